@@ -1,0 +1,14 @@
+// rumacad-cli: the core of RumaCAD without windows. Its output formats are
+// relied on by scripts and tests; change them only together.
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace ruma::cli {
+
+// Runs one command line (without the program name). Exit codes: 0 success,
+// 1 the program is refused, 2 usage or file errors.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace ruma::cli

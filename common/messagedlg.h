@@ -1,0 +1,65 @@
+// The one modal message dialog through which both programs speak to the user.
+#pragma once
+#include <QDialog>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+
+namespace ruma::common {
+
+enum MsgKind : std::uint8_t { MsgWarning = 0, MsgError = 1, MsgInformation = 2, MsgQuestion = 3, MsgPlain = 4 };
+enum MsgButton : std::uint16_t { BtnYes = 1, BtnNo = 2, BtnOk = 4, BtnCancel = 8 };
+enum MsgResult : int { ResultOk = 1, ResultCancel = 2, ResultYes = 6, ResultNo = 7 };
+
+// Text cut at each CR LF; an empty remainder adds no line.
+QStringList SplitMessageLines(const QString& text);
+
+// Where the dialog puts its parts, from the pixel widths of the lines; a pure
+// function so the rules can be checked without a window.
+struct MsgLayout {
+    int width = 0;
+    int height = 0;
+    struct Place {
+        MsgButton button;
+        int left;
+    };
+    std::vector<Place> buttons;  // in the order yes, no, ok, cancel
+};
+constexpr int kMsgButtonWidth = 75;
+constexpr int kMsgPictureColumn = 57;
+constexpr int kMsgLineHeight = 18;
+constexpr int kMsgMaxWidth = 800;
+MsgLayout ComputeMsgLayout(const std::vector<int>& lineWidths, std::uint16_t buttons);
+
+class TUDMsgDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TUDMsgDlg(QWidget* parent = nullptr);
+    void applyKind(std::uint8_t kind);
+    void applyText(const QString& text);
+    void applyButtons(std::uint16_t buttons);
+    QPushButton* button(MsgButton b) const;
+    QStringList lines() const;
+
+protected:
+    void reject() override;  // closing by the frame counts as cancel
+
+private:
+    void relayout();
+    QLabel* m_picture;
+    class TTextfolie* m_text;
+    QPushButton* m_yes;
+    QPushButton* m_no;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+    std::uint16_t m_buttons = BtnOk;
+};
+
+// Shows the dialog modally and returns the result of the button that closed
+// it (1 OK, 2 cancel, 6 yes, 7 no).
+int ShowMessageDlg(const QString& text, std::uint8_t kind, std::uint16_t buttons, QWidget* parent = nullptr);
+
+}  // namespace ruma::common

@@ -1,0 +1,191 @@
+#include "translations.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+namespace ruma::common {
+
+namespace {
+
+const QString kConnection = QStringLiteral("tbtrans");
+
+struct Store {
+    bool open = false;
+    QString table;
+    QString column;
+    QHash<int, QString> cache;  // texts already looked up
+};
+
+Store& TheStore()
+{
+    static Store s;
+    return s;
+}
+
+}  // namespace
+
+bool OpenTranslations(const QString& file, const QString& table, const QString& textColumn)
+{
+    Store& s = TheStore();
+    if (s.open)
+        return true;
+    if (!QFileInfo(file).isFile())
+        return false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        bool ok = db.open();
+        if (ok) {
+            // A file that is not a store, or lacks the table, fails here.
+            QSqlQuery probe(db);
+            ok = probe.exec(QStringLiteral("SELECT \"Nr\", \"%1\" FROM \"%2\" LIMIT 1")
+                                .arg(QString(textColumn).replace('"', QString()),
+                                     QString(table).replace('"', QString())));
+        }
+        if (!ok) {
+            db.close();
+        } else {
+            s.open = true;
+            s.table = QString(table).replace('"', QString());
+            s.column = QString(textColumn).replace('"', QString());
+            return true;
+        }
+    }
+    QSqlDatabase::removeDatabase(kConnection);
+    return false;
+}
+
+bool TranslationsOpen()
+{
+    return TheStore().open;
+}
+
+QString Text(int n)
+{
+    Store& s = TheStore();
+    if (!s.open)
+        return QStringLiteral("???");
+    auto it = s.cache.constFind(n);
+    if (it != s.cache.constEnd())
+        return *it;
+    QSqlQuery q(QSqlDatabase::database(kConnection, false));
+    q.prepare(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"Nr\" = ?").arg(s.column, s.table));
+    q.addBindValue(n);
+    QString text = QStringLiteral("???");
+    if (q.exec() && q.next())
+        text = q.value(0).toString();
+    s.cache.insert(n, text);
+    return text;
+}
+
+std::string TextUtf8(int n)
+{
+    return Text(n).toStdString();
+}
+
+void CloseTranslations()
+{
+    Store& s = TheStore();
+    if (!s.open)
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(kConnection);
+    s = Store{};
+}
+
+QString MissingTranslationsMessage(const QString& file)
+{
+    return QStringLiteral("Translation database\r\n\r\n") + file +
+           QStringLiteral("\r\n\r\nmissing or corrupt!\r\nCannot run Application!");
+}
+
+QString CompileCatalogue(const QString& catalogue, const QString& store)
+{
+    QFile in(catalogue);
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("Cannot read the catalogue %1.").arg(catalogue);
+    QHash<int, QString> texts;
+    QTextStream ts(&in);
+    ts.setEncoding(QStringConverter::Utf8);
+    int lineNo = 0;
+    while (!ts.atEnd()) {
+        QString line = ts.readLine();
+        ++lineNo;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty() || line.startsWith('#'))
+            continue;
+        int tab = line.indexOf('\t');
+        bool ok = false;
+        int nr = tab > 0 ? line.left(tab).trimmed().toInt(&ok) : 0;
+        if (!ok)
+            return QStringLiteral("%1, line %2: a text line must start with its number and a tab.")
+                .arg(catalogue)
+                .arg(lineNo);
+        if (texts.contains(nr))
+            return QStringLiteral("%1, line %2: text number %3 appears twice.").arg(catalogue).arg(lineNo).arg(nr);
+        QString raw = line.mid(tab + 1), text;
+        for (int i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\' && i + 1 < raw.size()) {
+                QChar e = raw[++i];
+                if (e == 'n')
+                    text += QStringLiteral("\r\n");
+                else if (e == 't')
+                    text += '\t';
+                else
+                    text += e;
+            } else {
+                text += raw[i];
+            }
+        }
+        texts.insert(nr, text);
+    }
+
+    const QString tmp = store + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    const QString conn = QStringLiteral("catalogue-compiler");
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(tmp);
+        if (!db.open()) {
+            error = QStringLiteral("Cannot create %1: %2").arg(tmp, db.lastError().text());
+        } else {
+            QSqlQuery q(db);
+            db.transaction();
+            q.exec(QStringLiteral("CREATE TABLE \"Begriffe\" (\"Nr\" INTEGER PRIMARY KEY, \"translation\" TEXT NOT NULL)"));
+            q.prepare(QStringLiteral("INSERT INTO \"Begriffe\" (\"Nr\", \"translation\") VALUES (?, ?)"));
+            for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
+                q.addBindValue(it.key());
+                q.addBindValue(it.value());
+                if (!q.exec()) {
+                    error = QStringLiteral("Cannot store text %1: %2").arg(it.key()).arg(q.lastError().text());
+                    break;
+                }
+            }
+            if (error.isEmpty())
+                db.commit();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    if (!error.isEmpty()) {
+        QFile::remove(tmp);
+        return error;
+    }
+    QFile::remove(store);
+    if (!QFile::rename(tmp, store))
+        return QStringLiteral("Cannot write %1.").arg(store);
+    return {};
+}
+
+}  // namespace ruma::common

@@ -1,0 +1,28 @@
+// Caption and message texts by number, from a one-language SQLite store with
+// the table "Begriffe" (columns "Nr" and the text column).
+#pragma once
+#include <QString>
+#include <string>
+
+namespace ruma::common {
+
+// Opens the store once per process; later calls return true at once. False
+// when the file does not exist or is no readable store with that table.
+bool OpenTranslations(const QString& file, const QString& table = QStringLiteral("Begriffe"),
+                      const QString& textColumn = QStringLiteral("translation"));
+bool TranslationsOpen();
+// The text with number n, or "???" when there is none (or no store is open).
+QString Text(int n);
+std::string TextUtf8(int n);
+void CloseTranslations();
+
+// The warning shown when the store cannot be opened.
+QString MissingTranslationsMessage(const QString& file);
+
+// Builds a store from a text catalogue: UTF-8 lines "number<TAB>text", "\n"
+// in a text standing for a line break (CR LF), "\\" for a backslash, "#"
+// starting a comment line. Returns an empty string on success, else the
+// reason in a sentence.
+QString CompileCatalogue(const QString& catalogue, const QString& store);
+
+}  // namespace ruma::common

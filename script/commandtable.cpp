@@ -1,0 +1,232 @@
+#include "commandtable.h"
+
+#include "common/inifile.h"
+#include "common/textcodec.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace ruma::script {
+
+using common::LowerAnsi;
+using common::LowerAscii;
+
+namespace {
+
+struct BuiltIn {
+    const char* longWord;
+    const char* shortWord;
+    const char* key;
+    std::int8_t argKind;
+};
+
+// Windows-1252: \xE4 = ä, \xFC = ü, \xDF = ß.
+constexpr BuiltIn kBuiltIn[kCommandCount] = {
+    {"gerade", "ge", "Gerade", 2},
+    {"zumpunkt", "zp", "ZumPunkt", 2},
+    {"vorw\xE4rts", "vw", "Vorw\xE4rts", 1},
+    {"r\xFC" "ckw\xE4rts", "rw", "R\xFC" "ckw\xE4rts", 1},
+    {"winkel", "wi", "Winkel", 1},
+    {"links", "li", "Links", 1},
+    {"rechts", "re", "Rechts", 1},
+    {"bogenlinks", "bl", "BogenLinks", 2},
+    {"bogenrechts", "br", "BogenRechts", 2},
+    {"ma\xDFstabx", "mx", "Ma\xDFstabX", 1},
+    {"ma\xDFstaby", "my", "Ma\xDFstabY", 1},
+    {"neuerbezugspunkt", "nb", "NeuerBezugspunkt", 0},
+    {"zumbezugspunkt", "zb", "ZumBezugspunkt", 0},
+    {"zumursprung", "zu", "ZumUrsprung", 0},
+    {"wiederhole", "wh", "Wiederhole", 1},
+    {"wiederholeEnde", "we", "WiederholeEnde", 0},
+    {"bogen", "bo", "Bogen", 4},
+    {"prozedur", "pr", "Prozedur", -1},
+    {"prozedurende", "pe", "ProzedurEnde", 0},
+    {"ausf\xFChren", "go", "ausf\xFChren", -1},
+    {"anhalten", "ah", "anhalten", 0},
+};
+
+}  // namespace
+
+std::int8_t ArgKindOf(std::int32_t code)
+{
+    if (code < 1 || code > kCommandCount)
+        return 0;
+    return kBuiltIn[code - 1].argKind;
+}
+
+std::string_view VocabularyKey(int code) { return kBuiltIn[code - 1].key; }
+
+CommandTable::CommandTable() { ResetToBuiltIn(); }
+
+void CommandTable::ResetToBuiltIn()
+{
+    for (int i = 0; i < kCommandCount; ++i) {
+        m_long[i] = kBuiltIn[i].longWord;
+        m_short[i] = kBuiltIn[i].shortWord;
+    }
+    RebuildWordLists();
+}
+
+void CommandTable::SetWords(int code, std::string longWord, std::string shortWord)
+{
+    m_long[code - 1] = std::move(longWord);
+    m_short[code - 1] = std::move(shortWord);
+    RebuildWordLists();
+}
+
+bool CommandTable::LoadCommandWords(const std::string& file)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return false;
+    common::IniFile ini;
+    if (!ini.Load(file))
+        return false;
+    for (int i = 0; i < kCommandCount; ++i) {
+        m_long[i] = ini.Value("commands", kBuiltIn[i].key, kBuiltIn[i].key);
+        m_short[i] = ini.Value("commands", kBuiltIn[i].shortWord, kBuiltIn[i].shortWord);
+    }
+    RebuildWordLists();
+    return true;
+}
+
+bool CommandTable::LoadFileStrings(const std::string& file)
+{
+    std::error_code ec;
+    common::IniFile ini;
+    if (!std::filesystem::is_regular_file(file, ec) || !ini.Load(file))
+        return false;
+    machineGroup = ini.Value("strings", "maschine", "maschine");
+    defaultProgramName = ini.Value("strings", "defname", "namenlos.rmp");
+    defaultPictureName = ini.Value("strings", "defpict", "namenlos.bmp");
+    return true;
+}
+
+void CommandTable::RebuildWordLists()
+{
+    m_longList.clear();
+    m_shortList.clear();
+    m_index.clear();
+    m_longIndex.clear();
+    m_shortIndex.clear();
+    for (int i = 0; i < kCommandCount; ++i) {
+        if (i) {
+            m_longList += ' ';
+            m_shortList += ' ';
+        }
+        m_longList += m_long[i];
+        m_shortList += m_short[i];
+        m_index.emplace(LowerAnsi(m_long[i]), i + 1);
+        m_index.emplace(LowerAnsi(m_short[i]), i + 1);
+        m_longIndex.emplace(LowerAscii(m_long[i]), i + 1);
+        m_shortIndex.emplace(LowerAscii(m_short[i]), i + 1);
+    }
+}
+
+Lookup CommandTable::LookupCommand(std::string_view word) const
+{
+    std::string key = LowerAnsi(word);
+    if (auto it = m_index.find(key); it != m_index.end())
+        return {it->second, ArgKindOf(it->second)};
+    if (m_procIndex.count(key))
+        return {CmdCallByName, 0};
+    return {};
+}
+
+std::string CommandTable::ToShortForm(std::string_view word) const
+{
+    if (auto it = m_longIndex.find(LowerAscii(word)); it != m_longIndex.end())
+        return m_short[it->second - 1];
+    return std::string(word);
+}
+
+std::string CommandTable::ToLongForm(std::string_view word) const
+{
+    if (auto it = m_shortIndex.find(LowerAscii(word)); it != m_shortIndex.end())
+        return m_long[it->second - 1];
+    return std::string(word);
+}
+
+void CommandTable::SetProcedureNames(std::vector<std::string> names)
+{
+    m_procNames = std::move(names);
+    m_procIndex.clear();
+    for (const auto& n : m_procNames)
+        m_procIndex.emplace(LowerAnsi(n), true);
+}
+
+CommandTable& Vocabulary()
+{
+    static CommandTable table;
+    return table;
+}
+
+std::string ConvertLine(std::string_view line, bool toShort, const CommandTable& table)
+{
+    std::string_view comment;
+    if (size_t star = line.find('*'); star != std::string_view::npos) {
+        comment = line.substr(star);
+        line = line.substr(0, star);
+    }
+    std::string out;
+    out.reserve(line.size() + comment.size() + 16);
+    // Cutting at every blank keeps runs of blanks: an empty word between two
+    // blanks writes as one extra blank when the words are joined again.
+    size_t start = 0;
+    bool first = true;
+    for (;;) {
+        size_t p = line.find(' ', start);
+        std::string_view word = line.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start);
+        if (!first)
+            out += ' ';
+        first = false;
+        if (!word.empty())
+            out += toShort ? table.ToShortForm(word) : table.ToLongForm(word);
+        if (p == std::string_view::npos)
+            break;
+        start = p + 1;
+    }
+    out += comment;
+    return out;
+}
+
+std::string FormatNumber(double value, std::string_view picture)
+{
+    int minDecimals = 0, maxDecimals = 0;
+    if (size_t dot = picture.find('.'); dot != std::string_view::npos) {
+        for (char c : picture.substr(dot + 1)) {
+            if (c == '0') {
+                ++minDecimals;
+                ++maxDecimals;
+            } else if (c == '#') {
+                ++maxDecimals;
+            } else {
+                break;
+            }
+        }
+    }
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value > 0 ? "INF" : "-INF";
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", maxDecimals, value);
+    std::string s(buf);
+    if (maxDecimals > 0) {
+        size_t dot = s.find('.');
+        size_t keep = dot + 1 + minDecimals;
+        while (s.size() > keep && s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.')
+            s.pop_back();
+    }
+    for (char& c : s)
+        if (c == ',')
+            c = '.';
+    if (s == "-0")
+        s = "0";
+    return s;
+}
+
+}  // namespace ruma::script

@@ -1,0 +1,113 @@
+// The RumaScript vocabulary: 21 commands with a long and a short word each,
+// loaded per language from a vocabulary file. Words are Windows-1252.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace ruma::script {
+
+enum CommandCode : std::int32_t {
+    CmdNone = 0,
+    CmdGerade = 1,
+    CmdZumPunkt = 2,
+    CmdVorwaerts = 3,
+    CmdRueckwaerts = 4,
+    CmdWinkel = 5,
+    CmdLinks = 6,
+    CmdRechts = 7,
+    CmdBogenLinks = 8,
+    CmdBogenRechts = 9,
+    CmdMassstabX = 10,
+    CmdMassstabY = 11,
+    CmdNeuerBezugspunkt = 12,
+    CmdZumBezugspunkt = 13,
+    CmdZumUrsprung = 14,
+    CmdWiederhole = 15,
+    CmdWiederholeEnde = 16,
+    CmdBogen = 17,
+    CmdProzedur = 18,
+    CmdProzedurEnde = 19,
+    CmdAusfuehren = 20,
+    CmdAnhalten = 21,
+    CmdCallByName = 99,
+};
+
+inline constexpr int kCommandCount = 21;
+
+struct Lookup {
+    std::int32_t code = 0;
+    std::int8_t argKind = 0;  // 0..4 numeric arguments, -1 one name
+};
+
+// Argument kind of a code; 0 for 0, 99 and unknown codes.
+std::int8_t ArgKindOf(std::int32_t code);
+// The key of a command in the vocabulary file ("Gerade", ...), 1-based code.
+std::string_view VocabularyKey(int code);
+
+class CommandTable {
+public:
+    CommandTable();  // built-in German words
+
+    void ResetToBuiltIn();
+    // Reads section "commands"; a missing key gives the key itself. False
+    // (and the table unchanged) when the file cannot be read.
+    bool LoadCommandWords(const std::string& file);
+    // The strings section; false when the file cannot be read.
+    bool LoadFileStrings(const std::string& file);
+    void RebuildWordLists();
+
+    const std::string& LongWord(int code) const { return m_long[code - 1]; }
+    const std::string& ShortWord(int code) const { return m_short[code - 1]; }
+    void SetWords(int code, std::string longWord, std::string shortWord);
+    const std::string& LongWordList() const { return m_longList; }
+    const std::string& ShortWordList() const { return m_shortList; }
+
+    // Command words first, in code order, long before short; then the
+    // procedure names of the program check (code 99); else code 0.
+    Lookup LookupCommand(std::string_view word) const;
+    std::string ToShortForm(std::string_view word) const;
+    std::string ToLongForm(std::string_view word) const;
+
+    // Names defined by "prozedur" lines of the program last checked.
+    void SetProcedureNames(std::vector<std::string> names);
+    const std::vector<std::string>& ProcedureNames() const { return m_procNames; }
+
+    // The picture numbers are written with (a translation text, "0.###").
+    void SetNumberPicture(std::string picture) { m_picture = std::move(picture); }
+    const std::string& NumberPicture() const { return m_picture; }
+
+    // The strings section of the vocabulary file.
+    std::string machineGroup = "maschine";
+    std::string defaultProgramName = "namenlos.rmp";
+    std::string defaultPictureName = "namenlos.bmp";
+
+private:
+    std::array<std::string, kCommandCount> m_long;
+    std::array<std::string, kCommandCount> m_short;
+    std::string m_longList;
+    std::string m_shortList;
+    // lower-cased word -> code; the first word in table order wins.
+    std::unordered_map<std::string, std::int32_t> m_index;
+    std::unordered_map<std::string, std::int32_t> m_longIndex;   // A..Z lowered only
+    std::unordered_map<std::string, std::int32_t> m_shortIndex;  // A..Z lowered only
+    std::vector<std::string> m_procNames;
+    std::unordered_map<std::string, bool> m_procIndex;
+    std::string m_picture = "0.###";
+};
+
+// The table in force for this process (the editor's language).
+CommandTable& Vocabulary();
+
+// Rewrites every command word of a line in the short or long form; the
+// comment from the first "*" on and runs of blanks are kept.
+std::string ConvertLine(std::string_view line, bool toShort, const CommandTable& table = Vocabulary());
+
+// A number in a picture such as "0.###": up to as many decimals as the
+// picture has places, "." as decimal point, no thousands separator.
+std::string FormatNumber(double value, std::string_view picture = "0.###");
+
+}  // namespace ruma::script

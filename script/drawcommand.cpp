@@ -1,0 +1,136 @@
+#include "drawcommand.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace ruma::script {
+
+PointI FixedView::ToPixel(PointF mm) const
+{
+    return {RoundClamped(mm.X * kPixelsPerMm), RoundClamped(-mm.Y * kPixelsPerMm)};
+}
+
+PointF FixedView::ToModel(PointI px) const { return {px.X / kPixelsPerMm, -px.Y / kPixelsPerMm}; }
+
+const ViewTransform& DefaultView()
+{
+    static const FixedView view;
+    return view;
+}
+
+void TDrawCommand::CopyFrom(const TDrawCommand& o)
+{
+    Cmd = o.Cmd;
+    ArgKind = o.ArgKind;
+    Arg1 = o.Arg1;
+    Arg2 = o.Arg2;
+    Arg3 = o.Arg3;
+    Arg4 = o.Arg4;
+    StartPos = o.StartPos;
+    PathStart = o.PathStart;
+    HeadingBefore = o.HeadingBefore;
+    LineNo = o.LineNo;
+    Shape = o.Shape;
+    EndPos = o.EndPos;
+}
+
+void TDrawCommand::BuildOutline(PointF start, const ViewTransform& view)
+{
+    switch (Cmd) {
+    case CmdWiederhole:
+    case CmdWiederholeEnde:
+    case CmdProzedur:
+    case CmdProzedurEnde:
+    case CmdAusfuehren:
+        return;
+    default:
+        break;
+    }
+    PathStart = start;
+    Shape.P1 = view.ToPixel(start);
+    Shape.P2 = view.ToPixel({Arg1, Arg2});
+    Shape.P3 = view.ToPixel({Arg3, Arg4});
+    Shape.Kind = Cmd == CmdZumPunkt ? 2 : Cmd == CmdBogen ? 17 : 0;
+    if (Cmd == CmdBogen) {
+        PointF end{Arg1, Arg2}, via{Arg3, Arg4};
+        PointI c = view.ToPixel(CircleCentre(start, via, end));
+        Shape.CX = c.X;
+        Shape.CY = c.Y;
+        Shape.Dir = TurnsClockwise(start, end, via) ? -1 : 1;
+    }
+    Shape.Valid = 1;
+}
+
+std::string FormatCommand(const TDrawCommand& c, const CommandTable& table)
+{
+    if (c.Cmd < 1 || c.Cmd > kCommandCount)
+        return {};
+    std::string out = table.LongWord(c.Cmd);
+    out += ' ';
+    const std::string& pic = table.NumberPicture();
+    auto numbers = [&](int count) {
+        const double args[4] = {c.Arg1, c.Arg2, c.Arg3, c.Arg4};
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                out += "  ";
+            out += FormatNumber(args[i], pic);
+        }
+    };
+    switch (c.Cmd) {
+    case CmdGerade:
+    case CmdZumPunkt:
+    case CmdBogenLinks:
+    case CmdBogenRechts:
+        numbers(2);
+        break;
+    case CmdVorwaerts:
+    case CmdRueckwaerts:
+    case CmdWinkel:
+    case CmdLinks:
+    case CmdRechts:
+    case CmdMassstabX:
+    case CmdMassstabY:
+    case CmdWiederhole:
+        numbers(1);
+        break;
+    case CmdBogen:
+        numbers(4);
+        break;
+    case CmdProzedur:
+    case CmdAusfuehren:
+        out += c.Name;
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+double ElementLength(const TDrawCommand& c)
+{
+    switch (c.Cmd) {
+    case CmdVorwaerts:
+    case CmdRueckwaerts:
+        return std::fabs(c.Arg1);
+    case CmdBogenLinks:
+    case CmdBogenRechts:
+        return c.Arg2 * 2 * std::numbers::pi * c.Arg1 / 360.0;
+    case CmdBogen: {
+        ArcInfo a = ArcThroughPoints(c.PathStart, {c.Arg3, c.Arg4}, {c.Arg1, c.Arg2});
+        // Three collinear points: the cut runs straight from start to end.
+        if (a.radius >= kInfinite)
+            return Distance(c.PathStart, {c.Arg1, c.Arg2});
+        return ArcLength(a.radius, a.sweep);
+    }
+    case CmdZumPunkt:
+    case CmdZumUrsprung:
+        return Distance(c.PathStart, {c.Arg1, c.Arg2});
+    case CmdGerade:
+    case CmdZumBezugspunkt:
+        return Distance(c.PathStart, c.EndPos);
+    default:
+        return 0;
+    }
+}
+
+}  // namespace ruma::script

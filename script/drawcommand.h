@@ -1,0 +1,72 @@
+// One executed command, i.e. one element of the cut path, with its outline
+// in view pixels.
+#pragma once
+#include "script/commandtable.h"
+#include "script/geometry.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ruma::script {
+
+// Millimetres to view pixels. The drawing window supplies its zoom and
+// scroll; headless users get the fixed view below.
+class ViewTransform {
+public:
+    virtual ~ViewTransform() = default;
+    virtual PointI ToPixel(PointF mm) const = 0;
+    virtual PointF ToModel(PointI px) const = 0;
+};
+
+// 10 pixels per millimetre, origin at the bottom-left corner of the view,
+// pixel Y downwards.
+class FixedView final : public ViewTransform {
+public:
+    static constexpr double kPixelsPerMm = 10.0;
+    PointI ToPixel(PointF mm) const override;
+    PointF ToModel(PointI px) const override;
+};
+const ViewTransform& DefaultView();
+
+class TCanvasLine {
+public:
+    std::int32_t Index = 0;
+    std::uint8_t Valid = 0;
+    std::int32_t Kind = 0;  // 2 straight line, 17 arc, 0 none
+    PointI P1;              // start
+    PointI P2;              // end
+    PointI P3;              // via point of an arc
+    std::int32_t CX = 0;
+    std::int32_t CY = 0;
+    std::int8_t Dir = 0;    // 1 counter-clockwise, -1 clockwise
+};
+
+class TDrawCommand {
+public:
+    std::int32_t Cmd = 0;
+    std::int8_t ArgKind = 0;
+    double Arg1 = 0, Arg2 = 0, Arg3 = 0, Arg4 = 0;
+    PointF StartPos;
+    PointF PathStart;
+    double HeadingBefore = 0;
+    std::int32_t LineNo = 0;
+    std::string Name;
+    TCanvasLine Shape;
+    // Where the turtle stood after the command ran; lets the length of
+    // relative moves count the distance really travelled.
+    PointF EndPos;
+
+    // Copies everything but the name, as the drawing window's undo expects.
+    void CopyFrom(const TDrawCommand& other);
+    // Builds the outline from the start position (mm) through the view.
+    void BuildOutline(PointF start, const ViewTransform& view = DefaultView());
+};
+
+// The text form in which the system writes a command back; empty for codes
+// 0 and 99.
+std::string FormatCommand(const TDrawCommand& c, const CommandTable& table = Vocabulary());
+
+// Length in mm that the element cuts.
+double ElementLength(const TDrawCommand& c);
+
+}  // namespace ruma::script

@@ -1,0 +1,364 @@
+#include "interpreter.h"
+
+#include <cmath>
+
+namespace ruma::script {
+
+Interpreter::Interpreter(const ViewTransform& view, const CommandTable& table) : m_view(&view), m_table(&table) {}
+
+void Interpreter::ResetTurtle()
+{
+    m_turtle.Position = {0, 0};
+    m_turtle.Heading = 0;
+    m_turtle.ScaleX = 1;
+    m_turtle.ScaleY = 1;
+}
+
+void Interpreter::SetHeading(double h)
+{
+    // Headings stay in [0, 360): a direction computed from one outside that
+    // range (a "winkel" of -90 or 450, a turn by more than a full circle)
+    // would point the wrong way.
+    if (!(h >= 0 && h < 360) && std::isfinite(h)) {
+        h = std::fmod(h, 360.0);
+        if (h < 0)
+            h += 360.0;
+        if (h >= 360.0)
+            h = 0;
+    }
+    m_turtle.Heading = h;
+}
+
+void Interpreter::Move(TDrawCommand& c, PointF to, bool show)
+{
+    PointF from = m_turtle.Position;
+    m_turtle.Position = to;
+    if (show && m_observer) {
+        m_observer->MoveDrawn(c, from, to);
+        m_observer->PointMarked(to);
+    }
+}
+
+void Interpreter::Execute(TDrawCommand& c, bool show)
+{
+    TurtleState& t = m_turtle;
+    c.StartPos = t.Position;
+    c.HeadingBefore = t.Heading;
+    const PointF old = t.Position;
+    switch (c.Cmd) {
+    case CmdGerade:
+        Move(c, {old.X + c.Arg1 * t.ScaleX, old.Y + c.Arg2 * t.ScaleY}, show);
+        SetHeading(DirectionOf(old, t.Position));
+        break;
+    case CmdZumPunkt:
+        Move(c, {c.Arg1, c.Arg2}, show);
+        SetHeading(DirectionOf(old, t.Position));
+        break;
+    case CmdVorwaerts:
+    case CmdRueckwaerts: {
+        t.LastStep = PolarOffset(c.Arg1, t.Heading);
+        double sign = c.Cmd == CmdVorwaerts ? 1.0 : -1.0;
+        Move(c, {old.X + sign * t.LastStep.X * t.ScaleX, old.Y + sign * t.LastStep.Y * t.ScaleY}, show);
+        SetHeading(DirectionOf(old, t.Position));
+        if (c.Cmd == CmdRueckwaerts)
+            SetHeading(c.HeadingBefore);
+        break;
+    }
+    case CmdWinkel:
+        SetHeading(c.Arg1);
+        break;
+    case CmdLinks:
+        SetHeading(NormaliseAngle(c.Arg1, t.Heading));
+        break;
+    case CmdRechts:
+        SetHeading(NormaliseAngle(-c.Arg1, t.Heading));
+        break;
+    case CmdBogenLinks:
+    case CmdBogenRechts: {
+        const int dir = c.Cmd == CmdBogenLinks ? 1 : -1;
+        PointF end = ArcOffset(dir, c.Arg2, c.Arg1, t.Heading);
+        PointF mid = ArcOffset(dir, c.Arg2, c.Arg1 / 2, t.Heading);
+        t.ArcMiddle = {old.X + mid.X * t.ScaleX, old.Y + mid.Y * t.ScaleY};
+        PointF to{old.X + end.X * t.ScaleX, old.Y + end.Y * t.ScaleY};
+        if (show && m_observer) {
+            PointF toCentre = PolarOffset(c.Arg2, NormaliseAngle(dir * 90.0, t.Heading));
+            PointF centre{old.X + toCentre.X * t.ScaleX, old.Y + toCentre.Y * t.ScaleX};
+            m_observer->ArcDrawn(c, centre, c.Arg2 * t.ScaleX, old, to, dir);
+            m_observer->PointMarked(t.ArcMiddle);
+            m_observer->PointMarked(to);
+        }
+        t.Position = to;
+        SetHeading(NormaliseAngle(dir * c.Arg1, t.Heading));
+        break;
+    }
+    case CmdMassstabX:
+        t.ScaleX = c.Arg1;
+        break;
+    case CmdMassstabY:
+        t.ScaleY = c.Arg1;
+        break;
+    case CmdNeuerBezugspunkt:
+        t.Reference = t.Position;
+        break;
+    case CmdZumBezugspunkt:
+        Move(c, t.Reference, show);
+        break;
+    case CmdZumUrsprung:
+        Move(c, {0 * t.ScaleX, 0 * t.ScaleY}, show);
+        SetHeading(DirectionOf(old, t.Position));
+        break;
+    case CmdBogen: {
+        PointF end{c.Arg1, c.Arg2};
+        if (show && m_observer) {
+            ArcInfo a = ArcThroughPoints(c.PathStart, {c.Arg3, c.Arg4}, end);
+            m_observer->ArcDrawn(c, a.centre, a.radius, old, end, c.Shape.Dir);
+            m_observer->PointMarked(end);
+        }
+        t.Position = end;
+        // The tangent at the end, taken from the outline as it is drawn.
+        PointI centre{c.Shape.CX, -c.Shape.CY}, endPx{c.Shape.P2.X, -c.Shape.P2.Y};
+        SetHeading(NormaliseAngle(c.Shape.Dir * 90.0, DirectionOf(centre, endPx)));
+        break;
+    }
+    default:
+        break;
+    }
+    c.EndPos = t.Position;
+    if (show && m_observer)
+        m_observer->CoordinatesChanged(t.Position, t.Heading);
+}
+
+RunError Interpreter::RunSilently(TProg& prog, const std::function<void(const TDrawCommand&)>& afterEach)
+{
+    if (prog.Lines.empty())
+        return {};
+    m_elements.clear();
+    ResetTurtle();
+    prog.Reset();
+    while (!prog.AtEnd()) {
+        TDrawCommand c = prog.NextCommand();
+        if (prog.Error)
+            break;
+        c.BuildOutline(m_turtle.Position, *m_view);
+        c.Shape.Index = static_cast<std::int32_t>(m_elements.size());
+        m_elements.push_back(std::move(c));
+        Execute(m_elements.back(), false);
+        if (afterEach)
+            afterEach(m_elements.back());
+    }
+    return prog.Error;
+}
+
+bool Interpreter::StepProgram(TProg& prog, std::string* lastText)
+{
+    while (!prog.AtEnd()) {
+        TDrawCommand c = prog.NextCommand();
+        if (prog.Error)
+            return false;
+        c.BuildOutline(m_turtle.Position, *m_view);
+        Execute(c, true);
+        if (lastText)
+            *lastText = FormatCommand(c, *m_table);
+        bool moving = (c.Cmd >= 1 && c.Cmd <= 9) || c.Cmd == CmdZumBezugspunkt || c.Cmd == CmdZumUrsprung ||
+                      c.Cmd == CmdBogen;
+        if (moving)
+            return !prog.AtEnd();
+    }
+    return false;
+}
+
+namespace {
+
+// The lines a rewrite produces, as a program that can be assigned back.
+struct Writer {
+    explicit Writer(const CommandTable& table) : out(table), table(&table) {}
+    void Line(std::string text) { out.AddLine(std::move(text)); }
+    void Command(const TDrawCommand& c) { Line(FormatCommand(c, *table)); }
+    void TrimTrailingEmpty()
+    {
+        while (out.Count() > 1 && out.Lines.back().empty())
+            out.Lines.pop_back();
+        out.MainEnd = std::min(out.MainEnd, out.Count());
+        if (out.Procedures.empty())
+            out.MainEnd = out.Count();
+    }
+    TProg out;
+    const CommandTable* table;
+};
+
+bool Mergeable(TDrawCommand& held, const TDrawCommand& c)
+{
+    if (held.Cmd != c.Cmd)
+        return false;
+    switch (c.Cmd) {
+    case CmdVorwaerts:
+    case CmdRueckwaerts:
+        held.Arg1 += c.Arg1;
+        return true;
+    case CmdWinkel:
+        held.Arg1 = c.Arg1;
+        return true;
+    case CmdLinks:
+    case CmdRechts:
+        held.Arg1 = NormaliseAngle(c.Arg1, held.Arg1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NeverWritten(int cmd)
+{
+    return cmd == CmdProzedur || cmd == CmdProzedurEnde || cmd == CmdAusfuehren || cmd == CmdCallByName;
+}
+
+}  // namespace
+
+RunError Interpreter::MergeRun(TProg& prog)
+{
+    Writer w(*m_table);
+    ResetTurtle();
+    prog.Reset();
+    auto writeHeld = [&](const TDrawCommand& h) {
+        if (h.Cmd == CmdNone)
+            w.Line({});
+        else if (!NeverWritten(h.Cmd))
+            w.Command(h);
+    };
+    TDrawCommand held = prog.NextCommand();
+    std::string pendingComment;
+    if (!prog.LastComment.empty()) {
+        if (held.Cmd == CmdNone)
+            w.Line(prog.LastComment);
+        else
+            pendingComment = prog.LastComment;
+    }
+    bool pendingBlank = prog.BlankLineSeen;
+    while (!prog.AtEnd()) {
+        TDrawCommand c = prog.NextCommand();
+        if (prog.Error)
+            break;
+        if (c.Cmd > 0 && !NeverWritten(c.Cmd) && !Mergeable(held, c)) {
+            writeHeld(held);
+            held = std::move(c);
+        }
+        if (!pendingComment.empty()) {
+            w.Line(pendingComment);
+            pendingComment.clear();
+        }
+        pendingComment = prog.LastComment;
+        if (pendingBlank)
+            w.Line({});
+        pendingBlank = prog.BlankLineSeen;
+    }
+    if (prog.Error)
+        return prog.Error;
+    w.TrimTrailingEmpty();
+    if (held.Cmd > 0 && !NeverWritten(held.Cmd))
+        w.Command(held);
+    if (!pendingComment.empty())
+        w.Line(pendingComment);
+    w.TrimTrailingEmpty();
+    prog.Assign(w.out);
+    return {};
+}
+
+RunError Interpreter::ToAbsolute(TProg& prog)
+{
+    if (RunError e = MergeRun(prog))
+        return e;
+    Writer w(*m_table);
+    m_elements.clear();
+    ResetTurtle();
+    prog.Reset();
+    while (!prog.AtEnd()) {
+        if (prog.BlankLineSeen)
+            w.Line({});
+        TDrawCommand c = prog.NextCommand();
+        if (prog.Error)
+            return prog.Error;
+        c.BuildOutline(m_turtle.Position, *m_view);
+        Execute(c, false);
+        bool keep = true;
+        switch (c.Cmd) {
+        case CmdGerade:
+        case CmdVorwaerts:
+        case CmdRueckwaerts:
+        case CmdZumBezugspunkt:
+            c.Cmd = CmdZumPunkt;
+            c.Arg1 = m_turtle.Position.X;
+            c.Arg2 = m_turtle.Position.Y;
+            c.Arg3 = c.Arg4 = 0;
+            break;
+        case CmdZumPunkt:
+        case CmdBogen:
+            break;
+        case CmdBogenLinks:
+        case CmdBogenRechts:
+            c.Cmd = CmdBogen;
+            c.Arg1 = m_turtle.Position.X;
+            c.Arg2 = m_turtle.Position.Y;
+            c.Arg3 = m_turtle.ArcMiddle.X;
+            c.Arg4 = m_turtle.ArcMiddle.Y;
+            break;
+        case CmdZumUrsprung:
+            c.Cmd = CmdZumPunkt;
+            c.Arg1 = c.Arg2 = c.Arg3 = c.Arg4 = 0;
+            break;
+        default:
+            keep = false;
+            break;
+        }
+        if (keep) {
+            c.ArgKind = ArgKindOf(c.Cmd);
+            c.BuildOutline(c.StartPos, *m_view);
+            w.Command(c);
+            c.Shape.Index = static_cast<std::int32_t>(m_elements.size());
+            m_elements.push_back(c);
+        }
+        // A comment is kept even when its command is dropped.
+        if (!prog.LastComment.empty())
+            w.Line(prog.LastComment);
+    }
+    w.TrimTrailingEmpty();
+    prog.Assign(w.out);
+    return {};
+}
+
+Extents Interpreter::ComputeExtents()
+{
+    Extents e;
+    ResetTurtle();
+    for (TDrawCommand c : m_elements) {
+        Execute(c, false);
+        switch (c.Cmd) {
+        case CmdBogenLinks:
+        case CmdBogenRechts:
+        case CmdBogen:
+            e.MaxX = std::max(e.MaxX, c.Arg3);
+            e.MaxY = std::max(e.MaxY, c.Arg4);
+            [[fallthrough]];
+        case CmdGerade:
+        case CmdZumPunkt:
+        case CmdVorwaerts:
+        case CmdRueckwaerts:
+        case CmdZumBezugspunkt:
+            e.MaxX = std::max(e.MaxX, m_turtle.Position.X);
+            e.MaxY = std::max(e.MaxY, m_turtle.Position.Y);
+            break;
+        default:
+            break;
+        }
+    }
+    return e;
+}
+
+double Interpreter::TotalLength() const
+{
+    double sum = 0;
+    for (const TDrawCommand& c : m_elements)
+        sum += ElementLength(c);
+    return sum;
+}
+
+}  // namespace ruma::script

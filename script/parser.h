@@ -1,0 +1,113 @@
+// Turns RumaScript text into commands and reports the first error of a
+// program with its place, so the editor can select it.
+#pragma once
+#include "script/commandtable.h"
+#include "script/drawcommand.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ruma::script {
+
+// Message numbers of the translation table.
+enum ParseText : int {
+    TextProcedureWordStart = 1,
+    TextCallWordStart = 2,
+    TextNoSuchCommand = 3,
+    TextNumberForCommand = 4,
+    TextNameMissing = 5,
+    TextNumberExpected = 6,
+    TextInvalidNumber = 7,
+    TextLineLoopFailed = 8,
+    TextLoopWithoutEnd = 9,
+    TextOneLoopPerLine = 10,
+    TextCountNotWhole = 800,
+    TextProcedureWithoutEnd = 801,
+    TextNestingTooDeep = 802,
+    TextTooManyCommands = 803,
+    TextCountAbove999 = 804,
+    TextRepeatWithoutEnd = 805,
+};
+
+// Cuts the next blank-separated word from text; skipped blanks are added to
+// pos. text keeps the rest, starting with the blank after the word.
+std::string_view NextWord(std::string_view& text, int& pos);
+
+// A RumaScript number: blanks, sign, digits, "." and digits, exponent; the
+// whole text must be used.
+bool ParseNumber(std::string_view text, double& value);
+
+struct LineCheck {
+    bool ok = true;
+    int errPos = 0;  // 0-based character in the line
+    int errLen = 0;
+    int message = 0;  // translation text number
+};
+
+// The words compared with the start of a name-taking command word; the
+// editor fills them from translation texts 1 and 2 ("pr", "go").
+struct NameWords {
+    std::string procedure = "pr";
+    std::string call = "go";
+};
+
+LineCheck CheckLine(std::string_view line, const CommandTable& table = Vocabulary(),
+                    const NameWords& words = NameWords());
+
+struct ProgramCheck {
+    bool ok = true;
+    int line = 0;     // 0-based line of the error
+    int errPos = 0;
+    int errLen = 0;
+    int message = 0;
+    long long offset = 0;  // of the error in the whole text (lines + CR LF)
+};
+
+// Procedure names defined in the lines ("prozedur NAME").
+std::vector<std::string> CollectProcedureNames(const std::vector<std::string>& lines, const CommandTable& table);
+
+// Normalises the lines in place (trailing blanks cut, "," to ".") up to the
+// first wrong line, rebuilds the table's procedure names and checks.
+ProgramCheck CheckProgram(std::vector<std::string>& lines, CommandTable& table = Vocabulary(),
+                          const NameWords& words = NameWords());
+
+// Parses the first command of curText and removes it; the comment of the
+// line (from "*" on) goes to lastComment. Never reports errors.
+TDrawCommand ParseCommand(std::string_view& curText, int lineIndex, std::string& lastComment,
+                          const CommandTable& table = Vocabulary());
+
+enum ExpandError : int { ExpandOk = 0, ExpandNoEnd = 1, ExpandCountAbove999 = 2, ExpandCountNotWhole = 3 };
+
+struct Expansion {
+    std::string text;
+    int err = ExpandOk;
+};
+
+// Expands all repeat loops into repeated lines; rewrites the lines into the
+// short form in place first. Loops cannot be nested.
+Expansion ExpandLoops(std::vector<std::string>& lines, const CommandTable& table = Vocabulary());
+
+// Expands a loop written on one line; message 0 when ok.
+struct LineExpansion {
+    bool ok = true;
+    int message = 0;
+};
+LineExpansion ExpandLineLoops(std::string& line, const CommandTable& table = Vocabulary());
+
+// Text joined with CR LF split back into lines, as a program loads it.
+std::vector<std::string> SplitProgramText(std::string_view text);
+
+// The program as the main window hands it on: checked, loops expanded, ","
+// turned into ".". On a check error `check` says where; on an expansion
+// error `expandError` is set.
+struct PreparedProgram {
+    ProgramCheck check;
+    int expandError = ExpandOk;
+    std::vector<std::string> lines;
+    bool ok() const { return check.ok && expandError == ExpandOk; }
+};
+PreparedProgram PrepareProgram(std::vector<std::string> lines, CommandTable& table = Vocabulary(),
+                               const NameWords& words = NameWords());
+
+}  // namespace ruma::script

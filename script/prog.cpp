@@ -1,0 +1,250 @@
+#include "prog.h"
+
+#include "common/textcodec.h"
+#include "script/parser.h"
+
+#include <charconv>
+
+namespace ruma::script {
+
+using common::LowerAnsi;
+
+namespace {
+
+std::string_view TrimLeft(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    return s;
+}
+
+bool StartsWithLower(std::string_view lowerLine, const std::string& lowerWord)
+{
+    return !lowerWord.empty() && lowerLine.substr(0, lowerWord.size()) == lowerWord;
+}
+
+}  // namespace
+
+int TProg::AddLine(std::string text)
+{
+    Lines.push_back(std::move(text));
+    const int index = Count() - 1;
+    std::string_view line = TrimLeft(Lines.back());
+    std::string lower = LowerAnsi(line);
+    const std::string longWord = LowerAnsi(m_table->LongWord(CmdProzedur)) + ' ';
+    const std::string shortWord = LowerAnsi(m_table->ShortWord(CmdProzedur)) + ' ';
+    if (StartsWithLower(lower, longWord) || StartsWithLower(lower, shortWord)) {
+        std::string_view after = TrimLeft(line.substr(line.find(' ') + 1));
+        Procedures.push_back(std::string(after) + ' ' + std::to_string(index));
+    }
+    if (Procedures.empty())
+        MainEnd = Count();
+    return index;
+}
+
+void TProg::InsertLine(int index, std::string text)
+{
+    if (index < 0 || index > Count())
+        return;
+    Lines.insert(Lines.begin() + index, std::move(text));
+    MainEnd = Count();
+}
+
+void TProg::DeleteLine(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    Lines.erase(Lines.begin() + index);
+    MainEnd = Count();
+}
+
+void TProg::Assign(const TProg& other)
+{
+    Lines = other.Lines;
+    Stack.clear();
+    m_frames.clear();
+    Procedures.clear();
+    MainEnd = other.MainEnd;
+    CurLine = 0;
+}
+
+void TProg::Clear()
+{
+    Lines.clear();
+    Stack.clear();
+    m_frames.clear();
+    Procedures.clear();
+    m_curLine.clear();
+    m_curPos = 0;
+    MainEnd = 0;
+    CurLine = 0;
+}
+
+int TProg::FindProcedure(std::string_view name) const
+{
+    const std::string key = LowerAnsi(name) + ' ';
+    for (const std::string& entry : Procedures) {
+        if (entry.compare(0, key.size(), key) == 0) {
+            int line = -1;
+            std::string_view num(entry);
+            num.remove_prefix(num.find(' ') + 1);
+            std::from_chars(num.data(), num.data() + num.size(), line);
+            return line;
+        }
+    }
+    return -1;
+}
+
+void TProg::SetCurText(std::string_view text)
+{
+    m_curLine.assign(text);
+    m_curPos = 0;
+}
+
+void TProg::Reset()
+{
+    CurLine = 0;
+    LoopStart = 0;
+    LoopCount = 0;
+    Stack.clear();
+    m_frames.clear();
+    Fetched = 0;
+    Error = {};
+    BlankLineSeen = false;
+    LastComment.clear();
+    SetCurText(Lines.empty() ? std::string_view() : std::string_view(Lines[0]));
+}
+
+bool TProg::AtEnd() const
+{
+    if (Error)
+        return true;
+    return LoopCount == 0 && CurLine >= MainEnd;
+}
+
+void TProg::SkipToLast()
+{
+    CurLine = Count() - 2;
+    SetCurText({});
+    NextLine();
+}
+
+void TProg::NextLine()
+{
+    CurLine += 1;
+    BlankLineSeen = false;
+    if (CurLine < 0 || CurLine >= Count()) {
+        SetCurText({});
+    } else {
+        SetCurText(Lines[CurLine]);
+        BlankLineSeen = Lines[CurLine].size() < 2;
+    }
+}
+
+void TProg::Push(std::int32_t v, char kind, int line)
+{
+    Stack.push_back(v);
+    if (kind)
+        m_frames.emplace_back(kind, line);
+}
+
+std::int32_t TProg::Pop()
+{
+    if (Stack.empty())
+        return 0;
+    std::int32_t v = Stack.back();
+    Stack.pop_back();
+    // A frame is two entries; it is gone once both are popped.
+    while (!m_frames.empty() && m_frames.size() * 2 > Stack.size() + 1)
+        m_frames.pop_back();
+    return v;
+}
+
+void TProg::Advance()
+{
+    const std::string endLoopLong = LowerAnsi(m_table->LongWord(CmdWiederholeEnde));
+    const std::string endLoopShort = LowerAnsi(m_table->ShortWord(CmdWiederholeEnde));
+    const std::string endProcLong = LowerAnsi(m_table->LongWord(CmdProzedurEnde));
+    const std::string endProcShort = LowerAnsi(m_table->ShortWord(CmdProzedurEnde));
+    for (;;) {
+        NextLine();
+        if (LoopCount <= 0)
+            return;
+        if (CurLine >= Count()) {
+            // Inside a loop or call at the end of the text: the end word is
+            // missing, and the run would wait for it for ever.
+            int opened = m_frames.empty() ? CurLine : m_frames.back().second;
+            bool inCall = !m_frames.empty() && m_frames.back().first == 'c';
+            Error = {inCall ? TextProcedureWithoutEnd : TextRepeatWithoutEnd, opened};
+            return;
+        }
+        std::string lower = LowerAnsi(TrimLeft(Lines[CurLine]).substr(0, 64));
+        if (StartsWithLower(lower, endLoopLong) || StartsWithLower(lower, endLoopShort)) {
+            LoopCount -= 1;
+            if (LoopCount <= 0) {
+                LoopCount = Pop();
+                LoopStart = Pop();
+            } else {
+                CurLine = LoopStart;
+            }
+            continue;
+        }
+        if (StartsWithLower(lower, endProcLong) || StartsWithLower(lower, endProcShort)) {
+            LoopCount = Pop();
+            CurLine = Pop();
+            continue;
+        }
+        return;
+    }
+}
+
+TDrawCommand TProg::NextCommand()
+{
+    LastComment.clear();
+    BlankLineSeen = false;
+    if (Error)
+        return {};
+    if (++Fetched > MaxCommands) {
+        Error = {TextTooManyCommands, CurLine};
+        return {};
+    }
+    if (CurText().size() < 2)
+        Advance();
+    if (Error || CurText().size() < 2) {
+        TDrawCommand empty;
+        empty.LineNo = CurLine;
+        return empty;
+    }
+    std::string_view text = CurText();
+    TDrawCommand c = ParseCommand(text, CurLine, LastComment, *m_table);
+    // What is left is a part of the line: the command cut off its front and
+    // the comment off its end.
+    m_curPos = static_cast<size_t>(text.data() - m_curLine.data());
+    m_curLine.resize(m_curPos + text.size());
+    if (c.Cmd == CmdWiederhole) {
+        if (static_cast<int>(Stack.size() / 2) >= MaxDepth) {
+            Error = {TextNestingTooDeep, CurLine};
+            return c;
+        }
+        Push(LoopStart, 'l', CurLine);
+        Stack.push_back(LoopCount);
+        LoopStart = CurLine;
+        double n = c.Arg1;
+        LoopCount = n >= 2147483647.0 ? 2147483647 : n <= -2147483648.0 ? -2147483647 - 1 : static_cast<std::int32_t>(n);
+    } else if (c.Cmd == CmdAusfuehren || c.Cmd == CmdCallByName) {
+        int def = FindProcedure(c.Name);
+        if (def >= 0) {
+            if (static_cast<int>(Stack.size() / 2) >= MaxDepth) {
+                Error = {TextNestingTooDeep, CurLine};
+                return c;
+            }
+            Push(CurLine, 'c', CurLine);
+            Stack.push_back(LoopCount);
+            CurLine = def;
+            LoopCount = 1;
+        }
+    }
+    return c;
+}
+
+}  // namespace ruma::script

@@ -34,7 +34,7 @@ int TProg::AddLine(std::string text)
     const std::string longWord = LowerAnsi(m_table->LongWord(CmdProzedur)) + ' ';
     const std::string shortWord = LowerAnsi(m_table->ShortWord(CmdProzedur)) + ' ';
     if (StartsWithLower(lower, longWord) || StartsWithLower(lower, shortWord)) {
-        std::string_view after = TrimLeft(line.substr(line.find(' ') + 1));
+        std::string_view after = TrimLeft(std::string_view(lower).substr(lower.find(' ') + 1));
         Procedures.push_back(std::string(after) + ' ' + std::to_string(index));
     }
     if (Procedures.empty())
@@ -238,7 +238,7 @@ TDrawCommand TProg::NextCommand()
                 Error = {TextNestingTooDeep, CurLine};
                 return c;
             }
-            Push(CurLine, 'c', CurLine);
+            Push(CurLine, 'c', def);
             Stack.push_back(LoopCount);
             CurLine = def;
             LoopCount = 1;

@@ -261,19 +261,20 @@ Expansion ExpandLoops(std::vector<std::string>& lines, const CommandTable& table
         line += ' ';
         total += line.size() + 2;
     }
-    std::string joined;
-    joined.reserve(total + 1);
-    for (const std::string& line : lines) {
-        joined += line;
-        joined += "\r\n";
-    }
+    // Joined with line breaks, in lower case, runs of blanks collapsed, in
+    // one pass: large programs are tens of megabytes here.
     std::string text;
-    text.reserve(joined.size() + 1);
-    for (char c : joined) {
+    text.reserve(total + 1);
+    auto put = [&text](char c) {
         c = common::LowerAnsiChar(c);
         if (c == ' ' && !text.empty() && text.back() == ' ')
-            continue;
+            return;
         text += c;
+    };
+    for (const std::string& line : lines) {
+        for (char c : line)
+            put(c);
+        text += "\r\n";
     }
     if (!text.empty() && text.back() == ' ')
         text.pop_back();
@@ -312,13 +313,15 @@ Expansion ExpandLoops(std::vector<std::string>& lines, const CommandTable& table
             result += "\r\n";
         }
     }
-    // Drop the blank in front of every line break.
-    r.text.reserve(result.size());
+    // Drop the blank in front of every line break, in place.
+    size_t out = 0;
     for (size_t i = 0; i < result.size(); ++i) {
-        if (result[i] == ' ' && i + 2 < result.size() + 1 && result.compare(i + 1, 2, "\r\n") == 0)
+        if (result[i] == ' ' && result.compare(i + 1, 2, "\r\n") == 0)
             continue;
-        r.text += result[i];
+        result[out++] = result[i];
     }
+    result.resize(out);
+    r.text = std::move(result);
     return r;
 }
 

@@ -124,6 +124,8 @@ void RunSilentlyBench(benchmark::State& state, bool warm)
     double bytesPerElement = 0;
     size_t elements = 0;
     Interpreter kept(DefaultView(), table);
+    if (warm)
+        kept.RunSilently(prog);  // the run before, whose memory is reused
     for (auto _ : state) {
         Interpreter fresh(DefaultView(), table);
         Interpreter& interp = warm ? kept : fresh;
@@ -157,6 +159,7 @@ void BM_WholeChain(benchmark::State& state)
         PreparedProgram p = PrepareProgram(ruma::common::SplitLines(ss.str()), table);
         TProg prog(table);
         prog.MaxCommands = 1LL << 40;
+        prog.Lines.reserve(p.lines.size());
         for (auto& l : p.lines)
             prog.AddLine(std::move(l));
         Interpreter interp(DefaultView(), table);

@@ -338,11 +338,11 @@ OpenResult OpenProgram(const std::string& path, const ProgramLoadOptions& option
 {
     OpenResult r;
     common::FileBytes f = common::ReadWholeFile(path, kMaxProgramBytes);
+    r.reason = f.reason;
     if (f.status == common::ReadStatus::Missing)
-        return r;  // nothing changes
+        return r;  // nothing changes, nothing to say
     if (!f.ok()) {
         r.message = ReadErrorText(f);
-        r.reason = f.reason;
         return r;
     }
     r.program = LoadProgramText(f.bytes, IsRmpPath(path), options);
@@ -371,7 +371,10 @@ std::vector<std::string> AddSaveHeaders(std::vector<std::string> lines, const st
     if (!options.picture.empty()) {
         // The picture is kept beside the program; an untitled one is named
         // after the program.
-        fs::path program(path);
+        std::error_code ec;
+        fs::path program = fs::absolute(path, ec);
+        if (ec)
+            program = path;
         std::string name = FileNameOf(options.picture);
         if (common::EqualsIgnoreCase(name, options.untitledPictureName))
             name = program.stem().string() + ".bmp";

@@ -82,7 +82,7 @@ LoadedProgram LoadProgramText(std::string_view bytes, bool rmp, const ProgramLoa
 struct OpenResult {
     bool ok = false;  // false: missing file (message 0) or refused (message set)
     int message = 0;
-    std::string reason;
+    std::string reason;  // the system's reason when not ok
     LoadedProgram program;
     std::string title;        // file name without folder
     std::string fileName;     // the opened path with extension ".rmp"

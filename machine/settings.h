@@ -15,8 +15,10 @@ enum class PortAccessMode : std::uint8_t { Sim = 0, Ppdev = 1, Direct = 2 };
 std::string_view PortAccessName(PortAccessMode m);
 
 struct TSettings {
-    // Settings of the file, in the order of the key table. Paths are folders
-    // of this machine ending with "/"; speeds are tenths of mm/s.
+    // Settings of the file, in the order of the key table. Paths (DataPath,
+    // Project, KsrPath, TrkPath and the derived paths) are names of this
+    // machine's file system in UTF-8, folders ending with "/"; the other
+    // texts are Windows-1252 as in the file. Speeds are tenths of mm/s.
     std::string DataPath;
     std::string Project;
     int PortIndex = 0;

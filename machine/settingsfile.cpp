@@ -208,10 +208,11 @@ public:
     }
 
 private:
-    // Folder texts are taken as written: Linux file names keep their case.
+    // Folder texts are taken as written (Linux file names keep their case)
+    // and become file-system names in UTF-8.
     std::string Folder(std::string_view value) const
     {
-        return common::WindowsPathToLocal(value, m_folders, m_s.ProgramFolder, true);
+        return common::WindowsPathToLocal(common::Cp1252ToUtf8(value), m_folders, m_s.ProgramFolder, true);
     }
 
     void Apply(Key key, const std::string& v, std::string_view raw)
@@ -231,7 +232,7 @@ private:
             if (raw.empty()) {
                 s.Project.clear();
             } else {
-                s.Project = std::string(raw.substr(0, raw.find('.'))) + ".rma";
+                s.Project = common::Cp1252ToUtf8(raw.substr(0, raw.find('.'))) + ".rma";
                 for (char& c : s.Project)
                     if (c == '\\')
                         c = '/';

@@ -63,6 +63,10 @@ struct SettingsWriteResult {
 };
 
 // Write one value under section and key of s.SettingsPath (cp1252 texts).
+// Their callers in the former program (the cut speed on closing, the
+// material of the start wizard) wrote only on the Windows 9x family, so they
+// never write on this system; the writers stay for the configuration
+// program and for callers that choose to write.
 // Nothing is written when SettingsPath is empty or the file does not exist.
 // Decimals are written with "." and as few digits as read back the same.
 SettingsWriteResult WriteSettingInteger(const TSettings& s, std::string_view section, std::string_view key,

@@ -89,7 +89,7 @@ std::string GroupFolder(const std::string& ksrPath, std::string_view group)
     std::string folder = ksrPath;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    return folder + TrimBlanks(group) + "/";
+    return folder + common::Cp1252ToUtf8(TrimBlanks(group)) + "/";
 }
 
 }  // namespace ruma::production

@@ -43,7 +43,8 @@ enum class LoginVerdict {
 LoginVerdict CheckLogin(std::string_view user, std::string_view group, bool protection,
                         const std::vector<std::string>& groups);
 
-// The folder of a group's programs and production list: KsrPath + group + "/".
+// The folder of a group's programs and production list: KsrPath + group + "/"
+// (a file-system path in UTF-8; the group is Windows-1252).
 std::string GroupFolder(const std::string& ksrPath, std::string_view group);
 
 // Surrounding blanks removed.

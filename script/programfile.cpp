@@ -353,7 +353,8 @@ OpenResult OpenProgram(const std::string& path, const ProgramLoadOptions& option
     const std::string folder = fs::path(path).parent_path().string();
     const common::PlaceholderFolders places = common::DefaultPlaceholderFolders();
     for (const std::string& picture : r.program.pictures) {
-        std::string local = common::WindowsPathToLocal(picture, places, folder.empty() ? "." : folder, false);
+        std::string local = common::WindowsPathToLocal(common::Cp1252ToUtf8(picture), places,
+                                                       folder.empty() ? "." : folder, false);
         std::error_code ec;
         if (!local.empty() && fs::is_regular_file(local, ec))
             r.picture = local;
@@ -365,7 +366,8 @@ OpenResult OpenProgram(const std::string& path, const ProgramLoadOptions& option
 }
 
 std::vector<std::string> AddSaveHeaders(std::vector<std::string> lines, const std::string& path,
-                                        const SaveOptions& options, std::string* picturePath)
+                                        const SaveOptions& options, std::string* picturePath,
+                                        bool* pictureLineSkipped)
 {
     const bool german = options.language == "de";
     if (!options.picture.empty()) {
@@ -382,7 +384,10 @@ std::vector<std::string> AddSaveHeaders(std::vector<std::string> lines, const st
         if (picturePath)
             *picturePath = target;
         const std::string marker = PictureMarker(options.language);
-        const std::string pictureLine = marker + target + "]";
+        const std::optional<std::string> targetText = common::Utf8ToCp1252(target);
+        if (pictureLineSkipped)
+            *pictureLineSkipped = !targetText;
+        const std::string pictureLine = marker + targetText.value_or(std::string()) + "]";
         // One picture line only: every earlier one (also one for another
         // picture name) is replaced by the new one.
         bool starMet = false, removed = false;
@@ -397,7 +402,8 @@ std::vector<std::string> AddSaveHeaders(std::vector<std::string> lines, const st
             ++i;
         }
         size_t at = starMet && !lines.empty() ? 1 : 0;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), pictureLine);
+        if (targetText)
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), pictureLine);
     }
     std::string text;
     for (const std::string& l : lines) {
@@ -415,7 +421,7 @@ std::vector<std::string> AddSaveHeaders(std::vector<std::string> lines, const st
 SaveResult SaveProgram(const std::string& path, std::vector<std::string> lines, const SaveOptions& options)
 {
     SaveResult r;
-    r.lines = AddSaveHeaders(std::move(lines), path, options, &r.picturePath);
+    r.lines = AddSaveHeaders(std::move(lines), path, options, &r.picturePath, &r.pictureLineSkipped);
     std::string bytes;
     for (const std::string& l : r.lines) {
         bytes += l;

@@ -32,6 +32,11 @@ enum ProgramFileText : int {
     TextLintraNothing = 858,          // %1 file
 };
 
+// File dialog filters of the editor's commands.
+inline constexpr const char* kOpenFilter = "RumaCAD (*.rmp)|*.rmp|RumaScript (*.ksr)|*.ksr";
+inline constexpr const char* kAppendFilter = "RumaCAD (*.rmp)|*.rmp|RumaCAD (alt)|*.ksr";
+inline constexpr const char* kLintraFilter = "Lintra Text|*.txt|Lintra ASCII|*.asc";
+
 // Programs larger than this are no programs and are not loaded.
 inline constexpr std::size_t kMaxProgramBytes = 32u << 20;
 
@@ -68,7 +73,7 @@ struct LoadedProgram {
     std::vector<std::string> lines;
     std::string language;               // of the file
     std::optional<std::string> author;  // of the name line, as written after "* Name: "
-    std::vector<std::string> pictures;  // paths of the picture lines, in file order
+    std::vector<std::string> pictures;  // paths of the picture lines as written (cp1252), in file order
     std::string missingVocabulary;      // translation stopped: this file is missing
 };
 
@@ -86,7 +91,7 @@ struct OpenResult {
     LoadedProgram program;
     std::string title;        // file name without folder
     std::string fileName;     // the opened path with extension ".rmp"
-    std::string picture;      // background picture to show: a picture line's file that exists
+    std::string picture;      // background picture to show: a picture line's file that exists (UTF-8 path)
 };
 
 // OpenProgram without the editor: the file as LoadProgramText reads it.
@@ -96,7 +101,7 @@ struct SaveOptions {
     std::string language = "de";  // current language
     std::string group;
     std::string user;
-    std::string picture;  // background picture of the drawing window; empty: none
+    std::string picture;  // background picture of the drawing window (UTF-8 path); empty: none
     std::string untitledPictureName = "namenlos.bmp";
 };
 
@@ -106,11 +111,16 @@ struct SaveResult {
     std::string reason;
     std::vector<std::string> lines;  // the editor's lines after saving (headers stay)
     std::string picturePath;         // where the caller stores the picture as a bitmap
+    // The picture's path has no Windows-1252 form, so no picture line could
+    // be written (the program itself is saved); the editor may say so.
+    bool pictureLineSkipped = false;
 };
 
 // The lines with picture, group/name and language lines as saving adds them.
+// Paths are file-system names (UTF-8); lines and names are Windows-1252.
 std::vector<std::string> AddSaveHeaders(std::vector<std::string> lines, const std::string& path,
-                                        const SaveOptions& options, std::string* picturePath = nullptr);
+                                        const SaveOptions& options, std::string* picturePath = nullptr,
+                                        bool* pictureLineSkipped = nullptr);
 
 // Adds the header lines and writes the program (CR LF after every line)
 // in one step: a failed save leaves the old file as it was.

@@ -423,12 +423,14 @@ private:
         so.commandLineArg = o.startArg;
         machine::SettingsReadResult r = machine::ReadSettings(s, so);
         if (!r.ok())
-            return FileError(Said(r.message, {Utf8(r.file), r.reason}));
+            return FileError(Said(r.message, {r.file, r.reason}));
+        // Paths are file-system names already; the other texts are Windows-1252.
+        auto path = [&](const char* name, const std::string& v) { m_out << name << '=' << v << '\n'; };
         auto text = [&](const char* name, const std::string& v) { m_out << name << '=' << Utf8(v) << '\n'; };
         auto num = [&](const char* name, double v) { m_out << name << '=' << JsonNumber(v) << '\n'; };
         auto flag = [&](const char* name, bool v) { m_out << name << '=' << (v ? 1 : 0) << '\n'; };
-        text("DataPath", s.DataPath);
-        text("Project", s.Project);
+        path("DataPath", s.DataPath);
+        path("Project", s.Project);
         num("PortIndex", s.PortIndex);
         num("StepX", s.StepX);
         num("StepY", s.StepY);
@@ -442,8 +444,8 @@ private:
         flag("PathSelection", s.PathSelection);
         num("ZoomFactor", s.ZoomFactor);
         text("Material", s.Material);
-        text("KsrPath", s.KsrPath);
-        text("TrkPath", s.TrkPath);
+        path("KsrPath", s.KsrPath);
+        path("TrkPath", s.TrkPath);
         num("MachineType", s.MachineType);
         num("InterfaceType", s.InterfaceType);
         flag("SwapAxes", s.SwapAxes);
@@ -467,8 +469,8 @@ private:
         num("ScreenMaxY", s.ScreenMaxY);
         text("PortAccess", std::string(machine::PortAccessName(s.PortAccess)));
         num("MinStepPeriod", s.MinStepPeriod);
-        text("ProgramFolder", s.ProgramFolder);
-        text("SettingsPath", s.SettingsPath);
+        path("ProgramFolder", s.ProgramFolder);
+        path("SettingsPath", s.SettingsPath);
         num("PortAddress", s.PortAddress);
         flag("PortUnknown", s.PortUnknown);
         flag("EndSwitchesInMotion", s.EndSwitchesInMotion);
@@ -496,15 +498,15 @@ private:
         r = OpenProgram(path, LoadOptions());
         if (r.ok) {
             if (!r.program.missingVocabulary.empty())
-                m_err << "rumacad-cli: " << OneLine(VocabularyWarning(Utf8(r.program.missingVocabulary))) << "\n";
+                m_err << "rumacad-cli: " << OneLine(VocabularyWarning(r.program.missingVocabulary)) << "\n";
             return true;
         }
         if (r.message == TextProgramTooLarge)
-            FileError(Said(r.message, {Utf8(path), std::to_string(kMaxProgramBytes >> 20)}));
+            FileError(Said(r.message, {path, std::to_string(kMaxProgramBytes >> 20)}));
         else if (r.message == TextProgramNotText)
-            FileError(Said(r.message, {Utf8(path)}));
+            FileError(Said(r.message, {path}));
         else
-            FileError(Said(TextProgramUnreadable, {Utf8(path), r.reason}));
+            FileError(Said(TextProgramUnreadable, {path, r.reason}));
         return false;
     }
 
@@ -536,7 +538,10 @@ private:
             return 2;
         SaveResult saved = SaveProgram(o.args[1], r.program.lines, so);
         if (!saved.ok)
-            return FileError(Said(saved.message, {Utf8(o.args[1]), saved.reason}));
+            return FileError(Said(saved.message, {o.args[1], saved.reason}));
+        if (saved.pictureLineSkipped)
+            m_err << "rumacad-cli: the picture path " << saved.picturePath
+                  << " has no Windows-1252 form; the program was saved without a picture line\n";
         return 0;
     }
 
@@ -552,12 +557,12 @@ private:
             m_err << "rumacad-cli: " << Said(r.message, {std::to_string(r.badLine)}) << "\n";
             return 1;
         case TextLintraNothing:
-            m_err << "rumacad-cli: " << Said(r.message, {Utf8(o.file)}) << "\n";
+            m_err << "rumacad-cli: " << Said(r.message, {o.file}) << "\n";
             return 1;
         case TextProgramTooLarge:
-            return FileError(Said(r.message, {Utf8(o.file), std::to_string(kMaxProgramBytes >> 20)}));
+            return FileError(Said(r.message, {o.file, std::to_string(kMaxProgramBytes >> 20)}));
         default:
-            return FileError(Said(TextProgramUnreadable, {Utf8(o.file), r.reason}));
+            return FileError(Said(TextProgramUnreadable, {o.file, r.reason}));
         }
     }
 
@@ -567,7 +572,7 @@ private:
             return Usage("translate needs --from and --to");
         TranslateResult t = TranslateProgram(m_lines, o.from, o.to, m_folder);
         if (!t.ok)
-            return FileError(VocabularyWarning(Utf8(t.missingFile)));
+            return FileError(VocabularyWarning(t.missingFile));
         PrintLines(m_lines, o.raw);
         return 0;
     }

@@ -155,6 +155,7 @@ TEST_F(SettingsFileTest, StartValuesWithoutAnyKey)
 TEST_F(SettingsFileTest, MapsFolderTexts)
 {
     fs::create_directories(dir.path / "mnt" / "Daten");
+    fs::create_directories(dir.path / "mnt" / "B\xC3\xBCro");  // "Büro" as Linux names it
     fs::create_directories(dir.path / "docs" / "Ruma");
     const std::string mnt = dir.Folder() + "mnt/";
     struct Case {
@@ -163,6 +164,7 @@ TEST_F(SettingsFileTest, MapsFolderTexts)
     } cases[] = {
         {"Datenpfad=D:\\Daten\\\r\n", mnt + "Daten/", ""},
         {"Datenpfad=D:\\fehlt\r\n", dir.Folder(), ""},          // missing folder: ignored
+        {"Datenpfad=D:\\B\xFCro\r\n", mnt + "B\xC3\xBCro/", ""},  // Windows-1252 text, UTF-8 name
         {"Datenpfad=CLIENT\r\n", dir.Folder(), ""},
         {"Datenpfad=[userfolder]\\Ruma\r\n", dir.Folder() + "docs/Ruma/", ""},
         {"KSRPfad=[usb]\r\n", dir.Folder(), mnt + "tabulo/"},

@@ -61,15 +61,16 @@ const Lines kProgram = {"zumpunkt 10 10", "* Fl\xFCgel links", "bogen 20 0  15 5
 TEST(ProgramFileTest, SavedGermanProgramReopensWithExactlyItsLines)
 {
     TempDir dir;
-    const std::string picture = dir.Write("bild.bmp", "BM");
-    const std::string path = dir.File("teil.rmp");
+    // "Büro" as Linux names it; the program holds its Windows-1252 form.
+    const std::string picture = dir.Write("B\xC3\xBCro/bild.bmp", "BM");
+    const std::string path = dir.File("B\xC3\xBCro/teil.rmp");
 
     SaveResult saved = SaveProgram(path, kProgram, Saver(picture));
     ASSERT_TRUE(saved.ok) << saved.reason;
-    const std::string pictureLine = "* [BILD=" + dir.File("bild.bmp") + "]";
-    EXPECT_EQ(dir.Read("teil.rmp"), "* Lang: de\r\n* Gruppe: Konstruktion * Name:   Meier\r\nzumpunkt 10 10\r\n" +
+    const std::string pictureLine = "* [BILD=" + dir.File("B\xFCro/bild.bmp") + "]";
+    EXPECT_EQ(dir.Read("B\xC3\xBCro/teil.rmp"), "* Lang: de\r\n* Gruppe: Konstruktion * Name:   Meier\r\nzumpunkt 10 10\r\n" +
                                         pictureLine + "\r\n* Fl\xFCgel links\r\nbogen 20 0  15 5\r\ngerade 5 5\r\n");
-    EXPECT_EQ(saved.picturePath, dir.File("bild.bmp"));
+    EXPECT_EQ(saved.picturePath, picture);
 
     OpenResult opened = OpenProgram(path, German());
     ASSERT_TRUE(opened.ok);
@@ -77,7 +78,7 @@ TEST(ProgramFileTest, SavedGermanProgramReopensWithExactlyItsLines)
     expected.insert(expected.begin() + 1, pictureLine);
     EXPECT_EQ(opened.program.lines, expected);
     EXPECT_EQ(opened.program.author, "  Meier");
-    EXPECT_EQ(opened.picture, dir.File("bild.bmp"));
+    EXPECT_EQ(opened.picture, picture);
     EXPECT_EQ(opened.title, "teil.rmp");
 
     // Saved again from the reopened lines, and again from the lines with
@@ -107,6 +108,11 @@ TEST(ProgramFileTest, HeaderLinesFollowTheLanguage)
     EXPECT_EQ(picture, dir.File("wing.bmp"));  // the untitled picture takes the program's name
     // One line only: no group line; a program that has one keeps it.
     EXPECT_EQ(AddSaveHeaders({"zp 1 1"}, "x.rmp", Saver()), (Lines{"* Lang: de", "zp 1 1"}));
+    // A picture path that Windows-1252 cannot hold gets no (broken) line.
+    bool skipped = false;
+    EXPECT_EQ(AddSaveHeaders({"zp 1 1"}, dir.File("teil.rmp"), Saver(dir.File("\xE5\x9B\xBE.bmp")), nullptr, &skipped),
+              (Lines{"* Lang: de", "zp 1 1"}));
+    EXPECT_TRUE(skipped);
     EXPECT_EQ(AddSaveHeaders({"* Gruppe: A * Name:   B", "zp 1 1"}, "x.rmp", Saver()),
               (Lines{"* Lang: de", "* Gruppe: A * Name:   B", "zp 1 1"}));
 }

@@ -15,6 +15,7 @@ public:
     bool Load(const std::string& path);
     void SetText(std::string_view text);
     const std::vector<std::string>& Lines() const { return m_lines; }
+    void SetLines(std::vector<std::string> lines) { m_lines = std::move(lines); }
 
     // Section and key names compare without regard to case; the first
     // occurrence of a key in the first matching section wins.
@@ -22,8 +23,24 @@ public:
     std::string Value(std::string_view section, std::string_view key, std::string_view fallback) const;
     bool HasSection(std::string_view section) const;
 
+    // Sets key=value in the first section of that name. An existing key line
+    // keeps its spelling, the blanks around "=" and a trailing "*" comment;
+    // only the value changes. A missing key goes after the last non-blank
+    // line of the section, a missing section is added at the end. False (and
+    // nothing changed) for a section, key or value that would break the
+    // file: line breaks, a key with "=" or starting with "[", a section with "]".
+    bool SetValue(std::string_view section, std::string_view key, std::string_view value);
+
+    // The lines joined with the line break the file was loaded with (CR LF
+    // for new files), with a final line break unless the loaded file lacked one.
+    std::string Text() const;
+    // Writes Text() to path in one step (temporary file, then rename).
+    bool Save(const std::string& path, std::string* reason = nullptr) const;
+
 private:
     std::vector<std::string> m_lines;
+    std::string m_eol = "\r\n";
+    bool m_finalEol = true;
 };
 
 // Splits text into lines at CR LF, LF or a lone CR.

@@ -42,7 +42,7 @@ std::string MountPointOf(const std::filesystem::path& file)
     return p.string();
 }
 
-std::string Normalise(std::string s)
+std::string Normalise(std::string s, bool isFolder = true)
 {
     for (char& c : s)
         if (c == '\\')
@@ -54,9 +54,18 @@ std::string Normalise(std::string s)
             continue;
         out += c;
     }
-    if (out.empty() || out.back() != '/')
+    if (isFolder && (out.empty() || out.back() != '/'))
         out += '/';
     return out;
+}
+
+bool HasPlaceholder(std::string_view path)
+{
+    const std::string lower = LowerAnsi(path);
+    for (const char* tag : {"[userfolder]", "[user]", "[shared]", "[usb]"})
+        if (lower.find(tag) != std::string::npos)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -97,6 +106,30 @@ std::string ExpandPathPlaceholders(std::string_view path, const PlaceholderFolde
         return Normalise(*r.folder + "/" + rest);
     }
     return Normalise(std::string(path));
+}
+
+std::string WindowsPathToLocal(std::string_view path, const PlaceholderFolders& folders,
+                               std::string_view baseFolder, bool isFolder)
+{
+    if (path.empty())
+        return {};
+    if (HasPlaceholder(path)) {
+        std::string folder = ExpandPathPlaceholders(path, folders);
+        if (!isFolder && folder.size() > 1)
+            folder.pop_back();
+        return folder;
+    }
+    auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    std::string joined;
+    if (path.size() >= 2 && isLetter(path[0]) && path[1] == ':')
+        joined = folders.programMount + "/" + std::string(path.substr(2));
+    else if (path.size() >= 2 && path[0] == '~' && (path[1] == '/' || path[1] == '\\'))
+        joined = HomeDir() + std::string(path.substr(1));
+    else if (path[0] == '\\' || path[0] == '/')
+        joined = std::string(path);
+    else
+        joined = std::string(baseFolder) + "/" + std::string(path);
+    return Normalise(joined, isFolder);
 }
 
 std::string ExpandPathPlaceholders(std::string_view path)

@@ -27,4 +27,18 @@ PlaceholderFolders DefaultPlaceholderFolders();
 std::string ExpandPathPlaceholders(std::string_view path, const PlaceholderFolders& folders);
 std::string ExpandPathPlaceholders(std::string_view path);
 
+// A folder or file path as the settings and programs write it on the
+// workstations ("\" separators, drive letters, placeholders) turned into a
+// path of this machine:
+// - a placeholder is expanded as above;
+// - a drive letter ("D:\daten") stands for the file system that holds the
+//   program, like "[usb]": "D:" becomes folders.programMount;
+// - "~/" at the start is the home folder (for files edited on Linux);
+// - a path starting with "\" or "/" stays absolute (UNC names included);
+// - any other path is relative to baseFolder (the program folder).
+// "\" becomes "/" and doubled separators collapse. A folder (isFolder) always
+// ends with "/"; an empty text gives an empty result.
+std::string WindowsPathToLocal(std::string_view path, const PlaceholderFolders& folders,
+                               std::string_view baseFolder, bool isFolder);
+
 }  // namespace ruma::common

@@ -5,11 +5,40 @@
 
 namespace ruma::common {
 
-// In this order: the --home option (homeOption, when not empty), the
-// environment variable RUMACAD_HOME, the folder of the executable when it
-// holds the settings file (a portable install), the data folder of the build
-// tree or of the installation beside the executable. Always ends with "/".
+// What the folder is chosen from; filled from the process by
+// ResolveProgramFolder, by tests directly.
+struct ProgramFolderInputs {
+    std::string homeOption;   // --home DIR
+    std::string envHome;      // $RUMACAD_HOME
+    std::string exeFolder;    // folder of the running executable
+    std::string xdgDataHome;  // $XDG_DATA_HOME
+    std::string userHome;     // $HOME
+};
+
+struct ProgramFolderChoice {
+    std::string folder;   // ends with "/"
+    std::string warning;  // set when the user folder could not be prepared (English)
+};
+
+// In this order: the --home option, $RUMACAD_HOME, the folder of the
+// executable when it holds the settings file (a portable install), the data
+// folder of the build tree (build/data beside build/apps/<program>/), and
+// else the user's own folder $XDG_DATA_HOME/rumacad/ (~/.local/share/rumacad/),
+// created and seeded from the installed data (<prefix>/share/rumacad) on
+// first use. When that folder cannot be prepared, the installed data folder
+// is used as it is (readable, but settings cannot be written back).
+ProgramFolderChoice ChooseProgramFolder(const ProgramFolderInputs& in);
+
+// ChooseProgramFolder with the inputs of this process. Always ends with "/".
 std::string ResolveProgramFolder(const std::string& homeOption = {});
+
+// Copies into folder the files of source that folder lacks (subfolders
+// included) and refreshes the translation stores (*.abs), which belong to the
+// program and not to the user. Settings and lists (*.ini, *.lst) are copied
+// only while the folder has no settings file yet, and never overwritten.
+// False with a reason when the folder cannot be created or a file cannot be
+// copied.
+bool SeedProgramFolder(const std::string& folder, const std::string& source, std::string* reason = nullptr);
 
 // Folder of the running executable, ending with "/".
 std::string ExecutableFolder();

@@ -5,10 +5,14 @@
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "jsonout.h"
+#include "machine/settingsfile.h"
 #include "script/interpreter.h"
 #include "script/parser.h"
+#include "script/programfile.h"
 
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -21,7 +25,7 @@ namespace {
 using namespace ruma::script;
 
 constexpr const char* kUsage =
-    "Usage: rumacad-cli [--home DIR] [--lang CODE] COMMAND FILE [OPTIONS]\n"
+    "Usage: rumacad-cli [--home DIR] [--lang CODE] COMMAND [ARGUMENTS] [OPTIONS]\n"
     "\n"
     "RumaScript programs without windows. FILE is read as Windows-1252 text;\n"
     "output is UTF-8.\n"
@@ -37,11 +41,26 @@ constexpr const char* kUsage =
     "  long FILE         print every line with long command words\n"
     "  short FILE        print every line with short command words\n"
     "  length FILE       print the path length and extents as JSON\n"
+    "  settings          read the settings file as RumaCAD does and print every\n"
+    "                    setting as Name=value (--file INI: another file;\n"
+    "                    --arg PARAM: RumaCAD's first command-line parameter)\n"
+    "  open FILE         load a program as the editor does (conversion, header\n"
+    "                    lines, translation into the current language) and print it\n"
+    "  save IN OUT --user NAME --group GROUP [--picture FILE]\n"
+    "                    open IN and save it as OUT with header lines (the\n"
+    "                    picture file itself is not copied)\n"
+    "  import-lintra FILE  print the program made from a Lintra text export\n"
+    "  translate FILE --from CODE --to CODE\n"
+    "                    print the program with its command words translated\n"
+    "  shift FILE DX DY  print the program with its points moved by DX, DY mm\n"
     "\n"
     "Options:\n"
-    "  --home DIR        program folder (vocabulary, translation store);\n"
+    "  --home DIR        program folder (settings, vocabulary, translation store);\n"
     "                    default $RUMACAD_HOME or the bundled data\n"
-    "  --lang CODE       language of the command words (default de)\n"
+    "  --lang CODE       language of the command words (default: the language\n"
+    "                    of the settings file, else de)\n"
+    "  --raw             print program lines as Windows-1252 bytes (open,\n"
+    "                    import-lintra, translate, shift)\n"
     "  --help, --version\n"
     "\n"
     "Arc outlines are computed in a fixed view of 10 pixels per millimetre with\n"
@@ -51,10 +70,24 @@ constexpr const char* kUsage =
 
 struct Options {
     std::string home;
-    std::string lang = "de";
+    std::string lang;  // empty: the language of the settings
     std::string command;
-    std::string file;
+    std::vector<std::string> args;  // positional arguments after the command
+    std::string file;               // args[0]
     bool asIs = false;
+    bool raw = false;
+    std::string settingsFile, startArg, from, to, user, group, picture;
+};
+
+// A number such as "-5" or "-0,5" is an argument, not an option.
+bool LooksNumeric(const std::string& a)
+{
+    return a.size() > 1 && a[0] == '-' && ((a[1] >= '0' && a[1] <= '9') || a[1] == '.' || a[1] == ',');
+}
+
+struct CommandShape {
+    size_t args;        // positional arguments
+    const char* needs;  // what a missing argument is called
 };
 
 // One line for standard error: line breaks of joined texts become blanks.
@@ -74,8 +107,9 @@ std::string Utf8(std::string_view cp1252) { return common::Cp1252ToUtf8(cp1252);
 std::string Message(int number, const std::vector<std::string>& args = {})
 {
     QString text = common::Text(number);
-    for (const std::string& a : args)
-        text = text.arg(QString::fromStdString(a));
+    for (size_t i = 0; i < args.size(); ++i)
+        if (text.contains(QStringLiteral("%") + QString::number(i + 1)))
+            text = text.arg(QString::fromStdString(args[i]));
     return text.toStdString();
 }
 
@@ -103,6 +137,14 @@ public:
     int Run(const std::vector<std::string>& args)
     {
         Options o;
+        // Options that take a value, and the commands they belong to.
+        const std::map<std::string, std::pair<std::string Options::*, const char*>> valued = {
+            {"--home", {&Options::home, ""}},          {"--lang", {&Options::lang, ""}},
+            {"--file", {&Options::settingsFile, "settings"}}, {"--arg", {&Options::startArg, "settings"}},
+            {"--from", {&Options::from, "translate"}}, {"--to", {&Options::to, "translate"}},
+            {"--user", {&Options::user, "save"}},      {"--group", {&Options::group, "save"}},
+            {"--picture", {&Options::picture, "save"}}};
+        std::vector<std::string> given;
         for (size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
             if (a == "--help" || a == "-h") {
@@ -113,20 +155,21 @@ public:
                 m_out << "rumacad-cli " << RUMA_VERSION << "\n";
                 return 0;
             }
-            if (a == "--home" || a == "--lang") {
+            if (auto v = valued.find(a); v != valued.end()) {
                 if (i + 1 >= args.size())
                     return Usage("option " + a + " needs a value");
-                (a == "--home" ? o.home : o.lang) = args[++i];
+                o.*(v->second.first) = args[++i];
+                given.push_back(a);
             } else if (a == "--as-is") {
                 o.asIs = true;
-            } else if (!a.empty() && a[0] == '-' && a.size() > 1) {
+            } else if (a == "--raw") {
+                o.raw = true;
+            } else if (!a.empty() && a[0] == '-' && a.size() > 1 && !LooksNumeric(a)) {
                 return Usage("unknown option " + a);
             } else if (o.command.empty()) {
                 o.command = a;
-            } else if (o.file.empty()) {
-                o.file = a;
             } else {
-                return Usage("too many arguments");
+                o.args.push_back(a);
             }
         }
         if (o.command.empty())
@@ -134,17 +177,36 @@ public:
         static const std::map<std::string, int (Cli::*)(const Options&)> commands = {
             {"check", &Cli::Check},   {"expand", &Cli::Expand}, {"run", &Cli::RunProgram},
             {"absolute", &Cli::Absolute}, {"merge", &Cli::Merge}, {"long", &Cli::Long},
-            {"short", &Cli::Short},   {"length", &Cli::Length}};
+            {"short", &Cli::Short},   {"length", &Cli::Length}, {"settings", &Cli::SettingsCmd},
+            {"open", &Cli::Open},     {"save", &Cli::Save},     {"import-lintra", &Cli::ImportLintraCmd},
+            {"translate", &Cli::Translate}, {"shift", &Cli::Shift}};
+        static const std::map<std::string, CommandShape> shapes = {
+            {"settings", {0, ""}}, {"save", {2, "an input and an output file"}}, {"shift", {3, "a program file, DX and DY"}}};
         auto it = commands.find(o.command);
         if (it == commands.end())
             return Usage("unknown command " + o.command);
-        if (o.file.empty())
-            return Usage(o.command + " needs a program file");
+        auto shape = shapes.find(o.command);
+        const CommandShape want = shape == shapes.end() ? CommandShape{1, "a program file"} : shape->second;
+        if (o.args.size() < want.args)
+            return Usage(o.command + " needs " + want.needs);
+        if (o.args.size() > want.args)
+            return Usage("too many arguments");
+        if (!o.args.empty())
+            o.file = o.args[0];
         if (o.asIs && o.command != "run")
             return Usage("--as-is only applies to run");
+        static const std::vector<std::string> lineCommands = {"open", "import-lintra", "translate", "shift"};
+        if (o.raw && std::find(lineCommands.begin(), lineCommands.end(), o.command) == lineCommands.end())
+            return Usage("--raw only applies to open, import-lintra, translate and shift");
+        for (const std::string& g : given) {
+            const char* owner = valued.at(g).second;
+            if (*owner && o.command != owner)
+                return Usage(g + " only applies to " + owner);
+        }
         if (int rc = Setup(o))
             return rc;
-        if (!ReadProgram(o.file))
+        static const std::vector<std::string> ownReaders = {"settings", "open", "save", "import-lintra"};
+        if (std::find(ownReaders.begin(), ownReaders.end(), o.command) == ownReaders.end() && !ReadProgram(o.file))
             return 2;
         return (this->*(it->second))(o);
     }
@@ -165,8 +227,14 @@ private:
                   << "\n";
             return 2;
         }
+        // The settings give the language of the vocabulary, as RumaCAD reads
+        // them at start; without a settings file it is "de".
+        machine::SettingsReadOptions so;
+        so.programFolder = m_folder;
+        m_settingsRead = machine::ReadSettings(so);
+        m_lang = !o.lang.empty() ? o.lang : machine::Settings().Language;
         CommandTable& table = Vocabulary();
-        const std::string vocab = m_folder + "ruma-" + o.lang + ".trt";
+        const std::string vocab = m_folder + "ruma-" + m_lang + ".trt";
         if (!table.LoadCommandWords(vocab)) {
             m_err << "rumacad-cli: "
                   << OneLine(Message(13) + Utf8(vocab) + Message(12) + "\r\n" + Message(11)) << "\n";
@@ -197,10 +265,25 @@ private:
         return true;
     }
 
-    void PrintLines(const std::vector<std::string>& lines)
+    void PrintLines(const std::vector<std::string>& lines, bool raw = false)
     {
         for (const std::string& l : lines)
-            m_out << Utf8(l) << '\n';
+            m_out << (raw ? l : Utf8(l)) << '\n';
+    }
+
+    int FileError(const std::string& text)
+    {
+        m_err << "rumacad-cli: " << OneLine(text) << "\n";
+        return 2;
+    }
+
+    // A one-line message of the translation table with its arguments.
+    std::string Said(int number, const std::vector<std::string>& args = {}) { return OneLine(Message(number, args)); }
+
+    std::string VocabularyWarning(const std::string& file)
+    {
+        return Message(TextVocabularyFile) + file + Message(TextVocabularyNotFound) + "\r\n" +
+               Message(TextVocabularyKeep);
     }
 
     void PrintCheckError(const ProgramCheck& c)
@@ -332,9 +415,190 @@ private:
         return 0;
     }
 
+    int SettingsCmd(const Options& o)
+    {
+        machine::TSettings s;
+        machine::SettingsReadOptions so;
+        so.programFolder = o.settingsFile.empty() ? m_folder : std::string();
+        so.settingsFile = o.settingsFile;
+        so.commandLineArg = o.startArg;
+        machine::SettingsReadResult r = machine::ReadSettings(s, so);
+        if (!r.ok())
+            return FileError(Said(r.message, {r.file, r.reason}));
+        // Paths are file-system names already; the other texts are Windows-1252.
+        auto path = [&](const char* name, const std::string& v) { m_out << name << '=' << v << '\n'; };
+        auto text = [&](const char* name, const std::string& v) { m_out << name << '=' << Utf8(v) << '\n'; };
+        auto num = [&](const char* name, double v) { m_out << name << '=' << JsonNumber(v) << '\n'; };
+        auto flag = [&](const char* name, bool v) { m_out << name << '=' << (v ? 1 : 0) << '\n'; };
+        path("DataPath", s.DataPath);
+        path("Project", s.Project);
+        num("PortIndex", s.PortIndex);
+        num("StepX", s.StepX);
+        num("StepY", s.StepY);
+        num("CutSpeed", s.CutSpeed);
+        num("RampSteps", s.RampSteps);
+        num("StartSpeedPercent", s.StartSpeedPercent);
+        num("EmergencyInput", s.EmergencyInput);
+        num("EndSwitchMode", s.EndSwitchMode);
+        num("MachineWidth", s.MachineWidth);
+        num("MachineHeight", s.MachineHeight);
+        flag("PathSelection", s.PathSelection);
+        num("ZoomFactor", s.ZoomFactor);
+        text("Material", s.Material);
+        path("KsrPath", s.KsrPath);
+        path("TrkPath", s.TrkPath);
+        num("MachineType", s.MachineType);
+        num("InterfaceType", s.InterfaceType);
+        flag("SwapAxes", s.SwapAxes);
+        flag("InvertX", s.InvertX);
+        flag("InvertY", s.InvertY);
+        num("WireBitMask", s.WireBitMask);
+        num("SnapDistance", s.SnapDistance);
+        num("GridSpacing", s.GridSpacing);
+        flag("AnimatedCursor", s.AnimatedCursor);
+        text("NetCutter", s.NetCutter);
+        flag("DrawingEnabled", s.DrawingEnabled);
+        flag("GroupProtection", s.GroupProtection);
+        num("ProgMode", s.ProgMode);
+        num("PointSize", s.PointSize);
+        num("MaxSpeed", s.MaxSpeed);
+        text("Language", s.Language);
+        flag("ProductionMode", s.ProductionMode);
+        num("ComPort", s.ComPort);
+        flag("Checkered", s.Checkered);
+        num("ScreenMaxX", s.ScreenMaxX);
+        num("ScreenMaxY", s.ScreenMaxY);
+        text("PortAccess", std::string(machine::PortAccessName(s.PortAccess)));
+        num("MinStepPeriod", s.MinStepPeriod);
+        path("ProgramFolder", s.ProgramFolder);
+        path("SettingsPath", s.SettingsPath);
+        num("PortAddress", s.PortAddress);
+        flag("PortUnknown", s.PortUnknown);
+        flag("EndSwitchesInMotion", s.EndSwitchesInMotion);
+        flag("HomeSwitches", s.HomeSwitches);
+        num("MaterialIndex", s.MaterialIndex);
+        text("MaterialName", s.MaterialName);
+        num("MinSpeed", s.MinSpeed);
+        num("CardBase", s.CardBase);
+        num("UartBase", s.UartBase);
+        return 0;
+    }
+
+    ProgramLoadOptions LoadOptions() const
+    {
+        ProgramLoadOptions lo;
+        lo.currentLanguage = m_lang;
+        lo.vocabularyFolder = m_folder;
+        return lo;
+    }
+
+    // Opens a program as the editor does; false (and the reason printed)
+    // when it cannot be read.
+    bool OpenFile(const std::string& path, OpenResult& r)
+    {
+        r = OpenProgram(path, LoadOptions());
+        if (r.ok) {
+            if (!r.program.missingVocabulary.empty())
+                m_err << "rumacad-cli: " << OneLine(VocabularyWarning(r.program.missingVocabulary)) << "\n";
+            return true;
+        }
+        if (r.message == TextProgramTooLarge)
+            FileError(Said(r.message, {path, std::to_string(kMaxProgramBytes >> 20)}));
+        else if (r.message == TextProgramNotText)
+            FileError(Said(r.message, {path}));
+        else
+            FileError(Said(TextProgramUnreadable, {path, r.reason}));
+        return false;
+    }
+
+    int Open(const Options& o)
+    {
+        OpenResult r;
+        if (!OpenFile(o.file, r))
+            return 2;
+        PrintLines(r.program.lines, o.raw);
+        return 0;
+    }
+
+    int Save(const Options& o)
+    {
+        if (o.user.empty() || o.group.empty())
+            return Usage("save needs --user and --group");
+        SaveOptions so;
+        so.language = m_lang;
+        auto user = common::Utf8ToCp1252(o.user);
+        auto group = common::Utf8ToCp1252(o.group);
+        if (!user || !group)
+            return Usage("user and group must be Windows-1252 text");
+        so.user = *user;
+        so.group = *group;
+        so.picture = o.picture;
+        so.untitledPictureName = Vocabulary().defaultPictureName;
+        OpenResult r;
+        if (!OpenFile(o.file, r))
+            return 2;
+        SaveResult saved = SaveProgram(o.args[1], r.program.lines, so);
+        if (!saved.ok)
+            return FileError(Said(saved.message, {o.args[1], saved.reason}));
+        if (saved.pictureLineSkipped)
+            m_err << "rumacad-cli: the picture path " << saved.picturePath
+                  << " has no Windows-1252 form; the program was saved without a picture line\n";
+        return 0;
+    }
+
+    int ImportLintraCmd(const Options& o)
+    {
+        LintraImport r = ImportLintra(o.file, Vocabulary());
+        if (r.ok) {
+            PrintLines(r.lines, o.raw);
+            return 0;
+        }
+        switch (r.message) {
+        case TextLintraOutOfRange:
+            m_err << "rumacad-cli: " << Said(r.message, {std::to_string(r.badLine)}) << "\n";
+            return 1;
+        case TextLintraNothing:
+            m_err << "rumacad-cli: " << Said(r.message, {o.file}) << "\n";
+            return 1;
+        case TextProgramTooLarge:
+            return FileError(Said(r.message, {o.file, std::to_string(kMaxProgramBytes >> 20)}));
+        default:
+            return FileError(Said(TextProgramUnreadable, {o.file, r.reason}));
+        }
+    }
+
+    int Translate(const Options& o)
+    {
+        if (o.from.empty() || o.to.empty())
+            return Usage("translate needs --from and --to");
+        TranslateResult t = TranslateProgram(m_lines, o.from, o.to, m_folder);
+        if (!t.ok)
+            return FileError(VocabularyWarning(t.missingFile));
+        PrintLines(m_lines, o.raw);
+        return 0;
+    }
+
+    int Shift(const Options& o)
+    {
+        double d[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            std::string t = o.args[1 + i];
+            for (char& c : t)
+                if (c == ',')
+                    c = '.';
+            if (!ParseNumber(t, d[i]) || !std::isfinite(d[i]))
+                return Usage("shift needs two numbers, not " + o.args[1 + i]);
+        }
+        ShiftProgram(m_lines, d[0], d[1], Vocabulary());
+        PrintLines(m_lines, o.raw);
+        return 0;
+    }
+
     std::ostream& m_out;
     std::ostream& m_err;
     std::string m_folder;
+    std::string m_lang = "de";
+    machine::SettingsReadResult m_settingsRead;
     std::vector<std::string> m_lines;
     NameWords m_words;
 };

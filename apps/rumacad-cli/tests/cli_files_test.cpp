@@ -1,0 +1,158 @@
+// The settings and program-file commands of rumacad-cli, run in-process.
+#include "cli.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int rc;
+    std::string out, err;
+};
+
+CliRun Cli(std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"--home", RUMA_DATA_DIR});
+    std::ostringstream out, err;
+    int rc = ruma::cli::RunCli(args, out, err);
+    return {rc, out.str(), err.str()};
+}
+
+class CliFilesTest : public ::testing::Test {
+protected:
+    CliFilesTest()
+    {
+        std::string tmpl = (fs::temp_directory_path() / "ruma-cli-XXXXXX").string();
+        dir = ::mkdtemp(tmpl.data());
+    }
+    ~CliFilesTest() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return (dir / name).string();
+    }
+    std::string Read(const std::string& name)
+    {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path dir;
+};
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    return lines;
+}
+
+TEST_F(CliFilesTest, SettingsPrintsTheRecordInKeyTableOrder)
+{
+    const std::string ini = Write("rumausb-en.ini",
+                                  "[Maschine - Daten]\r\nMaxTempo=10\r\nSchneideTempo=15,5\r\nxy Breite = 300\r\n"
+                                  "InterfacePort=2\r\nStarttempo=60\r\nWerkstoff=2;Styrodur\r\n");
+    CliRun r = Cli({"settings", "--file", ini});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::vector<std::string> lines = LinesOf(r.out);
+    ASSERT_EQ(lines.size(), 51u);
+    EXPECT_EQ(lines.front(), "DataPath=" + dir.string() + "/");
+    EXPECT_EQ(lines[1], "Project=");
+    EXPECT_EQ(lines.back(), "UartBase=1000");
+    for (const char* expected : {"CutSpeed=100", "MaxSpeed=100", "MachineWidth=300", "StartSpeedPercent=70",
+                                 "PortAddress=632", "PortUnknown=0", "StepX=0.05", "ZoomFactor=0.5",
+                                 "MaterialIndex=2", "MaterialName=Styrodur", "Language=de", "PortAccess=sim",
+                                 "MinStepPeriod=2", "MinSpeed=3"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    // Settings without effect are not printed.
+    for (const std::string& l : lines)
+        EXPECT_EQ(l.rfind("TEST=", 0), std::string::npos);
+
+    r = Cli({"settings", "--file", (dir / "fehlt.ini").string()});
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    EXPECT_NE(r.err.find("fehlt.ini"), std::string::npos);
+}
+
+TEST_F(CliFilesTest, SavedGermanProgramWithPictureReopensExactly)
+{
+    Write("teil.rmp", "zumpunkt 10 10\r\n* Fl\xFC" "gel\r\nbogen 20 0  15 5\r\n");
+    Write("bild.bmp", "BM");
+    CliRun saved = Cli({"save", (dir / "teil.rmp").string(), (dir / "neu.rmp").string(), "--user", "M\xC3\xBCller",
+                     "--group", "Konstruktion", "--picture", (dir / "bild.bmp").string()});
+    ASSERT_EQ(saved.rc, 0) << saved.err;
+    const std::string picture = "* [BILD=" + (dir / "bild.bmp").string() + "]";
+    EXPECT_EQ(Read("neu.rmp"), "* Lang: de\r\n* Gruppe: Konstruktion * Name:   M\xFCller\r\nzumpunkt 10 10\r\n" +
+                                   picture + "\r\n* Fl\xFCgel\r\nbogen 20 0  15 5\r\n");
+    CliRun opened = Cli({"open", (dir / "neu.rmp").string()});
+    EXPECT_EQ(opened.out, "zumpunkt 10 10\n" + picture + "\n* Fl\xC3\xBCgel\nbogen 20 0  15 5\n");
+    EXPECT_EQ(Cli({"open", "--raw", (dir / "neu.rmp").string()}).out,
+              "zumpunkt 10 10\n" + picture + "\n* Fl\xFCgel\nbogen 20 0  15 5\n");
+    // Opened in English, the command words are translated.
+    EXPECT_EQ(Cli({"--lang", "en", "open", (dir / "neu.rmp").string()}).out,
+              "topoint 10 10\n" + picture + "\n* Fl\xC3\xBCgel\narc 20 0  15 5\n");
+}
+
+TEST_F(CliFilesTest, ProgramCommandsPrintLines)
+{
+    const std::string program = Write("p.rmp", "zumpunkt 10 10\r\nvorw\xE4rts 5\r\nbogen 1 2 3 4 * bogen 1 1\r\n");
+    EXPECT_EQ(Cli({"shift", program, "-5", "2,5"}).out,
+              "zumpunkt 5 12.5\nvorw\xC3\xA4rts 5\nbogen -4 4.5 -2 6.5 * bogen 1 1\n");
+    EXPECT_EQ(Cli({"translate", program, "--from", "de", "--to", "en"}).out,
+              "topoint 10 10\nforward 5\narc 1 2 3 4 * bogen 1 1\n");
+    const std::string lintra = Write("l.txt", "32\t0\t0\t10\t-5\r\n85\t0\t0\t5\t0\t0\t1.5707963267948966\r\n");
+    EXPECT_EQ(Cli({"import-lintra", lintra}).out, "zumpunkt 10 0\nwinkel 0\nbogenlinks 90 5\n");
+}
+
+TEST_F(CliFilesTest, RefusesWithOneLine)
+{
+    const std::string program = Write("p.rmp", "zumpunkt 1 1\r\n");
+    const std::string binary = Write("b.rmp", std::string("zp\0\0", 4));
+    const std::string huge = Write("h.txt", "32\t0\t0\t1e300\t1\r\n");
+    struct Case {
+        std::vector<std::string> args;
+        int rc;
+    } cases[] = {
+        {{"open", (dir / "fehlt.rmp").string()}, 2},
+        {{"open", binary}, 2},
+        {{"open", dir.string()}, 2},
+        {{"import-lintra", huge}, 1},
+        {{"import-lintra", program}, 1},
+        {{"translate", program, "--from", "de", "--to", "xx"}, 2},
+        {{"translate", program}, 2},
+        {{"save", program, (dir / "fehlt" / "x.rmp").string(), "--user", "u", "--group", "g"}, 2},
+        {{"save", program, (dir / "x.rmp").string()}, 2},
+        {{"shift", program, "1"}, 2},
+        {{"shift", program, "a", "1"}, 2},
+        {{"settings", program}, 2},
+        {{"check", program, "--raw"}, 2},
+        {{"open", program, "--file", "x.ini"}, 2},
+    };
+    for (const Case& c : cases) {
+        CliRun r = Cli(c.args);
+        EXPECT_EQ(r.rc, c.rc) << c.args[0] << " " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args[0] << " " << r.err;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

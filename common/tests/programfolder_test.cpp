@@ -1,0 +1,153 @@
+#include "common/fileio.h"
+#include "common/paths.h"
+#include "common/programfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace ruma::common;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        std::string tmpl = (fs::temp_directory_path() / "ruma-folder-XXXXXX").string();
+        path = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string S(const std::string& rel = {}) const { return (path / rel).string(); }
+    void Write(const std::string& rel, const std::string& bytes) const
+    {
+        fs::create_directories((path / rel).parent_path());
+        std::ofstream(path / rel, std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& rel) const
+    {
+        std::ifstream in(path / rel, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST(ProgramFolderTest, ChoosesInOrder)
+{
+    TempDir t;
+    t.Write("portable/rumausb-en.ini", "");
+    t.Write("build/data/rumacad-fl.abs", "x");
+    fs::create_directories(t.path / "build/apps/cli");
+    ProgramFolderInputs in;
+    in.exeFolder = t.S("build/apps/cli");
+    in.userHome = t.S("home");
+
+    EXPECT_EQ(ChooseProgramFolder(in).folder, t.S("build/data") + "/");
+    in.exeFolder = t.S("portable");
+    EXPECT_EQ(ChooseProgramFolder(in).folder, t.S("portable") + "/");
+    in.envHome = "/env/home";
+    EXPECT_EQ(ChooseProgramFolder(in).folder, "/env/home/");
+    in.homeOption = "/option";
+    EXPECT_EQ(ChooseProgramFolder(in).folder, "/option/");
+}
+
+// An installed program gets a folder of the user's own, seeded once from the
+// installed data; what the user changed there stays.
+TEST(ProgramFolderTest, SeedsTheUserFolderFromTheInstalledData)
+{
+    TempDir t;
+    t.Write("usr/share/rumacad/rumacad-fl.abs", "texts v1");
+    t.Write("usr/share/rumacad/rumausb-en.ini", "Breite=300\r\n");
+    t.Write("usr/share/rumacad/gruppen.lst", "Konstruktion\r\n");
+    t.Write("usr/share/rumacad/samples/stern.ksr", "zp 1 1\r\n");
+    fs::create_directories(t.path / "usr/bin");
+    ProgramFolderInputs in;
+    in.exeFolder = t.S("usr/bin");
+    in.userHome = t.S("home");
+
+    ProgramFolderChoice c = ChooseProgramFolder(in);
+    EXPECT_EQ(c.folder, t.S("home/.local/share/rumacad/"));
+    EXPECT_TRUE(c.warning.empty());
+    EXPECT_EQ(t.Read("home/.local/share/rumacad/samples/stern.ksr"), "zp 1 1\r\n");
+    EXPECT_EQ(t.Read("home/.local/share/rumacad/gruppen.lst"), "Konstruktion\r\n");
+
+    // The user edits the settings and deletes the group list; a new program
+    // version brings new texts and a new sample.
+    t.Write("home/.local/share/rumacad/rumausb-en.ini", "Breite=400\r\n");
+    fs::remove(t.path / "home/.local/share/rumacad/gruppen.lst");
+    t.Write("usr/share/rumacad/rumacad-fl.abs", "texts v2 longer");
+    t.Write("usr/share/rumacad/samples/neu.ksr", "zp 2 2\r\n");
+    in.xdgDataHome = t.S("home/.local/share");
+    ChooseProgramFolder(in);
+    EXPECT_EQ(t.Read("home/.local/share/rumacad/rumausb-en.ini"), "Breite=400\r\n");
+    EXPECT_FALSE(fs::exists(t.path / "home/.local/share/rumacad/gruppen.lst"));
+    EXPECT_EQ(t.Read("home/.local/share/rumacad/rumacad-fl.abs"), "texts v2 longer");
+    EXPECT_TRUE(fs::exists(t.path / "home/.local/share/rumacad/samples/neu.ksr"));
+
+    // A home that cannot take the folder: the installed data is used as it is.
+    t.Write("blocked", "a file, no folder");
+    in.xdgDataHome = t.S("blocked");
+    c = ChooseProgramFolder(in);
+    EXPECT_EQ(c.folder, fs::weakly_canonical(t.path / "usr/share/rumacad").string() + "/");
+    EXPECT_FALSE(c.warning.empty());
+}
+
+TEST(PathsTest, WindowsPathsBecomeLocalPaths)
+{
+    const PlaceholderFolders f{"/home/u/Dokumente", "/home/Public", "/media/stick"};
+    struct Case {
+        const char* text;
+        bool folder;
+        const char* local;
+    } cases[] = {
+        {"D:\\Ruma\\Daten", true, "/media/stick/Ruma/Daten/"},
+        {"c:\\", true, "/media/stick/"},
+        {"[USB]\\Ruma\\", true, "/media/stick/Ruma/"},
+        {"[usb]", true, "/media/stick/tabulo/"},
+        {"C:\\Dokumente\\[userfolder]\\Ruma", true, "/home/u/Dokumente/Ruma/"},
+        {"[shared]Ruma", true, "/home/Public/Ruma/"},
+        {"Daten\\Gruppe", true, "/prog/Daten/Gruppe/"},
+        {"\\\\server\\share", true, "/server/share/"},
+        {"/srv//ruma", true, "/srv/ruma/"},
+        {"D:\\Bilder\\Teil.bmp", false, "/media/stick/Bilder/Teil.bmp"},
+        {"Teil.bmp", false, "/prog/Teil.bmp"},
+        {"", true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowsPathToLocal(c.text, f, "/prog/", c.folder), c.local) << c.text;
+}
+
+TEST(FileIoTest, AtomicWriteReplacesInOneStep)
+{
+    TempDir t;
+    t.Write("a.txt", "old");
+    ::chmod(t.S("a.txt").c_str(), 0640);
+    fs::create_symlink(t.S("a.txt"), t.path / "link.txt");
+    std::string reason;
+    ASSERT_TRUE(WriteFileAtomically(t.S("link.txt"), "new", &reason)) << reason;
+    EXPECT_EQ(t.Read("a.txt"), "new");
+    EXPECT_TRUE(fs::is_symlink(t.path / "link.txt"));  // the link still points at the file
+    struct stat st {};
+    ::stat(t.S("a.txt").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    EXPECT_FALSE(WriteFileAtomically(t.S("missing/b.txt"), "x", &reason));
+    EXPECT_FALSE(reason.empty());
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(t.path))
+        ++entries;
+    EXPECT_EQ(entries, 2);  // no temporary file left
+
+    EXPECT_EQ(ReadWholeFile(t.S("a.txt"), 3).bytes, "new");
+    EXPECT_EQ(ReadWholeFile(t.S("a.txt"), 2).status, ReadStatus::TooLarge);
+    EXPECT_EQ(ReadWholeFile(t.S("none"), 9).status, ReadStatus::Missing);
+    EXPECT_EQ(ReadWholeFile(t.S(), 9).status, ReadStatus::NotAFile);
+}
+
+}  // namespace

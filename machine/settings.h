@@ -1,0 +1,87 @@
+// The one settings record of RumaCAD: machine, motion, work area, drawing,
+// production and material. Filled by the settings reader (settingsfile.h)
+// when the main window is shown, read everywhere else.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ruma::machine {
+
+// How the step engine reaches the interface on the parallel port: a
+// simulation (no hardware), the kernel's parallel-port device, or direct
+// I/O port access (needs the rights for it).
+enum class PortAccessMode : std::uint8_t { Sim = 0, Ppdev = 1, Direct = 2 };
+std::string_view PortAccessName(PortAccessMode m);
+
+struct TSettings {
+    // Settings of the file, in the order of the key table. Paths (DataPath,
+    // Project, KsrPath, TrkPath and the derived paths) are names of this
+    // machine's file system in UTF-8, folders ending with "/"; the other
+    // texts are Windows-1252 as in the file. Speeds are tenths of mm/s.
+    std::string DataPath;
+    std::string Project;
+    int PortIndex = 0;
+    double StepX = 0.05;  // mm per motor step
+    double StepY = 0.05;
+    std::uint16_t CutSpeed = 70;
+    int RampSteps = 0;
+    int StartSpeedPercent = 100;
+    int EmergencyInput = 0;  // -1, 0, 1
+    int EndSwitchMode = 0;
+    int MachineWidth = 270;  // mm
+    int MachineHeight = 180;
+    bool PathSelection = true;  // files may come from any folder
+    double ZoomFactor = 0.5;
+    std::string Material;  // as written, at most 30 characters
+    std::string KsrPath;
+    std::string TrkPath;
+    int MachineType = 1;
+    int InterfaceType = 1;
+    bool SwapAxes = false;
+    bool InvertX = false;
+    bool InvertY = false;
+    std::uint8_t WireBitMask = 0;
+    double SnapDistance = 1.0;
+    double GridSpacing = 0.0;
+    bool AnimatedCursor = false;
+    std::string NetCutter;
+    bool DrawingEnabled = true;
+    bool GroupProtection = false;
+    int ProgMode = 3;  // bit 0: script part, bit 1: drawing part
+    int PointSize = 5;
+    std::uint16_t MaxSpeed = 350;
+    std::string Language = "de";
+    bool ProductionMode = false;
+    int ComPort = 0;
+    bool Checkered = false;
+    int ScreenMaxX = 0;  // pixels; 0 = the screen's own size
+    int ScreenMaxY = 0;
+    PortAccessMode PortAccess = PortAccessMode::Sim;
+    double MinStepPeriod = 2.0;  // ms; the step engine never steps faster
+
+    // Derived when the file is read.
+    std::string ProgramFolder;  // ends with "/"
+    std::string SettingsPath;
+    std::string ProjectPath;
+    std::uint16_t PortAddress = 0;
+    bool PortUnknown = true;
+    bool EndSwitchesInMotion = false;
+    bool HomeSwitches = false;
+    int MaterialIndex = 1;
+    std::string MaterialName;  // at most 30 characters
+    std::string MaterialSize;  // column 1 of the material list; shown only
+    std::uint16_t MinSpeed = 3;
+    std::uint16_t CardBase = 0x300;
+    std::uint16_t UartBase = 0x3E8;
+    std::uint8_t LimitMaskX = 0;  // input bits of the limit switches while moving
+    std::uint8_t LimitMaskY = 0;
+
+    bool ScriptPart() const { return (ProgMode & 1) != 0; }
+    bool DrawingPart() const { return (ProgMode & 2) != 0; }
+};
+
+// The record of this process.
+TSettings& Settings();
+
+}  // namespace ruma::machine

@@ -1,0 +1,95 @@
+#include "usergroups.h"
+
+#include "common/fileio.h"
+#include "common/inifile.h"
+#include "common/textcodec.h"
+#include "machine/settings.h"
+
+namespace ruma::production {
+
+namespace {
+
+constexpr std::size_t kMaxListBytes = 1u << 20;
+
+std::vector<std::string>& TheGroups()
+{
+    static std::vector<std::string> groups;
+    return groups;
+}
+
+}  // namespace
+
+std::string TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::vector<std::string> LoadGroupList(const std::string& programFolder)
+{
+    std::string folder = programFolder;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    common::FileBytes f = common::ReadWholeFile(folder + kGroupListFile, kMaxListBytes);
+    std::vector<std::string> groups;
+    if (!f.ok())
+        return groups;
+    for (std::string& line : common::SplitLines(f.bytes))
+        if (!TrimBlanks(line).empty())
+            groups.push_back(std::move(line));
+    return groups;
+}
+
+void SetPermittedGroups(std::vector<std::string> groups) { TheGroups() = std::move(groups); }
+
+const std::vector<std::string>& PermittedGroups() { return TheGroups(); }
+
+bool IsValidGroupName(std::string_view group)
+{
+    const std::string g = TrimBlanks(group);
+    if (g.empty() || g == "." || g == "..")
+        return false;
+    for (char c : g)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+bool IsPermittedGroup(std::string_view group, bool protection, const std::vector<std::string>& groups)
+{
+    if (!IsValidGroupName(group))
+        return false;
+    if (!protection)
+        return true;
+    const std::string g = TrimBlanks(group);
+    for (const std::string& line : groups)
+        if (common::EqualsIgnoreCase(TrimBlanks(line), g))
+            return true;
+    return false;
+}
+
+bool IsPermittedGroup(std::string_view group)
+{
+    return IsPermittedGroup(group, machine::Settings().GroupProtection, PermittedGroups());
+}
+
+LoginVerdict CheckLogin(std::string_view user, std::string_view group, bool protection,
+                        const std::vector<std::string>& groups)
+{
+    if (TrimBlanks(user).empty() || TrimBlanks(group).empty())
+        return LoginVerdict::KeepOpen;
+    return IsPermittedGroup(group, protection, groups) ? LoginVerdict::Accept : LoginVerdict::InvalidGroup;
+}
+
+std::string GroupFolder(const std::string& ksrPath, std::string_view group)
+{
+    std::string folder = ksrPath;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder + common::Cp1252ToUtf8(TrimBlanks(group)) + "/";
+}
+
+}  // namespace ruma::production

@@ -1,0 +1,267 @@
+#include "script/programfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace ruma::script;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        std::string tmpl = (fs::temp_directory_path() / "ruma-programs-XXXXXX").string();
+        path = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string File(const std::string& name) const { return (path / name).string(); }
+    std::string Folder() const { return path.string() + "/"; }
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        fs::create_directories((path / name).parent_path());
+        std::ofstream(path / name, std::ios::binary) << bytes;
+        return File(name);
+    }
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream in(path / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+ProgramLoadOptions German()
+{
+    ProgramLoadOptions o;
+    o.currentLanguage = "de";
+    o.vocabularyFolder = RUMA_DATA_DIR;
+    return o;
+}
+
+SaveOptions Saver(const std::string& picture = {})
+{
+    SaveOptions o;
+    o.language = "de";
+    o.group = "Konstruktion";
+    o.user = "Meier";
+    o.picture = picture;
+    return o;
+}
+
+const Lines kProgram = {"zumpunkt 10 10", "* Fl\xFCgel links", "bogen 20 0  15 5", "gerade 5 5"};
+
+TEST(ProgramFileTest, SavedGermanProgramReopensWithExactlyItsLines)
+{
+    TempDir dir;
+    // "Büro" as Linux names it; the program holds its Windows-1252 form.
+    const std::string picture = dir.Write("B\xC3\xBCro/bild.bmp", "BM");
+    const std::string path = dir.File("B\xC3\xBCro/teil.rmp");
+
+    SaveResult saved = SaveProgram(path, kProgram, Saver(picture));
+    ASSERT_TRUE(saved.ok) << saved.reason;
+    const std::string pictureLine = "* [BILD=" + dir.File("B\xFCro/bild.bmp") + "]";
+    EXPECT_EQ(dir.Read("B\xC3\xBCro/teil.rmp"), "* Lang: de\r\n* Gruppe: Konstruktion * Name:   Meier\r\nzumpunkt 10 10\r\n" +
+                                        pictureLine + "\r\n* Fl\xFCgel links\r\nbogen 20 0  15 5\r\ngerade 5 5\r\n");
+    EXPECT_EQ(saved.picturePath, picture);
+
+    OpenResult opened = OpenProgram(path, German());
+    ASSERT_TRUE(opened.ok);
+    Lines expected = kProgram;
+    expected.insert(expected.begin() + 1, pictureLine);
+    EXPECT_EQ(opened.program.lines, expected);
+    EXPECT_EQ(opened.program.author, "  Meier");
+    EXPECT_EQ(opened.picture, picture);
+    EXPECT_EQ(opened.title, "teil.rmp");
+
+    // Saved again from the reopened lines, and again from the lines with
+    // their headers still in the editor: one picture line. Found before any
+    // comment line, it now goes to the top, and stays there.
+    SaveResult again = SaveProgram(path, opened.program.lines, Saver(picture));
+    SaveResult third = SaveProgram(path, again.lines, Saver(picture));
+    ASSERT_TRUE(third.ok);
+    int pictureLines = 0;
+    for (const std::string& l : third.lines)
+        pictureLines += l.find("* [BILD=") != std::string::npos;
+    EXPECT_EQ(pictureLines, 1);
+    Lines top = kProgram;
+    top.insert(top.begin(), pictureLine);
+    EXPECT_EQ(OpenProgram(path, German()).program.lines, top);
+}
+
+TEST(ProgramFileTest, HeaderLinesFollowTheLanguage)
+{
+    TempDir dir;
+    SaveOptions o = Saver(dir.File("namenlos.bmp"));
+    o.language = "en";
+    std::string picture;
+    Lines lines = AddSaveHeaders({"topoint 1 1", "line 2 2"}, dir.File("wing.rmp"), o, &picture);
+    EXPECT_EQ(lines, (Lines{"* Lang: en", "* Group: Konstruktion * Name:   Meier",
+                            "* [PICT=" + dir.File("wing.bmp") + "]", "topoint 1 1", "line 2 2"}));
+    EXPECT_EQ(picture, dir.File("wing.bmp"));  // the untitled picture takes the program's name
+    // One line only: no group line; a program that has one keeps it.
+    EXPECT_EQ(AddSaveHeaders({"zp 1 1"}, "x.rmp", Saver()), (Lines{"* Lang: de", "zp 1 1"}));
+    // A picture path that Windows-1252 cannot hold gets no (broken) line.
+    bool skipped = false;
+    EXPECT_EQ(AddSaveHeaders({"zp 1 1"}, dir.File("teil.rmp"), Saver(dir.File("\xE5\x9B\xBE.bmp")), nullptr, &skipped),
+              (Lines{"* Lang: de", "zp 1 1"}));
+    EXPECT_TRUE(skipped);
+    EXPECT_EQ(AddSaveHeaders({"* Gruppe: A * Name:   B", "zp 1 1"}, "x.rmp", Saver()),
+              (Lines{"* Lang: de", "* Gruppe: A * Name:   B", "zp 1 1"}));
+}
+
+TEST(ProgramFileTest, LoadsKsrAndOddFiles)
+{
+    TempDir dir;
+    // DOS umlauts of an older program; saved again it is Windows text.
+    const std::string ksr = dir.Write("alt.KSR", "* Fl\x81gel \x84\x94\x8E\x99\x9A\xE1\r\nzumpunkt 1,5 2\r\n\r\n \r\n");
+    OpenResult r = OpenProgram(ksr, German());
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.program.lines, (Lines{"* Fl\xFCgel \xE4\xF6\xC4\xD6\xDC\xDF", "zumpunkt 1.5 2"}));
+    EXPECT_EQ(r.fileName, dir.File("alt.rmp"));
+    ASSERT_TRUE(SaveProgram(r.fileName, r.program.lines, Saver()).ok);
+    EXPECT_EQ(OpenProgram(r.fileName, German()).program.lines, r.program.lines);
+
+    struct Case {
+        std::string name, bytes;
+        Lines lines;
+        int message;
+    } cases[] = {
+        {"leer.rmp", "", {}, 0},
+        {"kopf.rmp", "* Lang: de\r\n* Gruppe: G * Name:   U\r\n", {}, 0},
+        {"utf8.rmp", "* Fl\xC3\xBCgel\r\nzp 1 1\r\n", {"* Fl\xFCgel", "zp 1 1"}, 0},
+        {"cr.rmp", "zp 1 1\rzp 2 2", {"zp 1 1", "zp 2 2"}, 0},
+        {"gross.RMP", "* Caf\xE1\r\n", {"* Caf\xE1"}, 0},  // Windows text also with a capital extension
+        {"binaer.rmp", std::string("zp 1 1\0\0\x01", 9), {}, TextProgramNotText},
+        {"utf16.rmp", std::string("\xFF\xFEz\0p\0", 6), {}, TextProgramNotText},
+        // "* Lang: " inside a comment: only the marker goes, the command stays.
+        {"mitte.rmp", "zp 1 1 * Lang: de\r\nzp 2 2\r\n", {"zp 1 1 ", "zp 2 2"}, 0},
+    };
+    for (const Case& c : cases) {
+        OpenResult o = OpenProgram(dir.Write(c.name, c.bytes), German());
+        EXPECT_EQ(o.ok, c.message == 0) << c.name;
+        EXPECT_EQ(o.message, c.message) << c.name;
+        EXPECT_EQ(o.program.lines, c.lines) << c.name;
+    }
+    OpenResult missing = OpenProgram(dir.File("fehlt.rmp"), German());
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.message, 0);
+    OpenResult folder = OpenProgram(dir.path.string(), German());
+    EXPECT_EQ(folder.message, TextProgramUnreadable);
+}
+
+TEST(ProgramFileTest, TranslatesIntoTheCurrentLanguage)
+{
+    Lines lines = {"ZumPunkt 10 10   * zumpunkt bleibt im Kommentar", "wh 3 vw 10 we", "prozedur Kreis"};
+    TranslateResult t = TranslateProgram(lines, "de", "en", RUMA_DATA_DIR);
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(lines, (Lines{"topoint 10 10   * zumpunkt bleibt im Kommentar", "rp 3 fd 10 rx", "procedure Kreis"}));
+
+    TempDir dir;
+    const std::string file = dir.Write("en.rmp", "* Lang: en\r\ntopoint 5 5\r\narc 1 2 3 4\r\n");
+    EXPECT_EQ(OpenProgram(file, German()).program.lines, (Lines{"zumpunkt 5 5", "bogen 1 2 3 4"}));
+    ProgramLoadOptions english = German();
+    english.currentLanguage = "en";
+    EXPECT_EQ(OpenProgram(file, english).program.lines, (Lines{"topoint 5 5", "arc 1 2 3 4"}));
+
+    Lines untouched = {"zp 1 1"};
+    t = TranslateProgram(untouched, "de", "xx", RUMA_DATA_DIR);
+    EXPECT_FALSE(t.ok);
+    EXPECT_EQ(t.missingFile, std::string(RUMA_DATA_DIR) + "/ruma-xx.trt");
+    EXPECT_EQ(untouched, Lines{"zp 1 1"});
+    EXPECT_TRUE(TranslateProgram(untouched, "", "de", RUMA_DATA_DIR).ok);  // empty counts as "de"
+}
+
+TEST(ProgramFileTest, ShiftsPointCommandsOnly)
+{
+    Lines lines = {"ZumPunkt 10  20 * Zumpunkt 1 1", "zp 1.5 2 gerade 3 4", "Bogen 1 2 3 4", "vorw\xE4rts 10",
+                   "zp x 5"};
+    ShiftProgram(lines, 1, -0.25);
+    EXPECT_EQ(lines, (Lines{"ZumPunkt 11  19.75 * Zumpunkt 1 1", "zp 2.5 1.75 gerade 3 4", "Bogen 2 1.75 4 3.75",
+                            "vorw\xE4rts 10", "zp x 5"}));
+}
+
+TEST(ProgramFileTest, AppendsAtTheLastPoint)
+{
+    TempDir dir;
+    const std::string group = dir.Folder() + "gruppe/";
+    const std::string part = dir.Write("gruppe/teil.rmp", "* Lang: de\r\nzumpunkt 5 5\r\nbogen 15 5  10 10\r\n\r\n");
+    const Lines current = {"zumpunkt 0 0", "bogen 40 20  30 30 * Ende"};
+    AppendOptions inGroup{group, false};
+
+    AppendResult r = AppendProgram(current, part, inGroup);
+    ASSERT_TRUE(r.ok);
+    // Joined at the arc's end point (40, 20), not its via point.
+    EXPECT_EQ(r.lines, (Lines{"zumpunkt 0 0", "bogen 40 20  30 30 * Ende", "zumpunkt 40 20", "bogen 50 20  45 25"}));
+
+    const std::string outside = dir.Write("anders/teil.rmp", "zumpunkt 1 1\r\n");
+    EXPECT_EQ(AppendProgram(current, outside, inGroup).message, TextOutsideGroupFolder);
+    EXPECT_EQ(AppendProgram(current, group + "../anders/teil.rmp", inGroup).message, TextOutsideGroupFolder);
+    EXPECT_TRUE(AppendProgram(current, outside, AppendOptions{group, true}).ok);
+
+    EXPECT_EQ(CheckAppendable({"gerade 10 10"}).message, TextNoEndPointBefore);
+    EXPECT_EQ(CheckAppendable({"zumpunkt 10 10", "zumpunkt 0 0"}).message, TextEndsAtOrigin);
+
+    // Without point commands the file is appended as it is.
+    const std::string relative = dir.Write("gruppe/rel.rmp", "gerade 1 1\r\n");
+    EXPECT_EQ(AppendProgram(current, relative, inGroup).lines.back(), "gerade 1 1");
+}
+
+TEST(ProgramFileTest, ImportsLintraExports)
+{
+    struct Case {
+        std::string text;
+        Lines lines;
+        int message;
+    } cases[] = {
+        {"32\t0\t0\t10\t-5\r\n", {"zumpunkt 10 0"}, 0},
+        {"85\t0\t0\t5\t0\t0\t1.5707963267948966\n", {"winkel 0", "bogenlinks 90 5"}, 0},
+        {"80\t0\t0\t5\t0\t0\t1,5707963267948966\n", {"winkel 270", "bogenrechts 90 5"}, 0},
+        {"144\t0\t0\t3,5\t2\r\n7\t1\t2\r\nText\r\n", {"zumpunkt 3.5 2"}, 0},
+        {"32\tnan\t0\tNaN\t7\r\n", {"zumpunkt 0 7"}, 0},             // no number: 0
+        {"32\t1\t1\r\n", {"zumpunkt 0 0"}, 0},                      // missing fields: 0
+        {"32\t0\t0\t1e300\t1\r\n", {}, TextLintraOutOfRange},
+        {"32\t0\t0\t1e999\t1\r\n", {}, TextLintraOutOfRange},
+        {"", {}, TextLintraNothing},
+        {"1\t2\t3\r\n", {}, TextLintraNothing},
+    };
+    for (const Case& c : cases) {
+        LintraImport r = ImportLintraText(c.text);
+        EXPECT_EQ(r.lines, c.lines) << c.text;
+        EXPECT_EQ(r.message, c.message) << c.text;
+    }
+    EXPECT_EQ(ImportLintraText("32\t0\t0\t1\t1\r\n32\t0\t0\t1e300\t1\r\n").badLine, 2);
+}
+
+TEST(ProgramFileTest, SampleFilesAreDosText)
+{
+    EXPECT_EQ(SampleLines("* \x84\xC4\xB3 1,5\r\nzp 1,5 2"), (Lines{"* \xE4-| 1.5", "zp 1.5 2"}));
+    EXPECT_EQ(ProgramLanguage({"x", "* Lang: EN"}), "en");
+    EXPECT_EQ(ProgramLanguage({"* Lang: /."}), "de");
+}
+
+TEST(ProgramFileTest, FailedSaveKeepsTheOldFile)
+{
+    TempDir dir;
+    const std::string path = dir.Write("teil.rmp", "zp 1 1\r\n");
+    fs::create_directory(dir.path / "ordner.rmp");
+    SaveResult r = SaveProgram(dir.File("ordner.rmp"), kProgram, Saver());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, TextProgramNotSaved);
+    EXPECT_EQ(SaveProgram(dir.File("fehlt/teil.rmp"), kProgram, Saver()).message, TextProgramNotSaved);
+    EXPECT_EQ(dir.Read("teil.rmp"), "zp 1 1\r\n");
+    // No temporary files are left behind.
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path))
+        ++files;
+    EXPECT_EQ(files, 2);
+}
+
+}  // namespace

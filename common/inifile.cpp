@@ -37,6 +37,10 @@ std::optional<std::string_view> SectionOf(std::string_view line)
 std::vector<std::string> SplitLines(std::string_view text)
 {
     std::vector<std::string> lines;
+    size_t breaks = 0;
+    for (char c : text)
+        breaks += c == '\n' || c == '\r';
+    lines.reserve(breaks + 1);
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' || text[i] == '\n') {

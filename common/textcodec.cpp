@@ -197,6 +197,16 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b)
     return true;
 }
 
+bool StartsWithIgnoreCase(std::string_view text, std::string_view lowerPrefix)
+{
+    if (text.size() < lowerPrefix.size())
+        return false;
+    for (size_t i = 0; i < lowerPrefix.size(); ++i)
+        if (LowerAnsiChar(text[i]) != lowerPrefix[i])
+            return false;
+    return true;
+}
+
 std::string Cp850ToCp1252(std::string_view text)
 {
     std::string out;

@@ -26,6 +26,8 @@ std::string UpperAnsi(std::string_view text);
 // Only "A".."Z" are lowered.
 std::string LowerAscii(std::string_view text);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// Does text begin with lowerPrefix (already in lower case), ignoring case?
+bool StartsWithIgnoreCase(std::string_view text, std::string_view lowerPrefix);
 
 // Code page 850 (older DOS text) to Windows-1252; characters that Windows-1252
 // cannot hold (box drawing and the like) become the nearest plain character.

@@ -117,6 +117,8 @@ void CommandTable::RebuildWordLists()
         }
         m_longList += m_long[i];
         m_shortList += m_short[i];
+        m_lowerLong[i] = LowerAnsi(m_long[i]);
+        m_lowerShort[i] = LowerAnsi(m_short[i]);
         m_index.emplace(LowerAnsi(m_long[i]), i + 1);
         m_index.emplace(LowerAnsi(m_short[i]), i + 1);
         m_longIndex.emplace(LowerAscii(m_long[i]), i + 1);
@@ -126,26 +128,50 @@ void CommandTable::RebuildWordLists()
 
 Lookup CommandTable::LookupCommand(std::string_view word) const
 {
-    std::string key = LowerAnsi(word);
+    // Words are short; lowering them on the stack keeps the run free of
+    // allocations.
+    char buf[64];
+    std::string heap;
+    std::string_view key;
+    if (word.size() <= sizeof buf) {
+        for (size_t i = 0; i < word.size(); ++i)
+            buf[i] = common::LowerAnsiChar(word[i]);
+        key = std::string_view(buf, word.size());
+    } else {
+        heap = LowerAnsi(word);
+        key = heap;
+    }
     if (auto it = m_index.find(key); it != m_index.end())
         return {it->second, ArgKindOf(it->second)};
-    if (m_procIndex.count(key))
+    if (m_procIndex.find(key) != m_procIndex.end())
         return {CmdCallByName, 0};
     return {};
 }
 
+const std::string* CommandTable::OtherForm(std::string_view word, bool toShort) const
+{
+    char buf[64];
+    if (word.size() > sizeof buf)
+        return nullptr;  // longer than any command word
+    for (size_t i = 0; i < word.size(); ++i)
+        buf[i] = (word[i] >= 'A' && word[i] <= 'Z') ? static_cast<char>(word[i] + 32) : word[i];
+    const Index& index = toShort ? m_longIndex : m_shortIndex;
+    auto it = index.find(std::string_view(buf, word.size()));
+    if (it == index.end())
+        return nullptr;
+    return toShort ? &m_short[it->second - 1] : &m_long[it->second - 1];
+}
+
 std::string CommandTable::ToShortForm(std::string_view word) const
 {
-    if (auto it = m_longIndex.find(LowerAscii(word)); it != m_longIndex.end())
-        return m_short[it->second - 1];
-    return std::string(word);
+    const std::string* w = OtherForm(word, true);
+    return w ? *w : std::string(word);
 }
 
 std::string CommandTable::ToLongForm(std::string_view word) const
 {
-    if (auto it = m_shortIndex.find(LowerAscii(word)); it != m_shortIndex.end())
-        return m_long[it->second - 1];
-    return std::string(word);
+    const std::string* w = OtherForm(word, false);
+    return w ? *w : std::string(word);
 }
 
 void CommandTable::SetProcedureNames(std::vector<std::string> names)
@@ -153,7 +179,7 @@ void CommandTable::SetProcedureNames(std::vector<std::string> names)
     m_procNames = std::move(names);
     m_procIndex.clear();
     for (const auto& n : m_procNames)
-        m_procIndex.emplace(LowerAnsi(n), true);
+        m_procIndex.emplace(LowerAnsi(n), 1);
 }
 
 CommandTable& Vocabulary()
@@ -181,8 +207,10 @@ std::string ConvertLine(std::string_view line, bool toShort, const CommandTable&
         if (!first)
             out += ' ';
         first = false;
-        if (!word.empty())
-            out += toShort ? table.ToShortForm(word) : table.ToLongForm(word);
+        if (!word.empty()) {
+            const std::string* other = table.OtherForm(word, toShort);
+            out += other ? std::string_view(*other) : word;
+        }
         if (p == std::string_view::npos)
             break;
         start = p + 1;

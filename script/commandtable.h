@@ -63,6 +63,9 @@ public:
     const std::string& LongWord(int code) const { return m_long[code - 1]; }
     const std::string& ShortWord(int code) const { return m_short[code - 1]; }
     void SetWords(int code, std::string longWord, std::string shortWord);
+    // The words in lower case (Windows-1252 letters too), for prefix tests.
+    const std::string& LowerLongWord(int code) const { return m_lowerLong[code - 1]; }
+    const std::string& LowerShortWord(int code) const { return m_lowerShort[code - 1]; }
     const std::string& LongWordList() const { return m_longList; }
     const std::string& ShortWordList() const { return m_shortList; }
 
@@ -71,6 +74,8 @@ public:
     Lookup LookupCommand(std::string_view word) const;
     std::string ToShortForm(std::string_view word) const;
     std::string ToLongForm(std::string_view word) const;
+    // The word of the other form, or nullptr when the word is no command.
+    const std::string* OtherForm(std::string_view word, bool toShort) const;
 
     // Names defined by "prozedur" lines of the program last checked.
     void SetProcedureNames(std::vector<std::string> names);
@@ -88,14 +93,21 @@ public:
 private:
     std::array<std::string, kCommandCount> m_long;
     std::array<std::string, kCommandCount> m_short;
+    std::array<std::string, kCommandCount> m_lowerLong;
+    std::array<std::string, kCommandCount> m_lowerShort;
     std::string m_longList;
     std::string m_shortList;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Index = std::unordered_map<std::string, std::int32_t, Hash, std::equal_to<>>;
     // lower-cased word -> code; the first word in table order wins.
-    std::unordered_map<std::string, std::int32_t> m_index;
-    std::unordered_map<std::string, std::int32_t> m_longIndex;   // A..Z lowered only
-    std::unordered_map<std::string, std::int32_t> m_shortIndex;  // A..Z lowered only
+    Index m_index;
+    Index m_longIndex;   // A..Z lowered only
+    Index m_shortIndex;  // A..Z lowered only
     std::vector<std::string> m_procNames;
-    std::unordered_map<std::string, bool> m_procIndex;
+    Index m_procIndex;
     std::string m_picture = "0.###";
 };
 

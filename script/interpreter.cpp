@@ -133,6 +133,9 @@ RunError Interpreter::RunSilently(TProg& prog, const std::function<void(const TD
     if (prog.Lines.empty())
         return {};
     m_elements.clear();
+    // A prepared program runs about one element per line; reserving that
+    // saves moving millions of elements while the list grows.
+    m_elements.reserve(prog.Lines.size() + 1);
     ResetTurtle();
     prog.Reset();
     while (!prog.AtEnd()) {

@@ -1,7 +1,9 @@
 // Runs a program as a turtle and rewrites programs by running them.
 #pragma once
+#include "script/bulkallocator.h"
 #include "script/drawcommand.h"
 #include "script/prog.h"
+
 
 #include <functional>
 #include <vector>
@@ -31,6 +33,9 @@ struct TurtleState {
     PointF ArcMiddle;  // middle of the last turtle arc, after scaling
 };
 
+// The elements of one run in execution order.
+using ElementList = std::vector<TDrawCommand, BulkAllocator<TDrawCommand>>;
+
 struct Extents {
     double MaxX = 0;
     double MaxY = 0;
@@ -44,8 +49,8 @@ public:
     const ViewTransform& View() const { return *m_view; }
     TurtleState& Turtle() { return m_turtle; }
     const TurtleState& Turtle() const { return m_turtle; }
-    std::vector<TDrawCommand>& Elements() { return m_elements; }
-    const std::vector<TDrawCommand>& Elements() const { return m_elements; }
+    ElementList& Elements() { return m_elements; }
+    const ElementList& Elements() const { return m_elements; }
 
     void ResetTurtle();
     // One turtle step; with show the move is reported to the observer.
@@ -76,7 +81,7 @@ private:
     const CommandTable* m_table;
     TurtleObserver* m_observer = nullptr;
     TurtleState m_turtle;
-    std::vector<TDrawCommand> m_elements;
+    ElementList m_elements;
 };
 
 }  // namespace ruma::script

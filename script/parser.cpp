@@ -261,19 +261,20 @@ Expansion ExpandLoops(std::vector<std::string>& lines, const CommandTable& table
         line += ' ';
         total += line.size() + 2;
     }
-    std::string joined;
-    joined.reserve(total + 1);
-    for (const std::string& line : lines) {
-        joined += line;
-        joined += "\r\n";
-    }
+    // Joined with line breaks, in lower case, runs of blanks collapsed, in
+    // one pass: large programs are tens of megabytes here.
     std::string text;
-    text.reserve(joined.size() + 1);
-    for (char c : joined) {
+    text.reserve(total + 1);
+    auto put = [&text](char c) {
         c = common::LowerAnsiChar(c);
         if (c == ' ' && !text.empty() && text.back() == ' ')
-            continue;
+            return;
         text += c;
+    };
+    for (const std::string& line : lines) {
+        for (char c : line)
+            put(c);
+        text += "\r\n";
     }
     if (!text.empty() && text.back() == ' ')
         text.pop_back();
@@ -281,16 +282,26 @@ Expansion ExpandLoops(std::vector<std::string>& lines, const CommandTable& table
 
     const std::string loopWord = LowerAnsi(table.ShortWord(CmdWiederhole)) + ' ';
     const std::string endWord = LowerAnsi(table.ShortWord(CmdWiederholeEnde)) + ' ';
-    std::string result;
-    result.reserve(text.size());
+    // The text is cut into plain pieces and loop bodies; a first pass checks
+    // the loops and measures the result, so that a result of hundreds of
+    // megabytes is written once into a buffer of its final size.
+    struct Piece {
+        size_t begin, length;
+        long long copies;  // 0 for a loop run zero times; plain text once
+        bool body;
+    };
+    std::vector<Piece> pieces;
+    size_t resultSize = 0;
     size_t pos = 0;
     for (;;) {
         size_t at = text.find(loopWord, pos);
         if (at == std::string::npos) {
-            result.append(text, pos, std::string::npos);
+            pieces.push_back({pos, text.size() - pos, 1, false});
+            resultSize += text.size() - pos;
             break;
         }
-        result.append(text, pos, at - pos);
+        pieces.push_back({pos, at - pos, 1, false});
+        resultSize += at - pos;
         pos = at + loopWord.size();
         size_t wordEnd = text.find(' ', pos);
         if (wordEnd == std::string::npos)
@@ -305,20 +316,30 @@ Expansion ExpandLoops(std::vector<std::string>& lines, const CommandTable& table
         size_t end = text.find(endWord, pos);
         if (end == std::string::npos)
             return {{}, ExpandNoEnd};
-        std::string_view body(text.data() + pos, end - pos);
+        long long copies = count > 0 ? count : 0;
+        pieces.push_back({pos, end - pos, copies, true});
+        resultSize += static_cast<size_t>(copies) * (end - pos + 2);
         pos = end + endWord.size();
-        for (long long k = 0; k < count; ++k) {
-            result += body;
-            result += "\r\n";
+    }
+    std::string result;
+    result.reserve(resultSize);
+    for (const Piece& p : pieces) {
+        std::string_view part(text.data() + p.begin, p.length);
+        for (long long k = 0; k < p.copies; ++k) {
+            result += part;
+            if (p.body)
+                result += "\r\n";
         }
     }
-    // Drop the blank in front of every line break.
-    r.text.reserve(result.size());
+    // Drop the blank in front of every line break, in place.
+    size_t out = 0;
     for (size_t i = 0; i < result.size(); ++i) {
-        if (result[i] == ' ' && i + 2 < result.size() + 1 && result.compare(i + 1, 2, "\r\n") == 0)
+        if (result[i] == ' ' && result.compare(i + 1, 2, "\r\n") == 0)
             continue;
-        r.text += result[i];
+        result[out++] = result[i];
     }
+    result.resize(out);
+    r.text = std::move(result);
     return r;
 }
 

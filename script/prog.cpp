@@ -18,9 +18,16 @@ std::string_view TrimLeft(std::string_view s)
     return s;
 }
 
-bool StartsWithLower(std::string_view lowerLine, const std::string& lowerWord)
+// Does the line begin with the (lower-case) word, in any case?
+bool StartsWithWord(std::string_view line, const std::string& lowerWord)
 {
-    return !lowerWord.empty() && lowerLine.substr(0, lowerWord.size()) == lowerWord;
+    return !lowerWord.empty() && common::StartsWithIgnoreCase(line, lowerWord);
+}
+
+// The same, with a blank after the word.
+bool StartsWithWordAndBlank(std::string_view line, const std::string& lowerWord)
+{
+    return StartsWithWord(line, lowerWord) && line.size() > lowerWord.size() && line[lowerWord.size()] == ' ';
 }
 
 }  // namespace
@@ -30,12 +37,10 @@ int TProg::AddLine(std::string text)
     Lines.push_back(std::move(text));
     const int index = Count() - 1;
     std::string_view line = TrimLeft(Lines.back());
-    std::string lower = LowerAnsi(line);
-    const std::string longWord = LowerAnsi(m_table->LongWord(CmdProzedur)) + ' ';
-    const std::string shortWord = LowerAnsi(m_table->ShortWord(CmdProzedur)) + ' ';
-    if (StartsWithLower(lower, longWord) || StartsWithLower(lower, shortWord)) {
+    if (StartsWithWordAndBlank(line, m_table->LowerLongWord(CmdProzedur)) ||
+        StartsWithWordAndBlank(line, m_table->LowerShortWord(CmdProzedur))) {
         std::string_view after = TrimLeft(line.substr(line.find(' ') + 1));
-        Procedures.push_back(std::string(after) + ' ' + std::to_string(index));
+        Procedures.push_back(LowerAnsi(after) + ' ' + std::to_string(index));
     }
     if (Procedures.empty())
         MainEnd = Count();
@@ -162,10 +167,10 @@ std::int32_t TProg::Pop()
 
 void TProg::Advance()
 {
-    const std::string endLoopLong = LowerAnsi(m_table->LongWord(CmdWiederholeEnde));
-    const std::string endLoopShort = LowerAnsi(m_table->ShortWord(CmdWiederholeEnde));
-    const std::string endProcLong = LowerAnsi(m_table->LongWord(CmdProzedurEnde));
-    const std::string endProcShort = LowerAnsi(m_table->ShortWord(CmdProzedurEnde));
+    const std::string& endLoopLong = m_table->LowerLongWord(CmdWiederholeEnde);
+    const std::string& endLoopShort = m_table->LowerShortWord(CmdWiederholeEnde);
+    const std::string& endProcLong = m_table->LowerLongWord(CmdProzedurEnde);
+    const std::string& endProcShort = m_table->LowerShortWord(CmdProzedurEnde);
     for (;;) {
         NextLine();
         if (LoopCount <= 0)
@@ -178,8 +183,8 @@ void TProg::Advance()
             Error = {inCall ? TextProcedureWithoutEnd : TextRepeatWithoutEnd, opened};
             return;
         }
-        std::string lower = LowerAnsi(TrimLeft(Lines[CurLine]).substr(0, 64));
-        if (StartsWithLower(lower, endLoopLong) || StartsWithLower(lower, endLoopShort)) {
+        const std::string_view line = TrimLeft(Lines[CurLine]);
+        if (StartsWithWord(line, endLoopLong) || StartsWithWord(line, endLoopShort)) {
             LoopCount -= 1;
             if (LoopCount <= 0) {
                 LoopCount = Pop();
@@ -189,7 +194,7 @@ void TProg::Advance()
             }
             continue;
         }
-        if (StartsWithLower(lower, endProcLong) || StartsWithLower(lower, endProcShort)) {
+        if (StartsWithWord(line, endProcLong) || StartsWithWord(line, endProcShort)) {
             LoopCount = Pop();
             CurLine = Pop();
             continue;
@@ -238,7 +243,7 @@ TDrawCommand TProg::NextCommand()
                 Error = {TextNestingTooDeep, CurLine};
                 return c;
             }
-            Push(CurLine, 'c', CurLine);
+            Push(CurLine, 'c', def);
             Stack.push_back(LoopCount);
             CurLine = def;
             LoopCount = 1;

@@ -15,9 +15,13 @@ inline std::string JsonNumber(double v)
         return "null";
     if (v == 0)
         return "0";
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, end);
+    // Plain decimals read best; the shortest round-trip digits either way.
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (ec == std::errc() && end - buf <= 24)
+        return std::string(buf, end);
+    auto [send, sec] = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, send);
 }
 
 // A UTF-8 string as a JSON string literal.

@@ -1,0 +1,198 @@
+#include "cli.h"
+#include "common/translations.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int rc;
+    std::string out;
+    std::string err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("rumacad-cli-test-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Program(const std::string& bytes, const std::string& name = "p.rmp")
+    {
+        fs::path p = dir / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+
+    Result Run(std::vector<std::string> args, bool withHome = true)
+    {
+        if (withHome)
+            args.insert(args.begin(), {"--home", RUMA_TEST_DATA_DIR});
+        std::ostringstream out, err;
+        int rc = ruma::cli::RunCli(args, out, err);
+        return {rc, out.str(), err.str()};
+    }
+
+    static std::string Text(int n) { return ruma::common::TextUtf8(n); }
+
+    fs::path dir;
+};
+
+TEST_F(Cli, CheckPrintsTheFirstErrorWithItsPlace)
+{
+    Result ok = Run({"check", Program("vw 10 li 90\r\nzp 1,5 2\r\n")});
+    EXPECT_EQ(ok.rc, 0);
+    EXPECT_EQ(ok.out, "");
+
+    Result bad = Run({"check", Program("vw 10\r\n  ge a 5\r\nxx\r\n")});
+    EXPECT_EQ(bad.rc, 1);
+    EXPECT_EQ(bad.out, "2:5:0: " + Text(6) + "\n");
+
+    Result word = Run({"check", Program("vw 10 blub\n")});
+    EXPECT_EQ(word.out, "1:7:4: " + Text(3) + "\n");
+}
+
+TEST_F(Cli, RunPrintsOneJsonObjectPerElement)
+{
+    Result r = Run({"run", Program("zp 10 10\r\nbl 90 10 * Bogen\r\n")});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    // The expansion leaves a line of one blank, and the fetch past the end
+    // gives one more empty element.
+    EXPECT_EQ(r.out,
+              "{\"i\":0,\"line\":0,\"cmd\":2,\"args\":[10,10,0,0],\"name\":\"\",\"start\":[0,0],\"end\":[10,10],"
+              "\"heading\":45}\n"
+              "{\"i\":1,\"line\":1,\"cmd\":8,\"args\":[90,10,0,0],\"name\":\"\",\"start\":[10,10],"
+              "\"end\":[10,24.14213562373095],\"heading\":135}\n"
+              "{\"i\":2,\"line\":2,\"cmd\":0,\"args\":[0,0,0,0],\"name\":\"\",\"start\":[10,24.14213562373095],"
+              "\"end\":[10,24.14213562373095],\"heading\":135}\n"
+              "{\"i\":3,\"line\":3,\"cmd\":0,\"args\":[0,0,0,0],\"name\":\"\",\"start\":[10,24.14213562373095],"
+              "\"end\":[10,24.14213562373095],\"heading\":135}\n");
+}
+
+TEST_F(Cli, RunAsIsKeepsLoopsForTheInterpreter)
+{
+    Result r = Run({"run", "--as-is", Program("wh 2\r\nvw 1\r\nwe\r\ngo Ecke\r\npr Ecke\r\nli 90\r\npe\r\n")});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find("\"cmd\":15"), std::string::npos);   // the loop word is an element
+    EXPECT_NE(r.out.find("\"name\":\"Ecke\""), std::string::npos);
+    EXPECT_NE(r.out.find("\"end\":[2,0],\"heading\":90"), std::string::npos);
+}
+
+TEST_F(Cli, RunStopsProgramsThatNeverEnd)
+{
+    Result r = Run({"run", "--as-is", Program("go p\r\npr p\r\nvw 1\r\n")});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.out.find("2:1:0: "), std::string::npos);
+    EXPECT_NE(r.out.find("(Zeile 2)"), std::string::npos);
+}
+
+TEST_F(Cli, RewritesAndConversions)
+{
+    std::string prog = Program("vorw\xE4rts 10 * erst\r\nli 90\r\nvw 10\r\n");
+    Result abs = Run({"absolute", prog});
+    ASSERT_EQ(abs.rc, 0);
+    EXPECT_EQ(abs.out, "zumpunkt 10  0\n* erst\nzumpunkt 10  10\n");
+    Result merge = Run({"merge", Program("vw 1\r\nvw 2\r\nre 10\r\nre 20\r\n", "m.rmp")});
+    EXPECT_EQ(merge.out, "vorwärts 3\nrechts 30\n");
+    EXPECT_EQ(Run({"short", prog}).out, "vw 10 * erst\nli 90\nvw 10\n");
+    EXPECT_EQ(Run({"long", prog}).out, "vorwärts 10 * erst\nlinks 90\nvorwärts 10\n");
+    Result exp = Run({"expand", Program("wh 2\r\nvw 1\r\nwe\r\n", "e.rmp")});
+    EXPECT_EQ(exp.rc, 0);
+    EXPECT_EQ(exp.out, "\nvw 1\n\n\nvw 1\n\n\n \n");
+    Result len = Run({"length", Program("zp 30 40\r\nzu\r\n", "l.rmp")});
+    EXPECT_EQ(len.out, "{\"length\":100,\"maxX\":30,\"maxY\":40}\n");
+}
+
+TEST_F(Cli, RefusedPrograms)
+{
+    Result loop = Run({"expand", Program("wh 1000\r\nvw 1\r\nwe\r\n")});
+    EXPECT_EQ(loop.rc, 1);
+    EXPECT_EQ(loop.out, Text(804) + "\n");
+    Result half = Run({"run", Program("wh 2.5\r\nvw 1\r\nwe\r\n")});
+    EXPECT_EQ(half.rc, 1);
+    EXPECT_EQ(half.out, Text(800) + "\n");
+    Result check = Run({"absolute", Program("ge 1\r\n")});
+    EXPECT_EQ(check.rc, 1);
+    EXPECT_EQ(check.out.substr(0, 6), "1:5:0:");
+}
+
+TEST_F(Cli, UsageAndFileErrors)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{}, "no command"},
+        {{"frobnicate", "x"}, "unknown command"},
+        {{"check"}, "needs a program file"},
+        {{"check", "/nonexistent/p.rmp"}, "cannot read"},
+        {{"check", "--bogus", "x"}, "unknown option"},
+        {{"merge", "--as-is", "x"}, "--as-is"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.rc, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    }
+    EXPECT_EQ(Run({"--help"}).rc, 0);
+    EXPECT_NE(Run({"--help"}).out.find("10 pixels per millimetre"), std::string::npos);
+    EXPECT_EQ(Run({"--version"}).out.substr(0, 12), "rumacad-cli ");
+}
+
+TEST_F(Cli, BadInputNeverCrashes)
+{
+    std::string garbage;
+    for (int i = 0; i < 20000; ++i)
+        garbage += static_cast<char>((i * 7919) % 256);
+    for (const char* cmd : {"check", "expand", "run", "absolute", "merge", "long", "length"}) {
+        Result r = Run({cmd, Program(garbage, "g.rmp")});
+        EXPECT_TRUE(r.rc == 0 || r.rc == 1) << cmd;
+    }
+    std::string longLine;
+    for (int i = 0; i < 100000; ++i)
+        longLine += "vw 1 ";
+    Result r = Run({"length", Program(longLine)});
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.out, "{\"length\":100000,\"maxX\":100000,\"maxY\":0}\n");
+    std::string nested;
+    for (int i = 0; i < 1000; ++i)
+        nested += "wh 2\r\n";
+    EXPECT_EQ(Run({"run", Program(nested + "vw 1\r\n")}).rc, 1);  // a loop without end
+    Result empty = Run({"run", Program("")});
+    EXPECT_EQ(empty.rc, 0);
+    EXPECT_EQ(empty.out.find("\"cmd\":0") != std::string::npos, true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+// CTest runs each test in its own process, so closing the store here does
+// not disturb the other tests.
+TEST(CliStore, MissingTranslationStoreIsAClearError)
+{
+    ruma::common::CloseTranslations();
+    std::ostringstream out, err;
+    int rc = ruma::cli::RunCli({"--home", "/nonexistent-rumacad-home", "check", "x"}, out, err);
+    EXPECT_EQ(rc, 2);
+    const std::string text = err.str();
+    EXPECT_NE(text.find("missing or corrupt"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+}

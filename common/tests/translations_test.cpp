@@ -1,0 +1,59 @@
+#include "common/translations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ruma::common;
+
+namespace {
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+}  // namespace
+
+TEST(Translations, CompiledCatalogueAnswersByNumber)
+{
+    QTemporaryDir dir;
+    const QString tsv = dir.filePath("t.tsv"), store = dir.filePath("rumacad-fl.abs");
+    Write(tsv, "# Kommentar\n1\tpr\n24\tZeile eins\\nZeile zwei\n136\t mm\n385\t0.###\n900\tr\xC3\xBC" "ckw\xC3\xA4rts\\\\\n");
+    ASSERT_EQ(CompileCatalogue(tsv, store), QString());
+
+    ASSERT_TRUE(OpenTranslations(store));
+    EXPECT_TRUE(OpenTranslations("/does/not/matter.abs"));  // opened once per process
+    EXPECT_EQ(Text(1), "pr");
+    EXPECT_EQ(Text(24), "Zeile eins\r\nZeile zwei");
+    EXPECT_EQ(Text(136), " mm");  // blanks belong to the text
+    EXPECT_EQ(Text(385), "0.###");
+    EXPECT_EQ(Text(900), QString::fromUtf8("rückwärts\\"));
+    EXPECT_EQ(Text(0), "???");
+    EXPECT_EQ(Text(4711), "???");
+    CloseTranslations();
+    EXPECT_EQ(Text(1), "???");
+}
+
+TEST(Translations, MissingOrCorruptStoreIsRefused)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(OpenTranslations(dir.filePath("fehlt.abs")));
+    const QString junk = dir.filePath("junk.abs");
+    Write(junk, QByteArray(4096, '\x7f'));
+    EXPECT_FALSE(OpenTranslations(junk));
+    EXPECT_FALSE(TranslationsOpen());
+    EXPECT_TRUE(MissingTranslationsMessage("x.abs").startsWith("Translation database\r\n\r\nx.abs\r\n\r\nmissing or corrupt!"));
+}
+
+TEST(Translations, CatalogueErrorsNameTheLine)
+{
+    QTemporaryDir dir;
+    const QString tsv = dir.filePath("bad.tsv");
+    Write(tsv, "1\tok\nzwei\tkaputt\n");
+    EXPECT_TRUE(CompileCatalogue(tsv, dir.filePath("x.abs")).contains("line 2"));
+    Write(tsv, "1\ta\n1\tb\n");
+    EXPECT_TRUE(CompileCatalogue(tsv, dir.filePath("x.abs")).contains("twice"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.abs")));
+}

@@ -1,0 +1,91 @@
+#include "editorcommands.h"
+
+#include "common/textcodec.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace ruma::mainwindow {
+
+QString ReplaceAll(const QString& text, const QString& search, const QString& replacement, bool matchCase,
+                   bool wholeWord, int* count)
+{
+    if (count)
+        *count = 0;
+    if (search.isEmpty())
+        return text;
+    const QString haystack = matchCase ? text : text.toLower();
+    const QString needle = matchCase ? search : search.toLower();
+    QString out;
+    out.reserve(text.size());
+    qsizetype pos = 0;
+    for (;;) {
+        qsizetype at = haystack.indexOf(needle, pos);
+        if (at < 0)
+            break;
+        const qsizetype after = at + needle.size();
+        bool counts = true;
+        if (wholeWord && after < text.size()) {
+            const QChar next = text[after];
+            counts = next == ' ' || next == '\r' || next == '\n';
+        }
+        if (counts) {
+            out += QStringView(text).mid(pos, at - pos);
+            out += replacement;
+            pos = after;
+            if (count)
+                ++*count;
+        } else {
+            out += QStringView(text).mid(pos, after - pos);
+            pos = after;
+        }
+    }
+    out += QStringView(text).mid(pos);
+    return out;
+}
+
+int DirectZoomFromFactor(double zoomFactor)
+{
+    switch (static_cast<long>(std::lround(zoomFactor * 8))) {
+    case 1: return 3;
+    case 2: return 2;
+    case 8: return 0;
+    default: return 1;
+    }
+}
+
+bool HasProcedureLines(const std::vector<std::string>& lines, const script::CommandTable& table)
+{
+    const std::string* words[] = {&table.LowerLongWord(script::CmdProzedur), &table.LowerShortWord(script::CmdProzedur),
+                                  &table.LowerLongWord(script::CmdAusfuehren),
+                                  &table.LowerShortWord(script::CmdAusfuehren)};
+    for (const std::string& raw : lines) {
+        std::string_view line(raw);
+        while (!line.empty() && line.front() == ' ')
+            line.remove_prefix(1);
+        for (const std::string* w : words)
+            if (!w->empty() && common::StartsWithIgnoreCase(line, *w))
+                return true;
+    }
+    return false;
+}
+
+std::string SampleResetLine(const script::CommandTable& table)
+{
+    return table.LongWord(script::CmdZumUrsprung) + " " + table.LongWord(script::CmdWinkel) + " 0 " +
+           table.ShortWord(script::CmdMassstabX) + " 1 " + table.ShortWord(script::CmdMassstabY) + " 1";
+}
+
+std::vector<QString> SampleNames(const QString& folder)
+{
+    std::vector<QString> names;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& f : files)
+        if (f.suffix().compare(QStringLiteral("ksr"), Qt::CaseInsensitive) == 0)
+            names.push_back(f.completeBaseName());
+    return names;
+}
+
+}  // namespace ruma::mainwindow

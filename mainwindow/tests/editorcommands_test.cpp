@@ -1,0 +1,63 @@
+#include "mainwindow/editorcommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ruma::mainwindow;
+
+TEST(EditorCommands, ReplaceAllCaseRules)
+{
+    EXPECT_EQ(ReplaceAll("VW 10 vw 5 Vw 1", "vw", "vorwärts", false, false), "vorwärts 10 vorwärts 5 vorwärts 1");
+    EXPECT_EQ(ReplaceAll("VW 10 vw 5", "vw", "ge", true, false), "VW 10 ge 5");
+    int n = 0;
+    ReplaceAll("aaaa", "aa", "b", true, false, &n);
+    EXPECT_EQ(n, 2);  // occurrences do not overlap
+    EXPECT_EQ(ReplaceAll("abc", "", "x", true, false), "abc");
+}
+
+TEST(EditorCommands, ReplaceAllWholeWord)
+{
+    // Followed by a letter or digit: kept. Followed by a blank or a line
+    // break: replaced, even with a letter before it.
+    EXPECT_EQ(ReplaceAll("li 90\nlinks 9\nxli 5", "li", "re", false, true), "re 90\nlinks 9\nxre 5");
+    EXPECT_EQ(ReplaceAll("zu\nli1 zu", "zu", "zp 0 0", false, true), "zp 0 0\nli1 zp 0 0");  // end of text counts
+    EXPECT_EQ(ReplaceAll("we\r\nwe2", "we", "x", false, true), "x\r\nwe2");
+}
+
+TEST(EditorCommands, DirectZoom)
+{
+    EXPECT_EQ(DirectZoomFromFactor(0.125), 3);
+    EXPECT_EQ(DirectZoomFromFactor(0.25), 2);
+    EXPECT_EQ(DirectZoomFromFactor(1.0), 0);
+    EXPECT_EQ(DirectZoomFromFactor(0.5), 1);
+}
+
+TEST(EditorCommands, ProcedureLinesBlockDrawing)
+{
+    EXPECT_FALSE(HasProcedureLines({"vw 10", "* prozedur im Kommentar"}));
+    EXPECT_TRUE(HasProcedureLines({"vw 10", "  Prozedur kreis"}));
+    EXPECT_TRUE(HasProcedureLines({"GO kreis"}));
+    EXPECT_TRUE(HasProcedureLines({"ausf\xFChren kreis"}));
+}
+
+TEST(EditorCommands, SampleResetLine)
+{
+    EXPECT_EQ(SampleResetLine(), "zumursprung winkel 0 mx 1 my 1");
+    EXPECT_FALSE(IsLongConversion(50));
+    EXPECT_TRUE(IsLongConversion(51));
+}
+
+TEST(EditorCommands, SampleNamesAreKsrFilesWithoutExtension)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"stern.ksr", "Herz.KSR", "notiz.txt", "rippe.ksr"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QDir(dir.path()).mkdir("sub.ksr");
+    std::vector<QString> names = SampleNames(dir.path());
+    EXPECT_EQ(names, (std::vector<QString>{"Herz", "rippe", "stern"}));
+    EXPECT_TRUE(SampleNames(dir.filePath("fehlt")).empty());
+}

@@ -1,0 +1,293 @@
+#include "script/interpreter.h"
+#include "script/parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ruma::script;
+
+namespace {
+
+TProg Program(const std::vector<std::string>& lines, const CommandTable& table = Vocabulary())
+{
+    TProg p(table);
+    for (const auto& l : lines)
+        p.AddLine(l);
+    return p;
+}
+
+struct Pose {
+    PointF end;
+    double heading;
+};
+
+// Runs the lines and returns where the turtle stood after each element.
+std::vector<Pose> RunLines(const std::vector<std::string>& lines, Interpreter& interp)
+{
+    TProg prog = Program(lines);
+    std::vector<Pose> poses;
+    RunError e = interp.RunSilently(prog, [&](const TDrawCommand&) {
+        poses.push_back({interp.Turtle().Position, interp.Turtle().Heading});
+    });
+    EXPECT_FALSE(e) << "run stopped with text " << e.message;
+    return poses;
+}
+
+std::vector<Pose> RunLines(const std::vector<std::string>& lines)
+{
+    Interpreter interp;
+    return RunLines(lines, interp);
+}
+
+void ExpectPose(const Pose& p, double x, double y, double heading)
+{
+    EXPECT_NEAR(p.end.X, x, 1e-9);
+    EXPECT_NEAR(p.end.Y, y, 1e-9);
+    EXPECT_NEAR(p.heading, heading, 1e-9);
+}
+
+// Records what a run shows, as the drawing window would receive it.
+struct Recorder : TurtleObserver {
+    std::vector<std::string> events;
+    void MoveDrawn(const TDrawCommand& c, PointF, PointF to) override
+    {
+        events.push_back("move " + std::to_string(c.Cmd) + " " + FormatNumber(to.X) + "," + FormatNumber(to.Y));
+    }
+    void ArcDrawn(const TDrawCommand&, PointF centre, double radius, PointF, PointF to, int dir) override
+    {
+        events.push_back("arc c=" + FormatNumber(centre.X) + "," + FormatNumber(centre.Y) + " r=" +
+                         FormatNumber(radius) + " to=" + FormatNumber(to.X) + "," + FormatNumber(to.Y) +
+                         " dir=" + std::to_string(dir));
+    }
+    void PointMarked(PointF) override { ++marks; }
+    void CoordinatesChanged(PointF, double) override { ++updates; }
+    int marks = 0;
+    int updates = 0;
+};
+
+}  // namespace
+
+TEST(Interpreter, RectangleOfAbsoluteMovesSetsEachHeading)
+{
+    auto poses = RunLines({"ZumPunkt 10 10", "ZumPunkt 30 10", "ZumPunkt 30 20", "ZumPunkt 10 20", "ZumPunkt 0 0"});
+    ASSERT_EQ(poses.size(), 6u);  // the last fetch past the end yields an empty element
+    ExpectPose(poses[0], 10, 10, 45);
+    ExpectPose(poses[1], 30, 10, 0);
+    ExpectPose(poses[2], 30, 20, 90);
+    ExpectPose(poses[3], 10, 20, 180);
+    ExpectPose(poses[4], 0, 0, 180 + std::atan(2.0) * 180 / M_PI);
+}
+
+TEST(Interpreter, TurtleMoves)
+{
+    // Moves of length 0 point the turtle at 180.
+    ExpectPose(RunLines({"ge 0 0"})[0], 0, 0, 180);
+    ExpectPose(RunLines({"vw 0"})[0], 0, 0, 180);
+    // Scale applies to relative moves only.
+    auto scaled = RunLines({"mx 2", "ge 10 0", "zp 10 0", "zu"});
+    ExpectPose(scaled[1], 20, 0, 0);
+    ExpectPose(scaled[2], 10, 0, 180);
+    ExpectPose(scaled[3], 0, 0, 180);
+    // Backwards keeps the heading; left 370 is left 10.
+    ExpectPose(RunLines({"rw 10"})[0], -10, 0, 0);
+    ExpectPose(RunLines({"li 370"})[0], 0, 0, 10);
+    ExpectPose(RunLines({"wi 90", "vw 5", "re 90", "vw 5"})[3], 5, 5, 0);
+}
+
+TEST(Interpreter, TurtleArcs)
+{
+    ExpectPose(RunLines({"bl 90 10"})[0], 10, 10, 90);
+    ExpectPose(RunLines({"bl 360 10"})[0], 0, 0, 0);
+    ExpectPose(RunLines({"br 90 10"})[0], 10, -10, 270);
+    Interpreter interp;
+    RunLines({"my 2", "bl 180 10"}, interp);
+    EXPECT_NEAR(interp.Turtle().Position.Y, 40, 1e-9);
+    EXPECT_NEAR(interp.Turtle().ArcMiddle.X, 10, 1e-9);
+    EXPECT_NEAR(interp.Turtle().ArcMiddle.Y, 20, 1e-9);
+}
+
+TEST(Interpreter, HeadingsStayInRange)
+{
+    // A heading outside [0, 360) would send "vorwärts" the wrong way.
+    ExpectPose(RunLines({"wi -90", "vw 10"})[1], 0, -10, 270);
+    ExpectPose(RunLines({"wi 450", "vw 10"})[1], 0, 10, 90);
+    ExpectPose(RunLines({"li 800"})[0], 0, 0, 80);
+    EXPECT_NEAR(RunLines({"wi 300", "bl 450 10"})[1].heading, 30, 1e-9);
+}
+
+TEST(Interpreter, ReferencePointSurvivesRuns)
+{
+    Interpreter interp;
+    RunLines({"zp 5 7", "nb"}, interp);
+    auto poses = RunLines({"zp 1 1", "zb"}, interp);
+    ExpectPose(poses[1], 5, 7, 45);  // heading unchanged by "zumbezugspunkt"
+}
+
+TEST(Interpreter, BogenEndsWithTheTangentHeading)
+{
+    // Counter-clockwise half circle from (10,0) through (0,10) to (-10,0).
+    auto poses = RunLines({"zp 10 0", "bo -10 0 0 10"});
+    ExpectPose(poses[1], -10, 0, 270);
+}
+
+TEST(Interpreter, LoopsAndCallsFollowTheStack)
+{
+    // Commands after "wiederhole" on its line run once, before the body.
+    // Elements: wh, vw 5, li 90, li 90, and the empty fetch at the end.
+    auto poses = RunLines({"wh 2 vw 5", "li 90", "we"});
+    ASSERT_EQ(poses.size(), 5u);
+    EXPECT_NEAR(poses[1].end.X, 5, 1e-12);
+    EXPECT_DOUBLE_EQ(poses.back().heading, 180);
+
+    Interpreter interp;
+    TProg prog = Program({"go quadrat", "vw 1", "pr quadrat", "wh 4", "vw 10", "li 90", "we", "pe"});
+    EXPECT_EQ(prog.MainEnd, 2);
+    ASSERT_FALSE(interp.RunSilently(prog));
+    int moves = 0;
+    for (const auto& c : interp.Elements())
+        moves += c.Cmd == CmdVorwaerts;
+    EXPECT_EQ(moves, 5);
+    EXPECT_NEAR(interp.Turtle().Position.X, 1, 1e-9);
+    EXPECT_NEAR(interp.Turtle().Position.Y, 0, 1e-9);
+}
+
+TEST(Interpreter, CallByBareName)
+{
+    CommandTable table;
+    table.SetProcedureNames({"ecke"});
+    TProg prog = Program({"ecke ecke", "pr ecke", "vw 3", "pe"}, table);
+    Interpreter interp(DefaultView(), table);
+    ASSERT_FALSE(interp.RunSilently(prog));
+    EXPECT_NEAR(interp.Turtle().Position.X, 6, 1e-12);
+    EXPECT_EQ(interp.Elements()[0].Cmd, CmdCallByName);
+    EXPECT_EQ(interp.Elements()[0].Name, "ecke");
+}
+
+TEST(Interpreter, RunsThatWouldNeverEndStopWithALineNumber)
+{
+    struct Case {
+        const char* label;
+        std::vector<std::string> lines;
+        int message;
+        int line;
+    } cases[] = {
+        {"procedure without end word", {"go p", "pr p", "vw 1"}, TextProcedureWithoutEnd, 1},
+        {"endless self-call", {"go p", "pr p", "vw 1", "go p", "pe"}, TextNestingTooDeep, 3},
+        {"loop without end word", {"vw 1", "wh 3", "vw 1"}, TextRepeatWithoutEnd, 1},
+        {"nesting beyond the limit", std::vector<std::string>(20000, "wh 2"), TextNestingTooDeep, 10000},
+    };
+    for (auto& c : cases) {
+        Interpreter interp;
+        TProg prog = Program(c.lines);
+        RunError e = interp.RunSilently(prog);
+        EXPECT_EQ(e.message, c.message) << c.label;
+        EXPECT_EQ(e.line, c.line) << c.label;
+    }
+    Interpreter interp;
+    TProg prog = Program({"go p", "go p", "pr p", "wh 999", "vw 1", "we", "pe"});
+    prog.MaxCommands = 1000;
+    EXPECT_EQ(interp.RunSilently(prog).message, TextTooManyCommands);
+    EXPECT_LE(interp.Elements().size(), 1000u);
+}
+
+TEST(Interpreter, StepProgramStopsAfterEachMovingCommand)
+{
+    Interpreter interp;
+    Recorder rec;
+    interp.SetObserver(&rec);
+    TProg prog = Program({"mx 1", "nb", "wi 30", "vw 10", "bl 90 10"});
+    prog.Reset();
+    interp.ResetTurtle();
+    std::string text;
+    EXPECT_TRUE(interp.StepProgram(prog, &text));
+    EXPECT_EQ(text, "winkel 30");
+    EXPECT_EQ(prog.CurLine, 2);
+    EXPECT_TRUE(interp.StepProgram(prog, &text));
+    EXPECT_EQ(text, "vorw\xE4rts 10");
+    EXPECT_TRUE(interp.StepProgram(prog, &text));
+    EXPECT_EQ(text, "bogenlinks 90  10");
+    EXPECT_FALSE(interp.StepProgram(prog, &text));  // only the empty fetch was left
+    ASSERT_EQ(rec.events.size(), 2u);
+    EXPECT_EQ(rec.events[0], "move 3 8.66,5");
+    EXPECT_EQ(rec.events[1], "arc c=3.66,13.66 r=10 to=12.321,18.66 dir=1");
+    EXPECT_EQ(rec.marks, 3);  // line end, arc middle, arc end
+    EXPECT_EQ(rec.updates, 6);  // one per executed command, the empty last one too
+}
+
+TEST(Interpreter, SilentRunDrawsNothing)
+{
+    Interpreter interp;
+    Recorder rec;
+    interp.SetObserver(&rec);
+    RunLines({"vw 10", "bl 90 5"}, interp);
+    EXPECT_TRUE(rec.events.empty());
+    EXPECT_EQ(rec.updates, 0);
+}
+
+TEST(Interpreter, MergeRunCombinesLikeCommandsAndKeepsComments)
+{
+    Interpreter interp;
+    TProg prog = Program({"* Anfang", "vw 10 * zehn", "vw 5", "li 30", "li 40", "wi 10", "wi 20", "ge 1 1", "ge 1 1",
+                          "", "ah"});
+    ASSERT_FALSE(interp.MergeRun(prog));
+    // The empty first fetch (a comment line) writes an empty line; the
+    // comment of a merged command lands before the merged command.
+    EXPECT_EQ(prog.Lines, (std::vector<std::string>{"* Anfang", "", "* zehn", "vorw\xE4rts 15", "links 70",
+                                                    "winkel 20", "gerade 1  1", "gerade 1  1", "anhalten "}));
+}
+
+TEST(Interpreter, MergeRunFlattensCalls)
+{
+    Interpreter interp;
+    TProg prog = Program({"go p", "go p", "pr p", "vw 2", "pe"});
+    ASSERT_FALSE(interp.MergeRun(prog));
+    EXPECT_EQ(prog.Lines, (std::vector<std::string>{"vorw\xE4rts 4"}));
+}
+
+TEST(Interpreter, ToAbsoluteKeepsOnlyPointsAndArcs)
+{
+    Interpreter interp;
+    TProg prog = Program({"vw 10", "li 90", "vw 10 * hoch", "bl 90 10", "ah", "zu"});
+    ASSERT_FALSE(interp.ToAbsolute(prog));
+    EXPECT_EQ(prog.Lines, (std::vector<std::string>{"zumpunkt 10  0", "zumpunkt 10  10", "* hoch",
+                                                    "bogen 0  20  7.071  17.071", "zumpunkt 0  0"}));
+    ASSERT_EQ(interp.Elements().size(), 4u);
+    EXPECT_EQ(interp.Elements()[2].Cmd, CmdBogen);
+    EXPECT_EQ(interp.Elements()[2].Shape.Kind, 17);
+    EXPECT_EQ(interp.Elements()[2].PathStart, (PointF{10, 10}));
+
+    // Running the absolute program reaches the same points.
+    auto poses = RunLines(prog.Lines);
+    ExpectPose(poses[3], 0, 20, 180);
+}
+
+TEST(Interpreter, ExtentsAndLength)
+{
+    Interpreter interp;
+    TProg prog = Program({"zp 10 0", "bo 30 0 20 10", "zp 0 5", "ge 3 4"});
+    ASSERT_FALSE(interp.RunSilently(prog));
+    Extents e = interp.ComputeExtents();
+    EXPECT_DOUBLE_EQ(e.MaxX, 30);
+    EXPECT_DOUBLE_EQ(e.MaxY, 10);  // the via point of the arc
+    EXPECT_NEAR(interp.TotalLength(), 10 + M_PI * 10 + std::hypot(30, 5) + 5, 1e-9);
+}
+
+TEST(Prog, AddLineRegistersDefinitions)
+{
+    TProg p;
+    p.AddLine("vw 1");
+    p.AddLine("  prozedur Kreis");
+    p.AddLine("prozedurx foo");
+    p.AddLine("pr  zwei");
+    EXPECT_EQ(p.Procedures, (std::vector<std::string>{"kreis 1", "zwei 3"}));
+    EXPECT_EQ(p.MainEnd, 1);
+    EXPECT_EQ(p.FindProcedure("KREIS"), 1);
+    EXPECT_EQ(p.FindProcedure("krei"), -1);
+    p.InsertLine(0, "li 1");
+    EXPECT_EQ(p.MainEnd, 5);
+    TProg q;
+    q.Assign(p);
+    EXPECT_TRUE(q.Procedures.empty());
+    EXPECT_EQ(q.MainEnd, 5);
+}

@@ -1,0 +1,223 @@
+#include "script/parser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace ruma::script;
+
+struct LineCase {
+    const char* label;
+    const char* line;
+    bool ok;
+    int pos;
+    int len;
+    int message;
+};
+
+class CheckLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CheckLineTest, MarksTheFirstError)
+{
+    const LineCase& c = GetParam();
+    CommandTable table;
+    table.SetProcedureNames({"kreis"});
+    LineCheck r = CheckLine(c.line, table);
+    EXPECT_EQ(r.ok, c.ok);
+    if (!c.ok) {
+        EXPECT_EQ(r.errPos, c.pos);
+        EXPECT_EQ(r.errLen, c.len);
+        EXPECT_EQ(r.message, c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CheckLineTest,
+    ::testing::Values(
+        LineCase{"two commands on a line", "vw 10 li 90", true, 0, 0, 0},
+        LineCase{"single character", "x", true, 0, 0, 0},
+        LineCase{"empty", "", true, 0, 0, 0},
+        LineCase{"comment only", "* nur ein Kommentar", true, 0, 0, 0},
+        LineCase{"comment after command", "vw 10 * ge a", true, 0, 0, 0},
+        LineCase{"umlaut in capitals", "VORW\xC4RTS 10", true, 0, 0, 0},
+        LineCase{"exponent and sign", "ge +1.5e2 -.5", true, 0, 0, 0},
+        LineCase{"call by defined name", "kreis vw 1", true, 0, 0, 0},
+        LineCase{"character after command", "zu x", false, 3, 1, TextNoSuchCommand},
+        LineCase{"stray word after arguments", "vw 10 x", false, 6, 1, TextNoSuchCommand},
+        LineCase{"unknown word with indent", "  foo 3", false, 2, 3, TextNoSuchCommand},
+        LineCase{"number where a command belongs", "5 vw", false, 0, 1, TextNumberForCommand},
+        LineCase{"letter as first argument", "ge a 5", false, 2, 0, TextNumberExpected},
+        LineCase{"missing second argument", "ge 5", false, 4, 0, TextNumberExpected},
+        LineCase{"invalid number", "ge 5 1x", false, 5, 2, TextInvalidNumber},
+        LineCase{"sign only", "vw -", false, 3, 1, TextInvalidNumber},
+        LineCase{"decimal comma is no number", "vw 1,5", false, 3, 3, TextInvalidNumber},
+        LineCase{"call without name", "go", false, 2, 0, TextNameMissing},
+        LineCase{"error after a call name is marked where it is", "go kreis xx", false, 9, 2, TextNoSuchCommand},
+        LineCase{"procedure word without name", "prozedur", false, 8, 0, TextNameMissing}),
+    [](const auto& info) {
+        std::string name = info.param.label;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+TEST(Parser, NextWordCountsSkippedBlanks)
+{
+    std::string_view text = "   vw 10";
+    int pos = 0;
+    EXPECT_EQ(NextWord(text, pos), "vw");
+    EXPECT_EQ(pos, 3);
+    EXPECT_EQ(text, " 10");
+    std::string_view empty;
+    EXPECT_EQ(NextWord(empty, pos), "");
+}
+
+TEST(Parser, CheckProgramNormalisesAndReportsTheOffset)
+{
+    CommandTable table;
+    std::vector<std::string> lines = {"vw 10,5  ", "ge a 1", "li 1,5"};
+    ProgramCheck r = CheckProgram(lines, table);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line, 1);
+    EXPECT_EQ(r.errPos, 2);
+    EXPECT_EQ(r.message, TextNumberExpected);
+    EXPECT_EQ(r.offset, 7 + 2 + 2);
+    EXPECT_EQ(lines[0], "vw 10.5");
+    EXPECT_EQ(lines[2], "li 1,5");  // after the error nothing is touched
+
+    std::vector<std::string> blanks = {"   ", ""};
+    EXPECT_TRUE(CheckProgram(blanks, table).ok);
+    EXPECT_EQ(blanks[0], " ");
+    std::vector<std::string> none;
+    EXPECT_TRUE(CheckProgram(none, table).ok);
+}
+
+TEST(Parser, BareCallNeedsADefinitionLine)
+{
+    CommandTable table;
+    std::vector<std::string> without = {"kreis"};
+    EXPECT_EQ(CheckProgram(without, table).message, TextNoSuchCommand);
+    std::vector<std::string> with = {"kreis", "pr kreis * Kreis zeichnen", "vw 1", "pe"};
+    EXPECT_TRUE(CheckProgram(with, table).ok);
+    EXPECT_EQ(table.ProcedureNames(), std::vector<std::string>{"kreis"});
+}
+
+TEST(Parser, ParseCommandReturnsOneCommandPerCall)
+{
+    CommandTable table;
+    std::string line = "vw 10 li 90 * Ecke";
+    std::string_view text = line;
+    std::string comment;
+    TDrawCommand a = ParseCommand(text, 4, comment, table);
+    EXPECT_EQ(a.Cmd, CmdVorwaerts);
+    EXPECT_EQ(a.Arg1, 10);
+    EXPECT_EQ(a.LineNo, 4);
+    EXPECT_EQ(comment, "* Ecke");
+    TDrawCommand b = ParseCommand(text, 4, comment, table);
+    EXPECT_EQ(b.Cmd, CmdLinks);
+    EXPECT_EQ(b.Arg1, 90);
+    EXPECT_EQ(comment, "");
+    EXPECT_EQ(ParseCommand(text, 4, comment, table).Cmd, CmdNone);
+
+    std::string partial = "bo 1 x";  // unchecked: bad and missing numbers read as 0
+    text = partial;
+    TDrawCommand c = ParseCommand(text, 0, comment, table);
+    EXPECT_EQ(c.Cmd, CmdBogen);
+    EXPECT_EQ(c.Arg1, 1);
+    EXPECT_EQ(c.Arg2, 0);
+    EXPECT_EQ(c.Arg4, 0);
+
+    std::string call = "go Kreis";
+    text = call;
+    EXPECT_EQ(ParseCommand(text, 0, comment, table).Name, "Kreis");
+}
+
+TEST(Parser, ExpandLoopsRepeatsTheBody)
+{
+    CommandTable table;
+    std::vector<std::string> lines = {"wh 3", "vw 10", "li 120", "we"};
+    Expansion e = ExpandLoops(lines, table);
+    ASSERT_EQ(e.err, ExpandOk);
+    std::string copy = "\r\nvw 10\r\nli 120\r\n\r\n";
+    EXPECT_EQ(e.text, copy + copy + copy + "\r\n ");
+    EXPECT_EQ(lines[0], "wh 3 ");  // the caller's lines are rewritten in short form
+
+    std::vector<std::string> longForm = {"Wiederhole 2", "VORW\xE4RTS 5", "wiederholeende"};
+    e = ExpandLoops(longForm, table);
+    auto got = SplitProgramText(e.text);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "vw 5"), 2);
+}
+
+TEST(Parser, ExpandLoopsKeepsTextAroundSeveralLoops)
+{
+    CommandTable table;
+    std::vector<std::string> lines = {"vw 1", "wh 2", "li 5", "we", "vw 2", "wh 1", "re 3", "we", "vw 3"};
+    Expansion e = ExpandLoops(lines, table);
+    ASSERT_EQ(e.err, ExpandOk);
+    std::vector<std::string> commands;
+    for (const std::string& l : SplitProgramText(e.text))
+        if (l.size() > 1)
+            commands.push_back(l);
+    EXPECT_EQ(commands, (std::vector<std::string>{"vw 1", "li 5", "li 5", "vw 2", "re 3", "vw 3"}));
+}
+
+TEST(Parser, ExpandLoopsErrors)
+{
+    CommandTable table;
+    struct Case {
+        std::vector<std::string> lines;
+        int err;
+    } cases[] = {
+        {{"wh 1000", "vw 1", "we"}, ExpandCountAbove999},
+        {{"wh 99999999999999999999", "vw 1", "we"}, ExpandCountAbove999},
+        {{"wh 3", "vw 1"}, ExpandNoEnd},
+        {{"wh 2.5", "vw 1", "we"}, ExpandCountNotWhole},
+        {{"wh", "vw 1", "we"}, ExpandCountNotWhole},
+    };
+    for (auto& c : cases) {
+        Expansion e = ExpandLoops(c.lines, table);
+        EXPECT_EQ(e.err, c.err) << c.lines[0];
+        EXPECT_TRUE(e.text.empty());
+    }
+    std::vector<std::string> zero = {"wh 0", "vw 1", "we", "li 2"};
+    Expansion e = ExpandLoops(zero, table);
+    EXPECT_EQ(e.err, ExpandOk);
+    EXPECT_EQ(e.text.find("vw 1"), std::string::npos);
+    EXPECT_NE(e.text.find("li 2"), std::string::npos);
+}
+
+TEST(Parser, ExpandLineLoops)
+{
+    CommandTable table;
+    std::string line = "wh 3 vw 10 li 120 we";
+    EXPECT_TRUE(ExpandLineLoops(line, table).ok);
+    auto lines = SplitProgramText(line);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), " vw 10 li 120"), 3);
+
+    std::string plain = "vw 10";
+    EXPECT_TRUE(ExpandLineLoops(plain, table).ok);
+    EXPECT_EQ(plain, "vw 10");
+
+    struct Case {
+        std::string line;
+        int message;
+    } cases[] = {{"wh 3 vw 10", TextLoopWithoutEnd},
+                 {"wh 2 vw 1 we wh 2 li 1 we", TextOneLoopPerLine},
+                 {"wh 1000 vw 1 we", TextLineLoopFailed}};
+    for (auto& c : cases) {
+        std::string l = c.line;
+        LineExpansion r = ExpandLineLoops(l, table);
+        EXPECT_FALSE(r.ok) << c.line;
+        EXPECT_EQ(r.message, c.message) << c.line;
+        EXPECT_EQ(l, c.line);
+    }
+}
+
+TEST(Parser, PrepareProgramChecksExpandsAndReplacesCommas)
+{
+    CommandTable table;
+    PreparedProgram p = PrepareProgram({"wh 2", "vw 1,5", "we"}, table);
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(std::count(p.lines.begin(), p.lines.end(), "vw 1.5"), 2);
+    EXPECT_FALSE(PrepareProgram({"wh 2", "vw 1"}, table).ok());
+    EXPECT_EQ(PrepareProgram({"xx"}, table).check.message, TextNoSuchCommand);
+}

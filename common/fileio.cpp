@@ -20,7 +20,9 @@ std::string Errno() { return std::strerror(errno); }
 FileBytes ReadWholeFile(const std::string& path, std::size_t maxBytes)
 {
     FileBytes r;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe in place of a file cannot hang the reader;
+    // regular files read as always.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         r.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable;
         r.reason = Errno();
@@ -91,6 +93,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     }
     if (fs::is_directory(target, ec))
         return fail("is a folder");
+    // A file the user made read-only stays as it is, as it would on writing in place.
+    if (fs::exists(target, ec) && ::access(target.c_str(), W_OK) != 0)
+        return fail(Errno());
     fs::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";

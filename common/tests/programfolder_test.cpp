@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace ruma::common;
@@ -143,6 +144,16 @@ TEST(FileIoTest, AtomicWriteReplacesInOneStep)
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(t.path))
         ++entries;
     EXPECT_EQ(entries, 2);  // no temporary file left
+
+    ::mkfifo(t.S("pipe").c_str(), 0600);
+    EXPECT_EQ(ReadWholeFile(t.S("pipe"), 9).status, ReadStatus::NotAFile);  // returns, does not wait
+    fs::remove(t.path / "pipe");
+    if (::geteuid() != 0) {  // root may write anything
+        ::chmod(t.S("a.txt").c_str(), 0440);
+        EXPECT_FALSE(WriteFileAtomically(t.S("a.txt"), "newer", &reason));
+        EXPECT_EQ(t.Read("a.txt"), "new");
+        ::chmod(t.S("a.txt").c_str(), 0640);
+    }
 
     EXPECT_EQ(ReadWholeFile(t.S("a.txt"), 3).bytes, "new");
     EXPECT_EQ(ReadWholeFile(t.S("a.txt"), 2).status, ReadStatus::TooLarge);

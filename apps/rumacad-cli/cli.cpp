@@ -237,7 +237,7 @@ private:
         const std::string vocab = m_folder + "ruma-" + m_lang + ".trt";
         if (!table.LoadCommandWords(vocab)) {
             m_err << "rumacad-cli: "
-                  << OneLine(Message(13) + Utf8(vocab) + Message(12) + "\r\n" + Message(11)) << "\n";
+                  << OneLine(Message(13) + vocab + Message(12) + "\r\n" + Message(11)) << "\n";
         } else {
             table.LoadFileStrings(vocab);
         }

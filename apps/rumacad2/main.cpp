@@ -1,0 +1,64 @@
+// RumaCAD 2: single instance, translation store, main window.
+#include "common/messagedlg.h"
+#include "common/programfolder.h"
+#include "common/translations.h"
+#include "machine/settings.h"
+#include "mainwindow/ports.h"
+#include "mainwindow/rumascriptform.h"
+#include "production/usergroups.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+using namespace ruma;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("RumaCAD 2"));
+
+    QStringList args = QApplication::arguments().mid(1);
+    QString home;
+    if (int i = args.indexOf(QStringLiteral("--home")); i >= 0 && i + 1 < args.size()) {
+        home = args[i + 1];
+        args.remove(i, 2);
+    }
+    const QString firstArg = args.value(0);
+
+    // One copy per user and machine: a lock file in the runtime folder.
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    QLockFile lock(QDir(runtime).filePath(QStringLiteral("rumacad2.lock")));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(100)) {
+        QMessageBox::warning(nullptr, QStringLiteral("RumaCAD 2"), QString::fromUtf8("Anwendung läuft bereits"));
+        return 1;
+    }
+
+    const QString folder = QString::fromStdString(common::ResolveProgramFolder(home.toStdString()));
+    const QString store = folder + QStringLiteral("rumacad-fl.abs");
+    if (!common::OpenTranslations(store)) {
+        QMessageBox::warning(nullptr, QStringLiteral("RumaCAD 2"),
+                             common::MissingTranslationsMessage(store).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        return 1;
+    }
+    production::SetPermittedGroups(production::LoadGroupList(folder.toStdString()));
+
+    int rc = 0;
+    {
+        mainwindow::StandInDrawingWindow drawing;
+        mainwindow::NoController controller;
+        mainwindow::TRumaScriptForm form({folder, firstArg}, &drawing, &controller);
+        form.show();
+        if (!form.StartUp())
+            rc = 0;  // the login was aborted: the program ends
+        else
+            rc = app.exec();
+    }
+    common::CloseTranslations();
+    return rc;
+}

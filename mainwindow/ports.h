@@ -1,0 +1,93 @@
+// What the main window asks of windows and devices that live elsewhere: the
+// drawing window, the serial controller, printing, sending. Each has a
+// stand-in so that the main window works (and can be tested) without them.
+#pragma once
+#include "script/interpreter.h"
+
+#include <QObject>
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace ruma::mainwindow {
+
+// How the drawing window is to show a prepared program.
+struct DrawingRequest {
+    std::vector<std::string> program;   // prepared: checked, loops expanded
+    std::vector<std::string> templ;     // template program drawn behind it; empty: none
+    QString title;                      // program title
+    bool step = false;                  // wait for single steps instead of running all
+    int zoom = 1;
+    QString user, author, group;
+};
+
+// The drawing window as the main window sees it. Its changes come back as
+// signals, in place of the window messages of the former program.
+class DrawingWindowPort : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Show drawing / step.
+    virtual void ShowDrawing(const DrawingRequest& request) = 0;
+    // Drawing mode on the prepared program.
+    virtual void EnterDrawingMode(const DrawingRequest& request) = 0;
+    // Direct drawing: the edit panel, delete button and command line shown.
+    virtual void DirectDrawing(const DrawingRequest& request) = 0;
+    // The prepared program in absolute commands ("zumpunkt", "bogen").
+    virtual std::vector<std::string> ToAbsolute(const std::vector<std::string>& program) = 0;
+    // Runs the prepared program silently and measures it.
+    virtual script::Extents Measure(const std::vector<std::string>& program) = 0;
+    virtual void SetTemplateVisible(bool visible) = 0;
+    virtual void ForgetBackgroundPicture() = 0;
+    virtual QString BackgroundPicture() const = 0;
+    virtual void ClearUndo() = 0;
+
+signals:
+    void ProgramChanged(std::vector<std::string> lines);  // the editor takes the drawing's program
+    void StretchRequested(double factor);                 // 0: undo of a stretch
+    void MoveRequested();
+    void UserDataRequested();
+    void Closed();
+};
+
+// Until the drawing window exists: does the program work for real where it
+// needs no window (absolute commands, measuring), and shows nothing.
+class StandInDrawingWindow : public DrawingWindowPort {
+    Q_OBJECT
+public:
+    using DrawingWindowPort::DrawingWindowPort;
+    void ShowDrawing(const DrawingRequest& r) override { last = r; ++shown; }
+    void EnterDrawingMode(const DrawingRequest& r) override { last = r; ++drawingMode; }
+    void DirectDrawing(const DrawingRequest& r) override { last = r; ++direct; }
+    std::vector<std::string> ToAbsolute(const std::vector<std::string>& program) override;
+    script::Extents Measure(const std::vector<std::string>& program) override;
+    void SetTemplateVisible(bool visible) override { templateVisible = visible; }
+    void ForgetBackgroundPicture() override { picture.clear(); }
+    QString BackgroundPicture() const override { return picture; }
+    void ClearUndo() override {}
+
+    DrawingRequest last;
+    int shown = 0, drawingMode = 0, direct = 0;
+    bool templateVisible = false;
+    QString picture;
+};
+
+// The serial controller of the RumaCUT machine.
+class ControllerPort {
+public:
+    virtual ~ControllerPort() = default;
+    virtual bool MachineBusy() = 0;
+    virtual bool ControllerPresent() = 0;
+    // The tester form slides in from the left or back out.
+    virtual void ToggleTester() = 0;
+};
+
+// No controller on this workstation.
+class NoController : public ControllerPort {
+public:
+    bool MachineBusy() override { return false; }
+    bool ControllerPresent() override { return false; }
+    void ToggleTester() override {}
+};
+
+}  // namespace ruma::mainwindow

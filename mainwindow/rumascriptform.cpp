@@ -1,0 +1,1325 @@
+#include "rumascriptform.h"
+
+#include "common/inifile.h"
+#include "common/messagedlg.h"
+#include "common/textcodec.h"
+#include "common/translations.h"
+#include "machine/settings.h"
+#include "machine/settingsfile.h"
+#include "mainwindow/editorcommands.h"
+#include "mainwindow/helpwindow.h"
+#include "mainwindow/sampledlg.h"
+#include "production/benutzerdlg.h"
+#include "production/usergroups.h"
+#include "script/programfile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ruma::mainwindow {
+
+using common::Text;
+using machine::Settings;
+
+namespace {
+
+const QColor kErrorColour(Qt::red);
+const QColor kOkColour(0, 255, 255);       // aqua
+const QColor kClearedColour(192, 192, 192);  // silver
+
+QString FromAnsi(std::string_view s) { return QString::fromStdString(common::Cp1252ToUtf8(s)); }
+
+std::string ToAnsi(const QString& s)
+{
+    // The editor refuses characters without a Windows-1252 form as they are
+    // typed; should one slip through, it is left out rather than written as "?".
+    auto r = common::Utf8ToCp1252(s.toStdString());
+    if (r)
+        return *r;
+    std::string out;
+    for (QChar c : s) {
+        auto one = common::Utf8ToCp1252(QString(c).toStdString());
+        if (one)
+            out += *one;
+    }
+    return out;
+}
+
+QString Path(const std::string& p) { return QString::fromStdString(p); }
+
+bool Encodable(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return true;
+    return common::Utf8ToCp1252(QString(c).toStdString()).has_value();
+}
+
+QPixmap Logo()
+{
+    QPixmap pm(150, 60);
+    pm.fill(QColor(0, 64, 128));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 160, 0), 3));
+    p.drawArc(QRect(8, 10, 40, 40), 30 * 16, 300 * 16);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(22);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(40, 0, 110, 60), Qt::AlignCenter, QStringLiteral("RumaCAD"));
+    return pm;
+}
+
+}  // namespace
+
+QString QtFileFilter(const QString& pipeFilter)
+{
+    const QStringList parts = pipeFilter.split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i];
+        if (!name.contains('('))
+            name += QStringLiteral(" (") + QString(parts[i + 1]).replace(';', ' ') + ')';
+        out << name;
+    }
+    return out.isEmpty() ? pipeFilter : out.join(QStringLiteral(";;"));
+}
+
+TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowPort* drawing, ControllerPort* controller,
+                                 QWidget* parent)
+    : QMainWindow(parent), m_options(std::move(options)), m_drawing(drawing), m_controller(controller)
+{
+    showMessage = [this](const QString& text, std::uint8_t kind, std::uint16_t buttons) {
+        return common::ShowMessageDlg(text, kind, buttons, this);
+    };
+    askLogin = [this](bool atStart, QString& user, QString& group) {
+        production::TBenutzerDlg dlg(this);
+        if (Settings().ProductionMode)
+            dlg.presetProduction();
+        else if (!atStart)
+            dlg.setLogin(user, group);
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        user = FromAnsi(dlg.user());
+        group = FromAnsi(dlg.group());
+        return true;
+    };
+    chooseFile = [this](FileDialog kind, const QString& start, const QString& filter, const QString& preset) {
+        if (kind == FileDialog::SaveAs) {
+            QFileDialog dlg(this, Text(83), start, filter);
+            dlg.setAcceptMode(QFileDialog::AcceptSave);
+            dlg.setDefaultSuffix(QStringLiteral("rmp"));
+            dlg.selectFile(preset);
+            return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
+        }
+        const QString title = kind == FileDialog::Append        ? Text(40)
+                              : kind == FileDialog::CommandList ? Text(41)
+                              : kind == FileDialog::Import      ? Text(79)
+                                                                : Text(85);
+        return QFileDialog::getOpenFileName(this, title, start, filter);
+    };
+    chooseSample = [this](const QString& folder) {
+        TSampleDlg dlg(folder, this);
+        connect(&dlg, &TSampleDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
+        return dlg.exec() == QDialog::Accepted ? dlg.chosenName() : QString();
+    };
+
+    QApplication::setApplicationDisplayName(QString());
+    BuildLayout();
+    BuildMenus();
+    ApplyTexts();
+    setMinimumSize(640, 480);
+    m_fileName = UntitledName();
+    SetTitle(m_fileName);
+    UpdateButtons();
+
+    if (m_drawing) {
+        connect(m_drawing, &DrawingWindowPort::ProgramChanged, this, [this](std::vector<std::string> lines) {
+            SetEditorLines(lines, true);
+            ProgEdit->setReadOnly(false);
+        });
+    }
+}
+
+TRumaScriptForm::~TRumaScriptForm() = default;
+
+void TRumaScriptForm::BuildLayout()
+{
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    auto* outer = new QHBoxLayout(central);
+
+    // Left column.
+    auto* left = new QVBoxLayout;
+    auto* logo = new QLabel(central);
+    logo->setPixmap(Logo());
+    left->addWidget(logo);
+    ProduktionsPnl = new QWidget(central);
+    auto* prodLayout = new QVBoxLayout(ProduktionsPnl);
+    auto* prodLabel = new QLabel(ProduktionsPnl);
+    prodLabel->setObjectName(QStringLiteral("ProduktionLbl"));
+    ProduktionBtn = new QPushButton(ProduktionsPnl);
+    prodLayout->addWidget(prodLabel);
+    prodLayout->addWidget(ProduktionBtn);
+    ProduktionsPnl->setFixedHeight(0);
+    ProduktionsPnl->hide();
+    left->addWidget(ProduktionsPnl);
+    auto* viewLabel = new QLabel(central);
+    viewLabel->setObjectName(QStringLiteral("AnsichtLbl"));
+    left->addWidget(viewLabel);
+    Direktbtn = new QPushButton(central);
+    StepBtn = new QPushButton(central);
+    StepBtn->setObjectName(QStringLiteral("StepBtn"));
+    ShowGrafBtn = new QPushButton(central);
+    left->addWidget(ShowGrafBtn);
+    left->addWidget(StepBtn);
+    left->addWidget(Direktbtn);
+    CadPnl = new QWidget(central);
+    auto* cadLayout = new QVBoxLayout(CadPnl);
+    cadLayout->setContentsMargins(0, 0, 0, 0);
+    auto* cadLabel = new QLabel(CadPnl);
+    cadLabel->setObjectName(QStringLiteral("ZeichnenLbl"));
+    ZeichnenBtn = new QPushButton(CadPnl);
+    cadLayout->addWidget(cadLabel);
+    cadLayout->addWidget(ZeichnenBtn);
+    left->addWidget(CadPnl);
+    left->addStretch();
+    Panel4 = new QPushButton(central);
+    Panel4->setFlat(true);
+    left->addWidget(Panel4);
+    outer->addLayout(left);
+
+    // Centre: title line, editor and command list, check button and messages.
+    auto* centre = new QVBoxLayout;
+    auto* title = new QHBoxLayout;
+    Label3 = new QLabel(central);
+    QFont bold = Label3->font();
+    bold.setBold(true);
+    Label3->setFont(bold);
+    title->addWidget(Label3);
+    title->addStretch();
+    Panel8 = new QWidget(central);
+    auto* p8 = new QHBoxLayout(Panel8);
+    p8->setContentsMargins(0, 0, 0, 0);
+    SpeedButton2 = new QPushButton(Panel8);
+    p8->addWidget(SpeedButton2);
+    Panel8->installEventFilter(this);
+    title->addWidget(Panel8);
+    centre->addLayout(title);
+
+    auto* editors = new QHBoxLayout;
+    ProgEdit = new QPlainTextEdit(central);
+    ProgEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ProgEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ProgEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont mono(QStringLiteral("Monospace"));
+    mono.setStyleHint(QFont::TypeWriter);
+    mono.setPointSize(11);
+    ProgEdit->setFont(mono);
+    MusterEdit = new QPlainTextEdit(central);
+    MusterEdit->hide();
+    TempEd = new QLineEdit(central);
+    TempEd->hide();
+    BefehlsMemo = new QPlainTextEdit(central);
+    BefehlsMemo->setReadOnly(true);
+    BefehlsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    BefehlsMemo->setFont(mono);
+    BefehlsMemo->setMaximumWidth(260);
+    editors->addWidget(ProgEdit, 1);
+    editors->addWidget(BefehlsMemo);
+    centre->addLayout(editors, 1);
+
+    auto* bottom = new QHBoxLayout;
+    PruefBtn = new QPushButton(central);
+    Meldungen = new QLabel(central);
+    Meldungen->setAutoFillBackground(true);
+    Meldungen->setMinimumHeight(28);
+    Meldungen->setFrameShape(QFrame::Panel);
+    Meldungen->setFrameShadow(QFrame::Sunken);
+    Meldungen->installEventFilter(this);
+    bottom->addWidget(PruefBtn);
+    bottom->addWidget(Meldungen, 1);
+    centre->addLayout(bottom);
+    outer->addLayout(centre, 1);
+
+    // Tool bar.
+    auto* bar = addToolBar(QStringLiteral("Werkzeuge"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto tool = [&](QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(bar);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        bar->addWidget(b);
+        return b;
+    };
+    NewBtn = tool(QStyle::SP_FileIcon);
+    OpenBtn = tool(QStyle::SP_DialogOpenButton);
+    SaveBtn = tool(QStyle::SP_DialogSaveButton);
+    bar->addSeparator();
+    CopyBtn = tool(QStyle::SP_FileDialogContentsView);
+    CutBtn = tool(QStyle::SP_DialogDiscardButton);
+    PasteBtn = tool(QStyle::SP_FileDialogDetailedView);
+    bar->addSeparator();
+    HomeBtn = tool(QStyle::SP_ArrowBack);
+    CutterBtn = tool(QStyle::SP_MediaPlay);
+    SendBtn = tool(QStyle::SP_ArrowForward);
+    bar->addSeparator();
+    HelpBtn = tool(QStyle::SP_DialogHelpButton);
+    ExitBtn = tool(QStyle::SP_DialogCloseButton);
+
+    // Status bar.
+    auto label = [this](int minWidth) {
+        auto* l = new QLabel(this);
+        l->setMinimumWidth(minWidth);
+        statusBar()->addWidget(l);
+        return l;
+    };
+    Statusbar1 = label(160);
+    GruppeLbl = label(0);
+    Gruppe = label(90);
+    BenutzerLbl = label(0);
+    Benutzer = label(110);
+    DateiNameCaption = label(0);
+    DateiNameLbl = label(160);
+    StatusBar3 = new QLabel(this);
+    statusBar()->addWidget(StatusBar3, 1);
+
+    connect(PruefBtn, &QPushButton::clicked, this, [this] { Check(); });
+    connect(ShowGrafBtn, &QPushButton::clicked, this, [this] { ShowDrawing(false); });
+    connect(StepBtn, &QPushButton::clicked, this, [this] { ShowDrawing(true); });
+    connect(ZeichnenBtn, &QPushButton::clicked, this, &TRumaScriptForm::DrawingMode);
+    connect(Direktbtn, &QPushButton::clicked, this, &TRumaScriptForm::DirectDrawing);
+    connect(Panel4, &QPushButton::clicked, this, [this] {
+        if (m_controller && Settings().MachineType == 10 && Settings().ProductionMode)
+            m_controller->ToggleTester();
+    });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] {
+        const QString file = chooseFile(FileDialog::CommandList, m_options.programFolder, QtFileFilter(Text(42)), {});
+        if (!file.isEmpty())
+            LoadCommandList(file);
+    });
+    connect(NewBtn, &QToolButton::clicked, this, &TRumaScriptForm::NewProgram);
+    connect(OpenBtn, &QToolButton::clicked, this, [this] { OpenViaDialog(); });
+    connect(SaveBtn, &QToolButton::clicked, this, [this] { SaveAs(); });
+    connect(CopyBtn, &QToolButton::clicked, this, [this] { ProgEdit->copy(); UpdateButtons(); });
+    connect(CutBtn, &QToolButton::clicked, this, [this] { ProgEdit->cut(); UpdateButtons(); });
+    connect(PasteBtn, &QToolButton::clicked, this, [this] {
+        if (QGuiApplication::clipboard()->mimeData() && QGuiApplication::clipboard()->mimeData()->hasText())
+            ProgEdit->paste();
+        UpdateButtons();
+    });
+    connect(HomeBtn, &QToolButton::clicked, this, &TRumaScriptForm::GoHome);
+    connect(CutterBtn, &QToolButton::clicked, this, &TRumaScriptForm::StartCut);
+    connect(SendBtn, &QToolButton::clicked, this, &TRumaScriptForm::Send);
+    connect(HelpBtn, &QToolButton::clicked, this, [this] { ShowHelp(1000); });
+    connect(ExitBtn, &QToolButton::clicked, this, &QWidget::close);
+
+    connect(ProgEdit, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_settingText && m_messageFlag)
+            ClearMessage();
+        UpdateButtons();
+    });
+    connect(ProgEdit, &QPlainTextEdit::selectionChanged, this, &TRumaScriptForm::UpdateButtons);
+    connect(ProgEdit->document(), &QTextDocument::contentsChange, this, [this](int pos, int, int added) {
+        if (m_settingText || m_filterPending)
+            return;
+        const QTextDocument* doc = ProgEdit->document();
+        for (int i = pos; i < pos + added; ++i) {
+            if (!Encodable(doc->characterAt(i))) {
+                m_filterPending = true;
+                QTimer::singleShot(0, this, &TRumaScriptForm::FilterInput);
+                return;
+            }
+        }
+    });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TRumaScriptForm::UpdateButtons);
+    BefehlsMemo->viewport()->installEventFilter(this);
+}
+
+void TRumaScriptForm::BuildMenus()
+{
+    auto add = [this](QMenu* menu, auto slot) {
+        QAction* a = menu->addAction(QString());
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    FileMenu = menuBar()->addMenu(QString());
+    ProduktionItem = add(FileMenu, [] {});
+    ProduktionItem->setVisible(false);
+    NewItem = add(FileMenu, [this] { NewProgram(); });
+    OpenItem = add(FileMenu, [this] { OpenViaDialog(); });
+    SaveItem = add(FileMenu, [this] { SaveAs(); });
+    Speichern1 = add(FileMenu, [this] { Save(); });
+    FileMenu->addSeparator();
+    AppendItem = add(FileMenu, [this] { AppendFile(); });
+    ImportItem = add(FileMenu, [this] { ImportLintraFile(); });
+    PrintItem = add(FileMenu, [this] { Print(); });
+    SendItem = add(FileMenu, [this] { Send(); });
+    FileMenu->addSeparator();
+    ExitItem = add(FileMenu, [this] { close(); });
+    ExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+
+    EditMenu = menuBar()->addMenu(QString());
+    CopyItem = add(EditMenu, [this] { ProgEdit->copy(); UpdateButtons(); });
+    CutItem = add(EditMenu, [this] { ProgEdit->cut(); UpdateButtons(); });
+    PasteItem = add(EditMenu, [this] { ProgEdit->paste(); UpdateButtons(); });
+    EditMenu->addSeparator();
+    LongItem = add(EditMenu, [this] { ConvertForm(false); });
+    ShortItem = add(EditMenu, [this] { ConvertForm(true); });
+    AbsoluteItem = add(EditMenu, [this] { AbsoluteCommands(); });
+    MoveItem = add(EditMenu, [this] { showMessage(Text(866).arg(Text(66).remove(QStringLiteral(" ..."))), common::MsgInformation, common::BtnOk); });
+    StretchItem = add(EditMenu, [this] { showMessage(Text(866).arg(Text(65).remove(QStringLiteral(" ..."))), common::MsgInformation, common::BtnOk); });
+    ReplaceItem = add(EditMenu, [this] { ShowReplaceDialog(); });
+    SizeItem = add(EditMenu, [this] { WorkpieceSize(); });
+
+    MachineMenu = menuBar()->addMenu(QString());
+    StartItem = add(MachineMenu, [this] { StartCut(); });
+    HomeItem = add(MachineMenu, [this] { GoHome(); });
+    N16 = add(MachineMenu, [this] {
+        if (Settings().MachineType == 10 && Settings().ProductionMode && m_controller)
+            showMessage(Text(m_controller->ControllerPresent() ? 14 : 15), common::MsgInformation, common::BtnOk);
+    });
+
+    TemplateMenu = menuBar()->addMenu(QString());
+    SampleItem = add(TemplateMenu, [this] {
+        const QString folder = m_options.programFolder + QStringLiteral("samples");
+        const QString name = chooseSample(folder);
+        if (!name.isEmpty())
+            OpenSample(name);
+    });
+    TemplateVisibleItem = add(TemplateMenu, [this] {
+        if (m_drawing)
+            m_drawing->SetTemplateVisible(TemplateVisibleItem->isChecked());
+    });
+    TemplateVisibleItem->setCheckable(true);
+    TemplateVisibleItem->setEnabled(false);
+    PictureItem = add(TemplateMenu, [this] { showMessage(Text(866).arg(Text(52).remove(QStringLiteral(" ..."))), common::MsgInformation, common::BtnOk); });
+    UserDataItem = add(TemplateMenu, [this] { AskUser(false); });
+
+    HelpMenu = menuBar()->addMenu(QString());
+    const int contexts[5] = {3500, 3000, 2000, 1000, 1};
+    for (int i = 0; i < 5; ++i) {
+        const int ctx = contexts[i];
+        HelpItems[i] = add(HelpMenu, [this, ctx] { ShowHelp(ctx); });
+    }
+    HelpMenu->addSeparator();
+    AboutItem = add(HelpMenu, [this] {
+        showMessage(QStringLiteral("RumaCAD 2\r\nVersion 2.85 (04/2011)\r\n") + Text(125), common::MsgPlain, common::BtnOk);
+    });
+}
+
+void TRumaScriptForm::ApplyTexts()
+{
+    QApplication::setApplicationName(QStringLiteral("RumaCAD 2"));
+    setWindowTitle(Text(125));
+    auto hint = [](QWidget* w, const QString& text) {
+        w->setToolTip(text);
+        w->setStatusTip(text);
+    };
+    AppendItem->setText(Text(70));
+    for (int i = 0; i < 5; ++i)
+        HelpItems[i]->setText(Text(44 + i));
+    AboutItem->setText(Text(49));
+    HelpMenu->setTitle(Text(50));
+    UserDataItem->setText(Text(51));
+    PictureItem->setText(Text(52));
+    TemplateVisibleItem->setText(Text(53));
+    SampleItem->setText(Text(54));
+    TemplateMenu->setTitle(Text(55));
+    HomeItem->setText(Text(59));
+    StartItem->setText(Text(60));
+    MachineMenu->setTitle(Text(61));
+    N16->setText(QString::fromUtf8("Verbindungstest"));
+    SizeItem->setText(Text(63));
+    ReplaceItem->setText(Text(64));
+    StretchItem->setText(Text(65));
+    MoveItem->setText(Text(66));
+    AbsoluteItem->setText(Text(67));
+    ShortItem->setText(Text(68));
+    LongItem->setText(Text(69));
+    PasteItem->setText(Text(71));
+    CutItem->setText(Text(72));
+    CopyItem->setText(Text(73));
+    EditMenu->setTitle(Text(74));
+    hint(ExitBtn, Text(75));
+    ExitItem->setText(Text(76));
+    ExitBtn->setText(Text(76));
+    SendItem->setText(Text(77));
+    PrintItem->setText(Text(78));
+    ImportItem->setText(Text(79));
+    Speichern1->setText(Text(81));
+    hint(SaveBtn, Text(82));
+    SaveItem->setText(Text(83));
+    hint(OpenBtn, Text(84));
+    OpenItem->setText(Text(85));
+    NewItem->setText(Text(86));
+    ProduktionItem->setText(Text(87));
+    FileMenu->setTitle(Text(88));
+    DateiNameCaption->setText(Text(89));
+    BenutzerLbl->setText(Text(90));
+    GruppeLbl->setText(Text(91));
+    hint(Statusbar1, Text(92));
+    hint(ProgEdit, Text(93));
+    Meldungen->setText(Text(94));
+    hint(Meldungen, Text(95));
+    PruefBtn->setText(Text(96));
+    hint(PruefBtn, Text(97));
+    hint(BefehlsMemo, Text(98));
+    hint(Panel8, Text(99));
+    SpeedButton2->setText(Text(100));
+    hint(SpeedButton2, Text(101));
+    Label3->setText(Text(102));
+    hint(HelpBtn, Text(103));
+    hint(CutterBtn, Text(103));
+    hint(SendBtn, Text(104));
+    hint(NewBtn, Text(105));
+    hint(HomeBtn, Text(106));
+    hint(PasteBtn, Text(107));
+    hint(CopyBtn, Text(108));
+    hint(CutBtn, Text(109));
+    hint(ExitBtn, Text(110));
+    hint(SaveBtn, Text(111));
+    hint(OpenBtn, Text(112));
+    Panel4->setText(Text(113));
+    if (auto* l = findChild<QLabel*>(QStringLiteral("AnsichtLbl")))
+        l->setText(Text(114));
+    ShowGrafBtn->setText(Text(115));
+    hint(ShowGrafBtn, Text(116));
+    StepBtn->setText(Text(117));
+    hint(StepBtn, Text(118));
+    Direktbtn->setText(Text(119));
+    hint(Direktbtn, Text(120));
+    hint(ProduktionBtn, Text(120));
+    if (auto* l = findChild<QLabel*>(QStringLiteral("ProduktionLbl")))
+        l->setText(Text(121));
+    ProduktionBtn->setText(Text(122));
+    if (auto* l = findChild<QLabel*>(QStringLiteral("ZeichnenLbl")))
+        l->setText(Text(123));
+    ZeichnenBtn->setText(Text(124));
+    hint(ZeichnenBtn, Text(116));
+    // The tool buttons show short captions under their pictures.
+    NewBtn->setText(Text(86));
+    OpenBtn->setText(Text(85).remove(QStringLiteral(" ...")));
+    SaveBtn->setText(Text(81));
+    CopyBtn->setText(Text(73));
+    CutBtn->setText(Text(72));
+    PasteBtn->setText(Text(71));
+    HomeBtn->setText(Text(59));
+    CutterBtn->setText(Text(60));
+    SendBtn->setText(Text(77).remove(QStringLiteral(" ...")));
+    HelpBtn->setText(Text(50));
+    ClearMessage();
+    Meldungen->setText(Text(94));
+}
+
+bool TRumaScriptForm::StartUp()
+{
+    machine::SettingsReadOptions opts;
+    opts.programFolder = m_options.programFolder.toStdString();
+    opts.commandLineArg = m_options.commandLineArg.toStdString();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        opts.screenWidth = screen->geometry().width();
+        opts.screenHeight = screen->geometry().height();
+    }
+    machine::SettingsReadResult read = machine::ReadSettings(opts);
+    if (!read.ok())
+        showMessage(Text(read.message).arg(FromAnsi(read.file), FromAnsi(read.reason)), common::MsgWarning,
+                    common::BtnOk);
+    machine::TSettings& s = Settings();
+    if (s.Language.empty())
+        s.Language = "de";
+
+    // Command list and vocabulary of the language.
+    if (s.Language == "de")
+        LoadCommandList(m_options.programFolder + QStringLiteral("liste.vrt"));
+    else if (s.Language == "fl")
+        LoadCommandList(m_options.programFolder + QStringLiteral("lijst.vrt"));
+    script::CommandTable& table = script::Vocabulary();
+    const std::string vocab = m_options.programFolder.toStdString() + "ruma-" + s.Language + ".trt";
+    if (!table.LoadCommandWords(vocab))
+        showMessage(Text(13) + FromAnsi(vocab) + Text(12) + QStringLiteral("\r\n") + Text(11), common::MsgWarning,
+                    common::BtnOk);
+    else
+        table.LoadFileStrings(vocab);
+    table.SetNumberPicture(ToAnsi(Text(385)));
+    m_words.procedure = common::LowerAnsi(ToAnsi(Text(script::TextProcedureWordStart)));
+    m_words.call = common::LowerAnsi(ToAnsi(Text(script::TextCallWordStart)));
+    m_fileName = UntitledName();
+    SetTitle(m_fileName);
+
+    // Size: the whole screen but the task bar, or the size of the settings.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect g = screen->availableGeometry();
+        int w = g.width(), h = screen->geometry().height() - 32;
+        if (s.ScreenMaxX > 0 && s.ScreenMaxY > 0) {
+            w = s.ScreenMaxX;
+            h = s.ScreenMaxY;
+        }
+        w = std::max(w, 640);
+        h = std::max(h, 480);
+        resize(w, h);
+        move(g.x() + (g.width() - w) / 2, g.y());
+    }
+
+    CadPnl->setVisible(s.DrawingPart());
+    ZeichnenBtn->setVisible(s.DrawingEnabled);
+    UpdateMachineButtons();
+    ProgEdit->setFocus();
+
+    if (!AskUser(true))
+        return false;
+
+    if (!m_options.commandLineArg.isEmpty() && !m_options.commandLineArg.startsWith('-'))
+        OpenFile(m_options.commandLineArg);
+
+    if (s.NetCutter.empty()) {
+        SendBtn->setEnabled(false);
+        SendItem->setVisible(false);
+    }
+    if (!s.ScriptPart() && m_drawing)
+        m_drawing->EnterDrawingMode(Request({}, false));
+    if (s.MachineType == 10 && s.ProductionMode && m_firstShow && m_controller) {
+        m_firstShow = false;
+        m_controller->ToggleTester();
+    }
+    UpdateButtons();
+    return true;
+}
+
+std::vector<std::string> TRumaScriptForm::EditorLines() const
+{
+    std::vector<std::string> lines;
+    const QTextDocument* doc = ProgEdit->document();
+    const int blocks = doc->blockCount();
+    lines.reserve(blocks);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        lines.push_back(ToAnsi(b.text()));
+    // A text ending in a line break has no further line.
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+void TRumaScriptForm::SetEditorLines(const std::vector<std::string>& lines, bool keepUndo)
+{
+    QString text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            text += '\n';
+        text += FromAnsi(lines[i]);
+    }
+    if (keepUndo) {
+        ReplaceWholeText(text);
+        return;
+    }
+    m_settingText = true;
+    ProgEdit->setPlainText(text);
+    m_settingText = false;
+    UpdateButtons();
+}
+
+void TRumaScriptForm::ReplaceWholeText(const QString& text)
+{
+    m_settingText = true;
+    QTextCursor c(ProgEdit->document());
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.insertText(text);
+    c.endEditBlock();
+    m_settingText = false;
+    UpdateButtons();
+}
+
+void TRumaScriptForm::ApplyNormalisedLines(const std::vector<std::string>& lines)
+{
+    // Only the lines the check rewrote are touched, so the user's undo
+    // history and caret stay.
+    m_settingText = true;
+    QTextCursor c(ProgEdit->document());
+    c.beginEditBlock();
+    QTextBlock b = ProgEdit->document()->begin();
+    for (size_t i = 0; i < lines.size() && b.isValid(); ++i, b = b.next()) {
+        const QString now = FromAnsi(lines[i]);
+        if (b.text() != now) {
+            QTextCursor lc(b);
+            lc.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            lc.insertText(now);
+        }
+    }
+    c.endEditBlock();
+    m_settingText = false;
+}
+
+void TRumaScriptForm::FilterInput()
+{
+    m_filterPending = false;
+    QTextDocument* doc = ProgEdit->document();
+    QChar refused;
+    m_settingText = true;
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (int i = doc->characterCount() - 1; i >= 0; --i) {
+        const QChar ch = doc->characterAt(i);
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator || ch.isNull() || Encodable(ch))
+            continue;
+        refused = ch;
+        c.setPosition(i);
+        c.setPosition(i + 1, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+    c.endEditBlock();
+    m_settingText = false;
+    if (!refused.isNull()) {
+        SetMessage(Text(860).arg(QString(refused)), kErrorColour);
+        m_messageFlag = true;
+    }
+}
+
+void TRumaScriptForm::SetMessage(const QString& text, const QColor& colour)
+{
+    QPalette p = Meldungen->palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::WindowText, Qt::black);
+    Meldungen->setPalette(p);
+    Meldungen->setText(text);
+}
+
+void TRumaScriptForm::ClearMessage()
+{
+    SetMessage(QString(), kClearedColour);
+    m_messageFlag = false;
+}
+
+bool TRumaScriptForm::Check()
+{
+    std::vector<std::string> lines = EditorLines();
+    script::ProgramCheck r = script::CheckProgram(lines, script::Vocabulary(), m_words);
+    ApplyNormalisedLines(lines);
+    if (!r.ok) {
+        QTextBlock b = ProgEdit->document()->findBlockByNumber(r.line);
+        QTextCursor c(b);
+        c.setPosition(b.position() + std::min<int>(r.errPos, b.length() - 1));
+        c.setPosition(std::min(b.position() + r.errPos + r.errLen, b.position() + b.length() - 1),
+                      QTextCursor::KeepAnchor);
+        ProgEdit->setTextCursor(c);
+        ProgEdit->setFocus();
+        SetMessage(Text(r.message), kErrorColour);
+        m_messageFlag = true;
+        return false;
+    }
+    SetMessage(Text(35), kOkColour);
+    m_messageFlag = true;
+    return true;
+}
+
+void TRumaScriptForm::ConvertForm(bool toShort)
+{
+    if (!Check())
+        return;
+    std::vector<std::string> lines = EditorLines();
+    const bool slow = IsLongConversion(static_cast<int>(lines.size()));
+    if (slow) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        SetMessage(Text(24), kClearedColour);
+        Meldungen->repaint();
+    }
+    for (std::string& l : lines)
+        l = script::ConvertLine(l, toShort);
+    SetEditorLines(lines, true);
+    if (slow) {
+        QApplication::restoreOverrideCursor();
+        ClearMessage();
+    }
+}
+
+bool TRumaScriptForm::PrepareProgram(bool step, std::vector<std::string>* prepared)
+{
+    (void)step;
+    ProgEdit->setUpdatesEnabled(false);
+    struct Show {
+        QPlainTextEdit* e;
+        ~Show() { e->setUpdatesEnabled(true); }
+    } show{ProgEdit};
+    if (!Check())
+        return false;
+    std::vector<std::string> lines = EditorLines();
+    if (lines.empty())
+        return false;
+    script::Expansion e = script::ExpandLoops(lines);
+    // The expansion leaves the editor's lines in the short form.
+    ApplyNormalisedLines(lines);
+    if (e.err != script::ExpandOk)
+        return false;
+    for (char& c : e.text)
+        if (c == ',')
+            c = '.';
+    if (prepared)
+        *prepared = script::SplitProgramText(e.text);
+    return true;
+}
+
+std::vector<std::string> TRumaScriptForm::TemplateLines() const
+{
+    std::vector<std::string> lines;
+    if (!TemplateVisibleItem->isChecked())
+        return lines;
+    for (QTextBlock b = MusterEdit->document()->begin(); b.isValid(); b = b.next()) {
+        std::string l = ToAnsi(b.text());
+        for (char& c : l)
+            if (c == ',')
+                c = '.';
+        lines.push_back(std::move(l));
+    }
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+DrawingRequest TRumaScriptForm::Request(std::vector<std::string> program, bool step) const
+{
+    DrawingRequest r;
+    r.program = std::move(program);
+    r.templ = TemplateLines();
+    r.title = DateiNameLbl->text();
+    r.step = step;
+    r.user = m_user;
+    r.author = m_author;
+    r.group = m_group;
+    return r;
+}
+
+void TRumaScriptForm::ShowDrawing(bool step)
+{
+    std::vector<std::string> prepared;
+    if (!PrepareProgram(step, &prepared) || !m_drawing)
+        return;
+    m_drawing->ShowDrawing(Request(std::move(prepared), step));
+    ProgEdit->setFocus();
+}
+
+void TRumaScriptForm::DrawingMode()
+{
+    if (HasProcedureLines(EditorLines())) {
+        SetMessage(Text(25), kErrorColour);
+        m_messageFlag = true;
+        return;
+    }
+    std::vector<std::string> prepared;
+    if (!EditorLines().empty() && !PrepareProgram(false, &prepared))
+        return;
+    if (!m_drawing)
+        return;
+    ProgEdit->setReadOnly(true);  // the drawing window owns the program now
+    m_drawing->EnterDrawingMode(Request(std::move(prepared), false));
+}
+
+void TRumaScriptForm::DirectDrawing()
+{
+    if (HasProcedureLines(EditorLines())) {
+        SetMessage(Text(25), kErrorColour);
+        m_messageFlag = true;
+        return;
+    }
+    std::vector<std::string> prepared;
+    if (!EditorLines().empty() && !PrepareProgram(false, &prepared))
+        return;
+    if (!m_drawing)
+        return;
+    DrawingRequest r = Request(std::move(prepared), false);
+    r.zoom = DirectZoomFromFactor(Settings().ZoomFactor);
+    m_drawing->DirectDrawing(r);
+}
+
+void TRumaScriptForm::AbsoluteCommands()
+{
+    std::vector<std::string> prepared;
+    if (!PrepareProgram(false, &prepared) || !m_drawing)
+        return;
+    SetEditorLines(m_drawing->ToAbsolute(prepared), true);
+}
+
+void TRumaScriptForm::InsertFromCommandList(int line)
+{
+    const QTextBlock b = BefehlsMemo->document()->findBlockByNumber(line);
+    if (!b.isValid() || b.text().isEmpty())
+        return;
+    // Inserted directly, not through the clipboard, so whatever the user
+    // had copied stays there.
+    QTextCursor c = ProgEdit->textCursor();
+    if (c.atEnd() && !c.hasSelection()) {
+        if (!ProgEdit->document()->isEmpty() && c.block().length() > 1)
+            c.insertText(QStringLiteral("\n"));
+        c.insertText(b.text());
+    } else {
+        c.insertText(b.text() + '\n');
+    }
+    ProgEdit->setTextCursor(c);
+    ClearMessage();
+    ProgEdit->setFocus();
+}
+
+int TRumaScriptForm::ReplaceText(const QString& search, const QString& replacement, bool matchCase, bool wholeWord)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SetMessage(Text(24), kClearedColour);
+    int count = 0;
+    const QString text = ReplaceAll(ProgEdit->toPlainText(), search, replacement, matchCase, wholeWord, &count);
+    if (count > 0)
+        ReplaceWholeText(text);
+    QApplication::restoreOverrideCursor();
+    ClearMessage();
+    return count;
+}
+
+void TRumaScriptForm::ShowReplaceDialog()
+{
+    QDialog dlg(this);
+    dlg.setWindowTitle(Text(64).remove(QStringLiteral(" ...")));
+    auto* search = new QLineEdit(ProgEdit->textCursor().selectedText(), &dlg);
+    auto* replace = new QLineEdit(&dlg);
+    auto* matchCase = new QCheckBox(QString::fromUtf8("Groß-/Kleinschreibung beachten"), &dlg);
+    auto* wholeWord = new QCheckBox(QString::fromUtf8("Nur ganze Wörter"), &dlg);
+    auto* one = new QPushButton(QString::fromUtf8("Ersetzen"), &dlg);
+    auto* all = new QPushButton(QString::fromUtf8("Alle ersetzen"), &dlg);
+    auto* cancel = new QPushButton(Text(130), &dlg);
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addWidget(new QLabel(QString::fromUtf8("Suchen nach:"), &dlg));
+    layout->addWidget(search);
+    layout->addWidget(new QLabel(QString::fromUtf8("Ersetzen durch:"), &dlg));
+    layout->addWidget(replace);
+    layout->addWidget(matchCase);
+    layout->addWidget(wholeWord);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(one);
+    buttons->addWidget(all);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    // Both replace buttons replace every occurrence in the whole text.
+    auto run = [&] { ReplaceText(search->text(), replace->text(), matchCase->isChecked(), wholeWord->isChecked()); };
+    connect(one, &QPushButton::clicked, &dlg, run);
+    connect(all, &QPushButton::clicked, &dlg, run);
+    connect(cancel, &QPushButton::clicked, &dlg, &QDialog::reject);
+    dlg.exec();
+}
+
+void TRumaScriptForm::WorkpieceSize()
+{
+    std::vector<std::string> prepared;
+    if (!PrepareProgram(false, &prepared) || !m_drawing)
+        return;
+    script::Extents e = m_drawing->Measure(prepared);
+    showMessage(Text(864).arg(FromAnsi(script::FormatNumber(e.MaxX, "0.0")), FromAnsi(script::FormatNumber(e.MaxY, "0.0"))),
+                common::MsgInformation, common::BtnOk);
+}
+
+bool TRumaScriptForm::OpenSample(const QString& name)
+{
+    const QString path = m_options.programFolder + QStringLiteral("samples/") + name + QStringLiteral(".ksr");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        showMessage(Text(853).arg(path, f.errorString()), common::MsgError, common::BtnOk);
+        return false;
+    }
+    const QByteArray bytes = f.read(script::kMaxProgramBytes);
+    std::vector<std::string> lines = script::SampleLines(std::string_view(bytes.constData(), bytes.size()));
+    lines.push_back(SampleResetLine());
+    const std::string lang = script::ProgramLanguage(lines);
+    if (lang != Settings().Language) {
+        script::TranslateResult t =
+            script::TranslateProgram(lines, lang, Settings().Language, m_options.programFolder.toStdString());
+        if (!t.ok)
+            showMessage(Text(13) + FromAnsi(t.missingFile) + Text(12) + QStringLiteral("\r\n") + Text(11),
+                        common::MsgWarning, common::BtnOk);
+    }
+    QString text;
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += (i ? QStringLiteral("\n") : QString()) + FromAnsi(lines[i]);
+    MusterEdit->setPlainText(text);
+    TemplateVisibleItem->setEnabled(true);
+    TemplateVisibleItem->setChecked(true);
+    if (m_drawing)
+        m_drawing->SetTemplateVisible(true);
+    return true;
+}
+
+int TRumaScriptForm::Ask(const QString& text, std::uint8_t kind, std::uint16_t buttons)
+{
+    return showMessage(text, kind, buttons);
+}
+
+bool TRumaScriptForm::EditorModified() const { return ProgEdit->document()->isModified(); }
+
+void TRumaScriptForm::NewProgram()
+{
+    if (EditorModified() && Ask(Text(32), common::MsgQuestion, common::BtnYes | common::BtnNo) != common::ResultYes)
+        return;
+    SetEditorLines({});
+    ProgEdit->document()->setModified(false);
+    if (m_drawing) {
+        m_drawing->ClearUndo();
+        m_drawing->ForgetBackgroundPicture();
+    }
+    m_fileName = UntitledName();
+    SetTitle(m_fileName);
+    UpdateButtons();
+}
+
+QString TRumaScriptForm::UntitledName() const { return FromAnsi(script::Vocabulary().defaultProgramName); }
+
+QString TRumaScriptForm::GroupFolder(bool create) const
+{
+    const QString folder =
+        Path(production::GroupFolder(Settings().KsrPath, m_group.toStdString()));
+    if (create)
+        QDir().mkpath(folder);
+    return folder;
+}
+
+void TRumaScriptForm::SetTitle(const QString& fileName)
+{
+    DateiNameLbl->setText(QFileInfo(fileName).fileName());
+    Statusbar1->setText(QFileInfo(fileName).fileName().toLower());
+}
+
+bool TRumaScriptForm::OpenViaDialog()
+{
+    if (EditorModified() &&
+        Ask(Text(39) + QStringLiteral("\r\n") + Text(38), common::MsgQuestion, common::BtnYes | common::BtnNo) !=
+            common::ResultYes)
+        return false;
+    if (!production::IsPermittedGroup(ToAnsi(m_group)))
+        return false;
+    const QString start = GroupFolder(true);
+    if (m_drawing)
+        m_drawing->ForgetBackgroundPicture();
+    const QString path =
+        chooseFile(FileDialog::Open, start, QStringLiteral("RumaCAD (*.rmp);;RumaScript (*.ksr)"), QString());
+    if (path.isEmpty())
+        return false;
+    if (!Settings().PathSelection && !script::IsInFolder(path.toStdString(), start.toStdString())) {
+        showMessage(Text(16), common::MsgError, common::BtnOk);
+        return false;
+    }
+    return OpenFile(path);
+}
+
+bool TRumaScriptForm::OpenFile(const QString& path)
+{
+    script::ProgramLoadOptions o;
+    o.currentLanguage = Settings().Language;
+    o.vocabularyFolder = m_options.programFolder.toStdString();
+    script::OpenResult r = script::OpenProgram(path.toStdString(), o);
+    if (!r.ok) {
+        if (r.message)
+            showMessage(Text(r.message).arg(path, FromAnsi(r.reason)).arg(script::kMaxProgramBytes >> 20),
+                        common::MsgError, common::BtnOk);
+        return false;
+    }
+    if (!r.program.missingVocabulary.empty())
+        showMessage(Text(13) + FromAnsi(r.program.missingVocabulary) + Text(12) + QStringLiteral("\r\n") + Text(11),
+                    common::MsgWarning, common::BtnOk);
+    SetEditorLines(r.program.lines);
+    m_author = r.program.author ? FromAnsi(*r.program.author) : m_user;
+    m_fileName = Path(r.fileName);
+    SetTitle(m_fileName);
+    ProgEdit->moveCursor(QTextCursor::Start);
+    ProgEdit->setReadOnly(false);
+    ProgEdit->document()->setModified(false);
+    if (m_drawing)
+        m_drawing->ClearUndo();
+    UpdateButtons();
+    return true;
+}
+
+bool TRumaScriptForm::SaveAs()
+{
+    const QString start = GroupFolder(true);
+    QString path = chooseFile(FileDialog::SaveAs, start, QStringLiteral("RumaCAD (*.rmp)"), Statusbar1->text());
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".rmp");
+    script::SaveOptions o;
+    o.language = Settings().Language;
+    o.group = ToAnsi(m_group);
+    o.user = ToAnsi(m_user);
+    o.untitledPictureName = script::Vocabulary().defaultPictureName;
+    if (m_drawing)
+        o.picture = m_drawing->BackgroundPicture().toStdString();
+    script::SaveResult r = script::SaveProgram(path.toStdString(), EditorLines(), o);
+    if (!r.ok) {
+        showMessage(Text(r.message).arg(path, FromAnsi(r.reason)), common::MsgError, common::BtnOk);
+        return false;
+    }
+    SetEditorLines(r.lines, true);
+    if (path.contains(Text(37)))
+        LoadCommandList(m_options.programFolder + Text(36));
+    m_fileName = path;
+    SetTitle(path);
+    ProgEdit->document()->setModified(false);
+    return true;
+}
+
+bool TRumaScriptForm::Save()
+{
+    if (m_fileName.toLower().contains(UntitledName().toLower()))
+        return SaveAs();
+    script::SaveOptions o;
+    o.language = Settings().Language;
+    o.group = ToAnsi(m_group);
+    o.user = ToAnsi(m_user);
+    o.untitledPictureName = script::Vocabulary().defaultPictureName;
+    if (m_drawing)
+        o.picture = m_drawing->BackgroundPicture().toStdString();
+    script::SaveResult r = script::SaveProgram(m_fileName.toStdString(), EditorLines(), o);
+    if (!r.ok) {
+        showMessage(Text(r.message).arg(m_fileName, FromAnsi(r.reason)), common::MsgError, common::BtnOk);
+        return false;
+    }
+    SetEditorLines(r.lines, true);
+    ProgEdit->document()->setModified(false);
+    return true;
+}
+
+void TRumaScriptForm::AppendFile()
+{
+    const std::vector<std::string> lines = EditorLines();
+    script::AppendResult check = script::CheckAppendable(lines);
+    if (!check.ok) {
+        if (check.message == script::TextNoEndPointBefore)
+            showMessage(Text(19) + FromAnsi(script::Vocabulary().LongWord(script::CmdZumPunkt)) + Text(18),
+                        common::MsgWarning, common::BtnOk);
+        else if (check.message)
+            showMessage(Text(check.message), common::MsgWarning, common::BtnOk);
+        return;
+    }
+    if (!production::IsPermittedGroup(ToAnsi(m_group)))
+        return;
+    const QString start = GroupFolder(true);
+    const QString file =
+        chooseFile(FileDialog::Append, start, QStringLiteral("RumaCAD (*.rmp);;RumaCAD (alt) (*.ksr)"), QString());
+    if (file.isEmpty())
+        return;
+    script::AppendOptions o;
+    o.groupFolder = start.toStdString();
+    o.freeFolderChoice = Settings().PathSelection;
+    script::AppendResult r = script::AppendProgram(lines, file.toStdString(), o);
+    if (!r.ok) {
+        if (r.message)
+            showMessage(Text(r.message).arg(file, FromAnsi(r.reason)).arg(script::kMaxProgramBytes >> 20),
+                        r.message == script::TextOutsideGroupFolder ? common::MsgError : common::MsgWarning,
+                        common::BtnOk);
+        return;
+    }
+    SetEditorLines(r.lines, true);
+}
+
+void TRumaScriptForm::ImportLintraFile()
+{
+    const QString file = chooseFile(FileDialog::Import, GroupFolder(true),
+                                    QStringLiteral("Lintra Text (*.txt);;Lintra ASCII (*.asc)"), QString());
+    if (file.isEmpty())
+        return;
+    script::LintraImport r = script::ImportLintra(file.toStdString());
+    if (!r.ok) {
+        QString text = Text(r.message);
+        if (r.message == script::TextLintraOutOfRange)
+            text = text.arg(r.badLine);
+        else
+            text = text.arg(file, FromAnsi(r.reason)).arg(script::kMaxProgramBytes >> 20);
+        showMessage(text, common::MsgError, common::BtnOk);
+        return;
+    }
+    SetEditorLines(r.lines, true);
+}
+
+bool TRumaScriptForm::AskUser(bool atStart)
+{
+    QString user = m_user, group = m_group;
+    if (!askLogin(atStart, user, group))
+        return !atStart;
+    m_user = user;
+    m_group = group;
+    Benutzer->setText(user);
+    Gruppe->setText(group);
+    m_author = user;
+    m_productionWorkstation = group.toLower() == FromAnsi(script::Vocabulary().machineGroup).toLower();
+    ProduktionItem->setVisible(false);  // the production list comes with the job server
+    ProduktionsPnl->setFixedHeight(0);
+    ProduktionsPnl->setVisible(false);
+    return true;
+}
+
+void TRumaScriptForm::UpdateButtons()
+{
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    const bool clipText = clip && clip->hasText();
+    const bool selection = ProgEdit->textCursor().hasSelection();
+    PasteBtn->setEnabled(clipText);
+    PasteItem->setEnabled(clipText);
+    CutBtn->setEnabled(selection);
+    CutItem->setEnabled(selection);
+    CopyBtn->setEnabled(selection);
+    CopyItem->setEnabled(selection);
+    const int lines = static_cast<int>(EditorLines().size());
+    const bool any = lines > 0;
+    SaveBtn->setEnabled(any);
+    SaveItem->setEnabled(any);
+    Speichern1->setEnabled(any);
+    AppendItem->setEnabled(any);
+    const bool machine = Settings().ProductionMode && Settings().MachineType != 0 && lines > 2;
+    HomeBtn->setEnabled(machine);
+    CutterBtn->setEnabled(machine);
+    const bool send = lines > 1 && !Settings().NetCutter.empty();
+    SendBtn->setEnabled(send);
+    SendItem->setEnabled(send);
+}
+
+void TRumaScriptForm::UpdateMachineButtons()
+{
+    MachineMenu->setEnabled(true);
+    const bool machine = Settings().MachineType != 0 && Settings().ProductionMode;
+    HomeBtn->setEnabled(false);
+    CutterBtn->setEnabled(false);
+    StartItem->setEnabled(machine);
+    HomeItem->setEnabled(machine);
+    MachineMenu->setEnabled(machine);
+}
+
+void TRumaScriptForm::StartCut()
+{
+    if (m_controller && Settings().MachineType == 10 && m_controller->MachineBusy()) {
+        showMessage(QString::fromUtf8("Maschine arbeitet"), common::MsgWarning, common::BtnOk);
+        return;
+    }
+    showMessage(Text(866).arg(Text(60)), common::MsgInformation, common::BtnOk);
+}
+
+void TRumaScriptForm::GoHome()
+{
+    if (Settings().MachineType == 10 && Settings().ProductionMode) {
+        if (!m_controller || !m_controller->ControllerPresent()) {
+            showMessage(Text(15), common::MsgWarning, common::BtnOk);
+            return;
+        }
+    }
+    showMessage(Text(866).arg(Text(59)), common::MsgInformation, common::BtnOk);
+}
+
+void TRumaScriptForm::Print()
+{
+    if (EditorLines().size() < 6) {
+        showMessage(Text(29), common::MsgInformation, common::BtnOk);
+        return;
+    }
+    while (m_fileName.toLower().contains(UntitledName().toLower())) {
+        if (Ask(Text(31) + QStringLiteral("\r\n") + Text(30), common::MsgQuestion, common::BtnYes | common::BtnNo) !=
+                common::ResultYes ||
+            !SaveAs())
+            return;
+    }
+    showMessage(Text(866).arg(Text(78).remove(QStringLiteral(" ..."))), common::MsgInformation, common::BtnOk);
+}
+
+void TRumaScriptForm::Send()
+{
+    QFile list(m_options.programFolder + QStringLiteral("netcut.lst"));
+    QByteArray first;
+    if (list.open(QIODevice::ReadOnly))
+        first = list.readLine();
+    if (!list.isOpen() || first.toLower().contains("unknown")) {
+        showMessage(Text(23) + QStringLiteral("\r\n\r\n") + Text(22) + QStringLiteral("\r\n") + Text(21),
+                    common::MsgWarning, common::BtnOk);
+        return;
+    }
+    showMessage(Text(866).arg(Text(77).remove(QStringLiteral(" ..."))), common::MsgInformation, common::BtnOk);
+}
+
+void TRumaScriptForm::ShowHelp(int context)
+{
+    if (!m_help)
+        m_help = new THelpWindow(m_options.programFolder + QStringLiteral("help"), this);
+    if (!m_help->ShowContext(context)) {
+        showMessage(Text(861).arg(m_options.programFolder + QStringLiteral("help")), common::MsgWarning,
+                    common::BtnOk);
+        return;
+    }
+    m_help->show();
+    m_help->raise();
+}
+
+bool TRumaScriptForm::LoadCommandList(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.read(4 << 20);
+    QString text;
+    for (const std::string& l : common::SplitLines(std::string_view(bytes.constData(), bytes.size())))
+        text += FromAnsi(l) + '\n';
+    BefehlsMemo->setPlainText(text);
+    return true;
+}
+
+void TRumaScriptForm::closeEvent(QCloseEvent* event)
+{
+    if (EditorModified()) {
+        const int answer = Ask(Text(20), common::MsgQuestion, common::BtnYes | common::BtnNo | common::BtnCancel);
+        // A save that fails or is cancelled keeps the window, so nothing is lost.
+        if (answer == common::ResultCancel || (answer == common::ResultYes && !SaveAs())) {
+            event->ignore();
+            return;
+        }
+    }
+    if (m_help)
+        m_help->close();
+    event->accept();
+}
+
+bool TRumaScriptForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::StatusTip) {
+        // The hint of the control under the mouse, beside the file name.
+        Statusbar1->setText(QFileInfo(m_fileName).fileName().toLower());
+        StatusBar3->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TRumaScriptForm::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (width() < 520 || height() < 400)
+        resize(std::max(width(), 520), std::max(height(), 400));
+}
+
+}  // namespace ruma::mainwindow

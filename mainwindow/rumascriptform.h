@@ -1,0 +1,163 @@
+// The main window: the script editor with its tool bar, command list,
+// message panel and status bar, and the commands that work on the program.
+#pragma once
+#include "mainwindow/ports.h"
+#include "script/parser.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace ruma::mainwindow {
+
+class THelpWindow;
+
+struct MainWindowOptions {
+    QString programFolder;   // ends with "/"
+    QString commandLineArg;  // "-cad", "-script", a program file, or empty
+};
+
+class TRumaScriptForm : public QMainWindow {
+    Q_OBJECT
+public:
+    TRumaScriptForm(MainWindowOptions options, DrawingWindowPort* drawing, ControllerPort* controller,
+                    QWidget* parent = nullptr);
+    ~TRumaScriptForm() override;
+
+    // The show sequence: settings, command list, vocabulary, login, the
+    // program of the command line. False when the login was aborted: the
+    // program then ends.
+    bool StartUp();
+
+    // Dialogs and questions go through these, so tests can answer them.
+    std::function<int(const QString& text, std::uint8_t kind, std::uint16_t buttons)> showMessage;
+    std::function<bool(bool atStart, QString& user, QString& group)> askLogin;
+    enum class FileDialog { Open, SaveAs, Append, Import, CommandList };
+    std::function<QString(FileDialog kind, const QString& startFolder, const QString& filter,
+                          const QString& preset)>
+        chooseFile;
+    std::function<QString(const QString& samplesFolder)> chooseSample;
+
+    // The editor's program as Windows-1252 lines, and back.
+    std::vector<std::string> EditorLines() const;
+    void SetEditorLines(const std::vector<std::string>& lines, bool keepUndo = false);
+
+    // Editor commands.
+    bool Check();
+    void ConvertForm(bool toShort);
+    bool PrepareProgram(bool step, std::vector<std::string>* prepared);
+    void ShowDrawing(bool step);
+    void DrawingMode();
+    void DirectDrawing();
+    void AbsoluteCommands();
+    void InsertFromCommandList(int line);
+    int ReplaceText(const QString& search, const QString& replacement, bool matchCase, bool wholeWord);
+    void WorkpieceSize();
+    bool OpenSample(const QString& name);
+    void NewProgram();
+    bool OpenFile(const QString& path);
+    bool OpenViaDialog();
+    bool SaveAs();
+    bool Save();
+    void AppendFile();
+    void ImportLintraFile();
+    bool AskUser(bool atStart);
+    void UpdateButtons();
+    void UpdateMachineButtons();
+    void StartCut();
+    void GoHome();
+    void Print();
+    void Send();
+    void ShowHelp(int context);
+    bool LoadCommandList(const QString& file);
+
+    QString CurrentFileName() const { return m_fileName; }
+    QString User() const { return m_user; }
+    QString Group() const { return m_group; }
+    QString Author() const { return m_author; }
+    bool MessageFlag() const { return m_messageFlag; }
+    bool IsProductionWorkstation() const { return m_productionWorkstation; }
+
+    // Controls, named as on the workstations' screens and in the help.
+    QPlainTextEdit* ProgEdit;
+    QPlainTextEdit* MusterEdit;
+    QLineEdit* TempEd;
+    QPlainTextEdit* BefehlsMemo;
+    QPushButton* PruefBtn;
+    QLabel* Meldungen;
+    QLabel* Label3;
+    QWidget* Panel8;
+    QPushButton* SpeedButton2;
+    QWidget* ProduktionsPnl;
+    QPushButton* ProduktionBtn;
+    QPushButton* Direktbtn;
+    QPushButton* StepBtn;
+    QPushButton* ShowGrafBtn;
+    QWidget* CadPnl;
+    QPushButton* ZeichnenBtn;
+    QPushButton* Panel4;
+    QToolButton *NewBtn, *OpenBtn, *SaveBtn, *CopyBtn, *CutBtn, *PasteBtn, *HomeBtn, *CutterBtn, *SendBtn,
+        *HelpBtn, *ExitBtn;
+    QLabel *Statusbar1, *GruppeLbl, *Gruppe, *BenutzerLbl, *Benutzer, *DateiNameCaption, *DateiNameLbl, *StatusBar3;
+    QAction *ProduktionItem, *NewItem, *OpenItem, *SaveItem, *Speichern1, *AppendItem, *ImportItem, *PrintItem,
+        *SendItem, *ExitItem;
+    QAction *CopyItem, *CutItem, *PasteItem, *LongItem, *ShortItem, *AbsoluteItem, *MoveItem, *StretchItem,
+        *ReplaceItem, *SizeItem;
+    QAction *StartItem, *HomeItem, *N16;
+    QAction *SampleItem, *TemplateVisibleItem, *PictureItem, *UserDataItem;
+    QAction *AboutItem, *HelpItems[5];
+    QMenu *FileMenu, *EditMenu, *MachineMenu, *TemplateMenu, *HelpMenu;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildMenus();
+    void ApplyTexts();
+    void SetMessage(const QString& text, const QColor& colour);
+    void ClearMessage();
+    void ApplyNormalisedLines(const std::vector<std::string>& lines);
+    void ReplaceWholeText(const QString& text);
+    void FilterInput();
+    void SetTitle(const QString& fileName);
+    void ShowReplaceDialog();
+    QString GroupFolder(bool create) const;
+    QString UntitledName() const;
+    int Ask(const QString& text, std::uint8_t kind, std::uint16_t buttons);
+    DrawingRequest Request(std::vector<std::string> program, bool step) const;
+    std::vector<std::string> TemplateLines() const;
+    bool EditorModified() const;
+
+    MainWindowOptions m_options;
+    DrawingWindowPort* m_drawing;
+    ControllerPort* m_controller;
+    script::NameWords m_words;
+    QString m_fileName;
+    QString m_user, m_group, m_author;
+    bool m_messageFlag = false;
+    bool m_settingText = false;  // the program itself changes the editor
+    bool m_filterPending = false;
+    bool m_productionWorkstation = false;
+    bool m_firstShow = true;
+    QPointer<THelpWindow> m_help;
+};
+
+// A file filter of the "Name|*.ext|Name|*.ext" kind in Qt's form.
+QString QtFileFilter(const QString& pipeFilter);
+
+}  // namespace ruma::mainwindow

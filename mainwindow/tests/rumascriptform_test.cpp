@@ -1,0 +1,294 @@
+// The main window driven as a user would: typing, checking, converting,
+// replacing, saving and opening, choosing a sample.
+#include "common/messagedlg.h"
+#include "common/translations.h"
+#include "machine/settings.h"
+#include "mainwindow/rumascriptform.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTextBlock>
+#include <QtTest>
+
+using namespace ruma;
+using mainwindow::TRumaScriptForm;
+
+namespace {
+
+// A program folder of its own, copied from the bundled data.
+bool CopyFolder(const QString& from, const QString& to)
+{
+    QDir src(from);
+    QDir().mkpath(to);
+    for (const QFileInfo& f : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(f.fileName());
+        if (f.isDir()) {
+            if (f.fileName() != QLatin1String("CMakeFiles") && !CopyFolder(f.filePath(), target))
+                return false;
+        } else if (!QFile::copy(f.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString folder;
+    std::unique_ptr<mainwindow::StandInDrawingWindow> drawing;
+    std::unique_ptr<mainwindow::NoController> controller;
+    std::unique_ptr<TRumaScriptForm> form;
+    QStringList messages;           // what the program said, in order
+    QList<int> answers;             // the user's answers to its questions, in order
+    QString nextFile;               // what the file dialog returns
+
+    // Key presses with their text, as a keyboard of any layout sends them.
+    void typeProgram(const QString& text)
+    {
+        form->ProgEdit->clear();
+        form->ProgEdit->setFocus();
+        for (QChar ch : text) {
+            if (ch == '\n') {
+                QTest::keyClick(form->ProgEdit, Qt::Key_Return);
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(form->ProgEdit, &press);
+            QApplication::sendEvent(form->ProgEdit, &release);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        folder = dir.filePath(QStringLiteral("home")) + '/';
+        QVERIFY(CopyFolder(QStringLiteral(RUMA_DATA_DIR), folder));
+        QVERIFY(common::OpenTranslations(folder + QStringLiteral("rumacad-fl.abs")));
+    }
+
+    void init()
+    {
+        messages.clear();
+        answers.clear();
+        drawing = std::make_unique<mainwindow::StandInDrawingWindow>();
+        controller = std::make_unique<mainwindow::NoController>();
+        form = std::make_unique<TRumaScriptForm>(mainwindow::MainWindowOptions{folder, QString()}, drawing.get(),
+                                                 controller.get());
+        form->showMessage = [this](const QString& text, std::uint8_t, std::uint16_t) {
+            messages << text;
+            return answers.isEmpty() ? int(common::ResultOk) : answers.takeFirst();
+        };
+        form->askLogin = [](bool, QString& user, QString& group) {
+            user = QStringLiteral("anna");
+            group = QStringLiteral("gruppe1");
+            return true;
+        };
+        form->chooseFile = [this](TRumaScriptForm::FileDialog, const QString&, const QString&, const QString&) {
+            return nextFile;
+        };
+        form->show();
+        QVERIFY(form->StartUp());
+        QVERIFY(messages.isEmpty());
+    }
+
+    void cleanup() { form.reset(); }
+
+    void startUpFillsTheWindowWithTexts()
+    {
+        QCOMPARE(form->windowTitle(), common::Text(125));
+        QCOMPARE(form->PruefBtn->text(), common::Text(96));
+        QCOMPARE(form->Benutzer->text(), QStringLiteral("anna"));
+        QCOMPARE(form->Gruppe->text(), QStringLiteral("gruppe1"));
+        QCOMPARE(form->DateiNameLbl->text(), QStringLiteral("namenlos.rmp"));
+        QVERIFY(form->BefehlsMemo->document()->blockCount() > 20);  // the command list
+        for (QPushButton* b : form->findChildren<QPushButton*>())
+            QVERIFY2(!b->text().contains(QStringLiteral("???")), qPrintable(b->objectName()));
+    }
+
+    void loginAbortEndsTheProgram()
+    {
+        TRumaScriptForm other({folder, QString()}, drawing.get(), controller.get());
+        other.showMessage = form->showMessage;
+        other.askLogin = [](bool, QString&, QString&) { return false; };
+        QVERIFY(!other.StartUp());
+    }
+
+    void checkSelectsTheError()
+    {
+        typeProgram(QStringLiteral("vw 10,5  \nli 90 blub\n"));
+        QTest::mouseClick(form->PruefBtn, Qt::LeftButton);
+        QCOMPARE(form->ProgEdit->textCursor().selectedText(), QStringLiteral("blub"));
+        QCOMPARE(form->Meldungen->text(), common::Text(3));
+        QCOMPARE(form->Meldungen->palette().color(QPalette::Window), QColor(Qt::red));
+        // The line before the error was normalised.
+        QCOMPARE(form->ProgEdit->document()->findBlockByNumber(0).text(), QStringLiteral("vw 10.5"));
+        // Typing clears the message.
+        QTest::keyClick(form->ProgEdit, Qt::Key_Backspace);
+        QCOMPARE(form->Meldungen->text(), QString());
+        QVERIFY(!form->MessageFlag());
+
+        typeProgram(QStringLiteral("vw 10\nli 90\n"));
+        QTest::mouseClick(form->PruefBtn, Qt::LeftButton);
+        QCOMPARE(form->Meldungen->text(), common::Text(35));
+    }
+
+    void longAndShortForm()
+    {
+        typeProgram(QString::fromUtf8("vw 10 * vorwärts\nli 90 zu"));
+        form->LongItem->trigger();
+        QCOMPARE(form->ProgEdit->toPlainText(), QString::fromUtf8("vorwärts 10 * vorwärts\nlinks 90 zumursprung"));
+        form->ShortItem->trigger();
+        QCOMPARE(form->ProgEdit->toPlainText(), QString::fromUtf8("vw 10 * vorwärts\nli 90 zu"));
+        // A wrong program is not converted.
+        typeProgram(QStringLiteral("vw x"));
+        form->LongItem->trigger();
+        QCOMPARE(form->ProgEdit->toPlainText(), QStringLiteral("vw x"));
+    }
+
+    void searchAndReplace()
+    {
+        typeProgram(QStringLiteral("li 90\nLI 45 links 3\nxli 5\nli1 2"));
+        QCOMPARE(form->ReplaceText(QStringLiteral("li"), QStringLiteral("re"), false, true), 3);
+        QCOMPARE(form->ProgEdit->toPlainText(), QStringLiteral("re 90\nre 45 links 3\nxre 5\nli1 2"));
+        typeProgram(QStringLiteral("LI 1 li 2"));
+        QCOMPARE(form->ReplaceText(QStringLiteral("li"), QStringLiteral("re"), true, false), 1);
+        QCOMPARE(form->ProgEdit->toPlainText(), QStringLiteral("LI 1 re 2"));
+    }
+
+    void refusesCharactersWithoutAWindowsForm()
+    {
+        typeProgram(QString::fromUtf8("vw 10 * Ω Grad"));
+        QTRY_COMPARE(form->ProgEdit->toPlainText(), QString::fromUtf8("vw 10 *  Grad"));
+        QVERIFY(form->Meldungen->text().contains(QString::fromUtf8("Ω")));
+        QCOMPARE(form->EditorLines(), (std::vector<std::string>{"vw 10 *  Grad"}));
+    }
+
+    void saveAndReopen()
+    {
+        typeProgram(QString::fromUtf8("* Flügel\nzp 10 10\nbo 30 10 20 20\nzu"));
+        const std::vector<std::string> lines = form->EditorLines();
+        nextFile = dir.filePath(QStringLiteral("fluegel"));
+        QVERIFY(form->SaveAs());
+        QCOMPARE(form->DateiNameLbl->text(), QStringLiteral("fluegel.rmp"));
+        QVERIFY(!form->ProgEdit->document()->isModified());
+        QFile saved(nextFile + QStringLiteral(".rmp"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        QVERIFY(bytes.startsWith("* Lang: de\r\n* Gruppe: gruppe1"));
+        QVERIFY(bytes.contains("* Fl\xFCgel\r\n"));  // Windows-1252 on disk
+
+        form->NewItem->trigger();
+        QVERIFY(form->EditorLines().empty());
+        QVERIFY(form->OpenFile(saved.fileName()));
+        QCOMPARE(form->EditorLines(), lines);
+        QCOMPARE(form->Author(), QStringLiteral("  anna"));
+    }
+
+    void newAsksBeforeDroppingChanges()
+    {
+        typeProgram(QStringLiteral("vw 10"));
+        answers << common::ResultNo;
+        form->NewItem->trigger();
+        QCOMPARE(messages.value(0), common::Text(32));
+        QCOMPARE(form->EditorLines(), std::vector<std::string>{"vw 10"});
+        answers << common::ResultYes;
+        form->NewItem->trigger();
+        QVERIFY(form->EditorLines().empty());
+    }
+
+    void closingAsksAndCancelKeepsTheWindow()
+    {
+        typeProgram(QStringLiteral("vw 10"));
+        answers << common::ResultCancel;
+        QVERIFY(!form->close());
+        QCOMPARE(messages.value(0), common::Text(20));
+        // Yes with a cancelled save dialog keeps the window too.
+        nextFile.clear();
+        answers << common::ResultYes;
+        QVERIFY(!form->close());
+        answers << common::ResultNo;
+        QVERIFY(form->close());
+    }
+
+    void chooseASample()
+    {
+        form->chooseSample = [](const QString& samplesFolder) {
+            return QDir(samplesFolder).exists(QStringLiteral("stern.ksr")) ? QStringLiteral("stern") : QString();
+        };
+        form->SampleItem->trigger();
+        const QString templ = form->MusterEdit->toPlainText();
+        QVERIFY(templ.contains(QStringLiteral("wiederhole")) || templ.contains(QStringLiteral("wh ")));
+        QVERIFY(templ.endsWith(QStringLiteral("zumursprung winkel 0 mx 1 my 1")));
+        QVERIFY(form->TemplateVisibleItem->isChecked());
+        QVERIFY(drawing->templateVisible);
+        // Shown behind the program with the next drawing.
+        typeProgram(QStringLiteral("vw 10"));
+        form->ShowGrafBtn->click();
+        QCOMPARE(drawing->shown, 1);
+        QVERIFY(!drawing->last.templ.empty());
+    }
+
+    void showDrawingLeavesTheEditorInShortForm()
+    {
+        typeProgram(QString::fromUtf8("Wiederhole 2\nvorwärts 10\nwiederholeEnde"));
+        form->StepBtn->click();
+        QCOMPARE(drawing->shown, 1);
+        QVERIFY(drawing->last.step);
+        QCOMPARE(form->ProgEdit->toPlainText(), QStringLiteral("wh 2 \nvw 10 \nwe "));
+        QCOMPARE(std::count(drawing->last.program.begin(), drawing->last.program.end(), std::string("vw 10")), 2);
+    }
+
+    void drawingModeRefusesProcedures()
+    {
+        typeProgram(QStringLiteral("go p\npr p\nvw 1\npe"));
+        form->ZeichnenBtn->click();
+        QCOMPARE(form->Meldungen->text(), common::Text(25));
+        QCOMPARE(drawing->drawingMode, 0);
+        typeProgram(QStringLiteral("vw 10"));
+        form->ZeichnenBtn->click();
+        QCOMPARE(drawing->drawingMode, 1);
+        QVERIFY(form->ProgEdit->isReadOnly());
+        emit drawing->ProgramChanged({"zumpunkt 10  0"});
+        QVERIFY(!form->ProgEdit->isReadOnly());
+        QCOMPARE(form->EditorLines(), std::vector<std::string>{"zumpunkt 10  0"});
+    }
+
+    void absoluteCommandsAndCommandList()
+    {
+        typeProgram(QStringLiteral("vw 10 li 90 vw 5"));
+        form->AbsoluteItem->trigger();
+        QCOMPARE(form->EditorLines(), (std::vector<std::string>{"zumpunkt 10  0", "zumpunkt 10  5"}));
+
+        form->ProgEdit->moveCursor(QTextCursor::End);
+        const QString first = form->BefehlsMemo->document()->findBlockByNumber(0).text();
+        QGuiApplication::clipboard()->setText(QStringLiteral("behalten"));
+        form->InsertFromCommandList(0);
+        QCOMPARE(form->ProgEdit->document()->lastBlock().text(), first);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("behalten"));
+    }
+
+    void buttonsFollowTheEditor()
+    {
+        form->ProgEdit->clear();
+        QVERIFY(!form->SaveBtn->isEnabled());
+        typeProgram(QStringLiteral("vw 10"));
+        QVERIFY(form->SaveBtn->isEnabled());
+        QVERIFY(!form->CopyBtn->isEnabled());
+        form->ProgEdit->selectAll();
+        QVERIFY(form->CopyBtn->isEnabled());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "rumascriptform_test.moc"

@@ -1315,6 +1315,20 @@ bool TRumaScriptForm::event(QEvent* e)
     return QMainWindow::event(e);
 }
 
+bool TRumaScriptForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == BefehlsMemo->viewport() && e->type() == QEvent::MouseButtonRelease) {
+        // A click into the command list inserts the line under the caret.
+        QTimer::singleShot(0, this, [this] { InsertFromCommandList(BefehlsMemo->textCursor().blockNumber()); });
+    } else if (watched == Meldungen && e->type() == QEvent::MouseButtonPress) {
+        ClearMessage();
+    } else if (watched == Panel8 && e->type() == QEvent::MouseButtonDblClick) {
+        SpeedButton2->click();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
 void TRumaScriptForm::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);

@@ -4,11 +4,13 @@
 #include "common/translations.h"
 #include "machine/settings.h"
 #include "mainwindow/rumascriptform.h"
+#include "mainwindow/sampledlg.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -276,6 +278,29 @@ private slots:
         form->InsertFromCommandList(0);
         QCOMPARE(form->ProgEdit->document()->lastBlock().text(), first);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("behalten"));
+    }
+
+    void clickIntoTheCommandListInserts()
+    {
+        typeProgram(QStringLiteral("vw 10"));
+        const QTextBlock third = form->BefehlsMemo->document()->findBlockByNumber(2);
+        const QRect r = form->BefehlsMemo->cursorRect(QTextCursor(third));
+        QTest::mouseClick(form->BefehlsMemo->viewport(), Qt::LeftButton, {}, r.center());
+        QTRY_COMPARE(form->ProgEdit->document()->lastBlock().text(), third.text());
+        QCOMPARE(form->ProgEdit->document()->firstBlock().text(), QStringLiteral("vw 10"));
+    }
+
+    void sampleDialogOffersOnlyListedNames()
+    {
+        mainwindow::TSampleDlg dlg(folder + QStringLiteral("samples"));
+        QVERIFY(dlg.count() >= 6);
+        QVERIFY(!dlg.OkBtn->isEnabled());
+        dlg.NameEd->setText(QStringLiteral("STERN"));
+        QVERIFY(dlg.OkBtn->isEnabled());
+        QCOMPARE(dlg.chosenName(), QStringLiteral("stern"));
+        dlg.NameEd->setText(QStringLiteral("ster"));
+        QVERIFY(!dlg.OkBtn->isEnabled());
+        QCOMPARE(dlg.windowTitle(), common::Text(285));
     }
 
     void buttonsFollowTheEditor()

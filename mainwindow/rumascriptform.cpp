@@ -1067,6 +1067,24 @@ bool TRumaScriptForm::SaveAs()
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".rmp");
+    if (!SaveTo(path))
+        return false;
+    if (path.contains(Text(37)))
+        LoadCommandList(m_options.programFolder + Text(36));
+    m_fileName = path;
+    SetTitle(path);
+    return true;
+}
+
+bool TRumaScriptForm::Save()
+{
+    if (m_fileName.toLower().contains(UntitledName().toLower()))
+        return SaveAs();
+    return SaveTo(m_fileName);
+}
+
+bool TRumaScriptForm::SaveTo(const QString& path)
+{
     script::SaveOptions o;
     o.language = Settings().Language;
     o.group = ToAnsi(m_group);
@@ -1079,31 +1097,7 @@ bool TRumaScriptForm::SaveAs()
         showMessage(Text(r.message).arg(path, FromAnsi(r.reason)), common::MsgError, common::BtnOk);
         return false;
     }
-    SetEditorLines(r.lines, true);
-    if (path.contains(Text(37)))
-        LoadCommandList(m_options.programFolder + Text(36));
-    m_fileName = path;
-    SetTitle(path);
-    ProgEdit->document()->setModified(false);
-    return true;
-}
-
-bool TRumaScriptForm::Save()
-{
-    if (m_fileName.toLower().contains(UntitledName().toLower()))
-        return SaveAs();
-    script::SaveOptions o;
-    o.language = Settings().Language;
-    o.group = ToAnsi(m_group);
-    o.user = ToAnsi(m_user);
-    o.untitledPictureName = script::Vocabulary().defaultPictureName;
-    if (m_drawing)
-        o.picture = m_drawing->BackgroundPicture().toStdString();
-    script::SaveResult r = script::SaveProgram(m_fileName.toStdString(), EditorLines(), o);
-    if (!r.ok) {
-        showMessage(Text(r.message).arg(m_fileName, FromAnsi(r.reason)), common::MsgError, common::BtnOk);
-        return false;
-    }
+    // The header lines stay in the editor until the program is loaded again.
     SetEditorLines(r.lines, true);
     ProgEdit->document()->setModified(false);
     return true;

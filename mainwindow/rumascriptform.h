@@ -137,6 +137,7 @@ private:
     void FilterInput();
     void SetTitle(const QString& fileName);
     void ShowReplaceDialog();
+    bool SaveTo(const QString& path);
     QString GroupFolder(bool create) const;
     QString UntitledName() const;
     int Ask(const QString& text, std::uint8_t kind, std::uint16_t buttons);

@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "common/inifile.h"
+#include "controllercommand.h"
 #include "common/programfolder.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
@@ -37,17 +38,27 @@ constexpr const char* kUsage =
     "  long FILE         print every line with long command words\n"
     "  short FILE        print every line with short command words\n"
     "  length FILE       print the path length and extents as JSON\n"
+    "  stream FILE       print the bytes the RumaCUT controller receives for the\n"
+    "                    program, as hex on one line\n"
+    "  controller --device DEV CMD\n"
+    "                    drive a RumaCUT controller on DEV (a device path or COMn);\n"
+    "                    CMD is ping, status, length, progress, start, stop, home,\n"
+    "                    speed [V], send FILE or cut FILE; one JSON object a line.\n"
+    "                    cut sends, starts and shows the progress on standard\n"
+    "                    error until the end; Ctrl+C stops the controller\n"
     "\n"
     "Options:\n"
     "  --home DIR        program folder (vocabulary, translation store);\n"
     "                    default $RUMACAD_HOME or the bundled data\n"
     "  --lang CODE       language of the command words (default de)\n"
+    "  --device DEV      the controller's serial device (controller only)\n"
     "  --help, --version\n"
     "\n"
     "Arc outlines are computed in a fixed view of 10 pixels per millimetre with\n"
     "the origin at the bottom-left, as no drawing window is present.\n"
     "\n"
-    "Exit status: 0 success, 1 the program is refused, 2 usage or file errors.\n";
+    "Exit status: 0 success, 1 the program is refused (controller: the controller\n"
+    "failed or the cut did not complete), 2 usage or file errors.\n";
 
 struct Options {
     std::string home;
@@ -55,6 +66,8 @@ struct Options {
     std::string command;
     std::string file;
     bool asIs = false;
+    std::string device;              // controller only
+    std::vector<std::string> extra;  // controller: CMD and its argument
 };
 
 // One line for standard error: line breaks of joined texts become blanks.
@@ -113,16 +126,18 @@ public:
                 m_out << "rumacad-cli " << RUMA_VERSION << "\n";
                 return 0;
             }
-            if (a == "--home" || a == "--lang") {
+            if (a == "--home" || a == "--lang" || a == "--device") {
                 if (i + 1 >= args.size())
                     return Usage("option " + a + " needs a value");
-                (a == "--home" ? o.home : o.lang) = args[++i];
+                (a == "--home" ? o.home : a == "--lang" ? o.lang : o.device) = args[++i];
             } else if (a == "--as-is") {
                 o.asIs = true;
             } else if (!a.empty() && a[0] == '-' && a.size() > 1) {
                 return Usage("unknown option " + a);
             } else if (o.command.empty()) {
                 o.command = a;
+            } else if (o.command == "controller") {
+                o.extra.push_back(a);
             } else if (o.file.empty()) {
                 o.file = a;
             } else {
@@ -131,10 +146,17 @@ public:
         }
         if (o.command.empty())
             return Usage("no command given");
+        if (!o.device.empty() && o.command != "controller")
+            return Usage("--device only applies to controller");
+        if (o.command == "controller") {
+            if (int rc = Setup(o))
+                return rc;
+            return RunControllerCommand(o.device, o.extra, m_out, m_err);
+        }
         static const std::map<std::string, int (Cli::*)(const Options&)> commands = {
             {"check", &Cli::Check},   {"expand", &Cli::Expand}, {"run", &Cli::RunProgram},
             {"absolute", &Cli::Absolute}, {"merge", &Cli::Merge}, {"long", &Cli::Long},
-            {"short", &Cli::Short},   {"length", &Cli::Length}};
+            {"short", &Cli::Short},   {"length", &Cli::Length}, {"stream", &Cli::Stream}};
         auto it = commands.find(o.command);
         if (it == commands.end())
             return Usage("unknown command " + o.command);
@@ -330,6 +352,8 @@ private:
               << ",\"maxY\":" << JsonNumber(ext.MaxY) << "}\n";
         return 0;
     }
+
+    int Stream(const Options&) { return PrintProgramStream(m_lines, m_out); }
 
     std::ostream& m_out;
     std::ostream& m_err;

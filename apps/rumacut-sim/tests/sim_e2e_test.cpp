@@ -7,6 +7,7 @@
 #include "machine/serialtransport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
@@ -165,6 +166,27 @@ TEST(EndToEnd, SilentControllerFailsTheTransferInsteadOfPassing)
     EXPECT_EQ(r.text, TextLinkNoAnswer) << LinkMessage(r);
     EXPECT_EQ(link->ControllerPresent(), 0);  // searched again, nothing answers
     EXPECT_TRUE(sim.Terminate());
+}
+
+TEST(EndToEnd, SimulatorReadsAtTheSpeedOfA57600BaudLine)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Ready());
+    auto link = LinkTo(sim.link);
+    ASSERT_TRUE(link->OpenDevice(sim.link).ok());
+    // 500 records in one write, without the pauses: only the line limits.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 500; ++i)
+        lines.push_back("zp " + std::to_string(i) + " 1");
+    const PreparedTransfer p = PrepareTransfer(lines);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(link->Transport().Write(p.stream, WriteTimeoutFor(p.stream.size())));
+    ASSERT_TRUE(link->WaitIdle().ok());
+    const double lineSeconds = static_cast<double>(p.stream.size()) / kLineBytesPerSecond;  // 0.955 s
+    EXPECT_GE(clock.elapsed() / 1000.0, lineSeconds);
+    EXPECT_LT(clock.elapsed() / 1000.0, lineSeconds + 1.0);
+    EXPECT_EQ(link->ProgramLength(), 500);
 }
 
 struct CliRun {

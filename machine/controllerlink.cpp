@@ -125,8 +125,11 @@ bool ControllerLink::Probe(const PortTarget& target, const std::vector<std::stri
     if (device.empty())
         return false;
     std::string reason;
-    if (!m_transport->Open(device, true, reason))
+    if (!m_transport->Open(device, true, reason)) {
+        if (m_transport->OpenDenied())
+            m_searchProblems.push_back(reason);
         return false;
+    }
     return Ask(CmdPing, kPingSearchReply) == kPingSearchReply && m_receive[0] == 1;
 }
 
@@ -135,6 +138,7 @@ int ControllerLink::FindImpl()
     m_transport->Close();
     m_controllerPort = 0;
     m_controllerDevice.clear();
+    m_searchProblems.clear();
     const std::vector<std::string> devices = m_setup.devices ? m_setup.devices() : std::vector<std::string>{};
 
     std::optional<PortTarget> found;

@@ -143,6 +143,9 @@ public:
     const std::array<std::uint8_t, 401>& SendBuffer() const { return m_send; }
     const std::array<std::uint8_t, 401>& ReceiveBuffer() const { return m_receive; }
     const std::vector<std::string>& LastProgram() const { return m_lastProgram; }
+    // Devices the last search could not open because they are in use or not
+    // permitted ("device: reason"); shown with the not-found warning.
+    const std::vector<std::string>& SearchProblems() const { return m_searchProblems; }
     std::size_t LastRecordCount() const { return m_lastRecords; }
     LinkClock& Clock() { return *m_clock; }
     ControllerTransport& Transport() { return *m_transport; }
@@ -175,6 +178,7 @@ private:
     bool m_linkOk = false;
     int m_depth = 0;
     std::vector<std::string> m_lastProgram;
+    std::vector<std::string> m_searchProblems;
     std::size_t m_lastRecords = 0;
 };
 

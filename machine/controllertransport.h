@@ -32,6 +32,10 @@ public:
     // no flow control; DTR and RTS off while searching. False with a reason
     // in a sentence (English, for the message and the CLI) on failure.
     virtual bool Open(const std::string& device, bool searching, std::string& reason) = 0;
+    // Whether the last Open failed because the device is in use by another
+    // program or this user may not open it: worth telling the user, unlike
+    // the many COM numbers without hardware behind them.
+    virtual bool OpenDenied() const { return false; }
     // Never fails; closing a closed transport does nothing.
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;

@@ -73,6 +73,7 @@ bool SerialTransport::Open(const std::string& device, bool searching, std::strin
 {
     Close();
     m_failed = false;
+    m_denied = false;
     m_error.clear();
     struct stat st {};
     if (::stat(device.c_str(), &st) != 0) {
@@ -87,6 +88,9 @@ bool SerialTransport::Open(const std::string& device, bool searching, std::strin
     }
     m_port->setPortName(QString::fromStdString(device));
     if (!m_port->open(QIODevice::ReadWrite)) {
+        // Qt reports a device locked by another program as a permission
+        // error too.
+        m_denied = m_port->error() == QSerialPort::PermissionError;
         reason = IsTerminal(device) ? device + ": " + m_port->errorString().toStdString()
                                     : device + " is not a serial port.";
         m_error = reason;

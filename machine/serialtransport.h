@@ -23,6 +23,7 @@ public:
     bool Write(std::span<const std::uint8_t> bytes, int timeoutMs) override;
     std::size_t Read(std::span<std::uint8_t> into, ReadTimeouts timeouts) override;
     std::string LastError() const override { return m_error; }
+    bool OpenDenied() const override { return m_denied; }
 
 private:
     bool Fail(const std::string& reason);
@@ -31,6 +32,7 @@ private:
     std::unique_ptr<QSerialPort> m_port;
     QElapsedTimer m_clock;
     bool m_failed = false;
+    bool m_denied = false;
     std::string m_error;
 };
 

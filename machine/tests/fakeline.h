@@ -109,6 +109,7 @@ public:
     // Devices that open; the controller sits on controllerDevice.
     std::vector<std::string> devices;
     std::string controllerDevice;
+    std::vector<std::string> denied;  // in use by another program
     bool failWrites = false;  // the adapter was pulled out
     int failAfterWrites = -1;  // pulled out after this many writes
     std::deque<Arrival> pending;
@@ -116,6 +117,11 @@ public:
     bool Open(const std::string& device, bool, std::string& reason) override
     {
         m_log->opened.push_back(device);
+        m_denied = std::find(denied.begin(), denied.end(), device) != denied.end();
+        if (m_denied) {
+            reason = device + ": Permission denied";
+            return false;
+        }
         if (std::find(devices.begin(), devices.end(), device) == devices.end()) {
             reason = device + ": No such file or directory";
             return false;
@@ -170,6 +176,7 @@ public:
         return reply.Have();
     }
     std::string LastError() const override { return failWrites ? "Input/output error" : ""; }
+    bool OpenDenied() const override { return m_denied; }
 
     void Queue(Arrival a)
     {
@@ -183,6 +190,7 @@ private:
     std::shared_ptr<FakeController> m_controller;
     std::shared_ptr<LineLog> m_log;
     std::string m_open;
+    bool m_denied = false;
 };
 
 class RecordingObserver : public ControllerLinkObserver {

@@ -238,8 +238,12 @@ void TRumaUSBForm::LinkStatus(const std::string& text) { StatusLbl->setText(QStr
 
 void TRumaUSBForm::ControllerNotFound()
 {
-    if (m_showError)
-        m_showError(Text(TextNoControllerFound));
+    if (!m_showError)
+        return;
+    QString text = Text(TextNoControllerFound);
+    for (const std::string& p : m_link->SearchProblems())
+        text += QStringLiteral("\r\n") + QString::fromStdString(p);
+    m_showError(text);
 }
 
 void TRumaUSBForm::ProgramNormalised(const std::vector<std::string>& lines)

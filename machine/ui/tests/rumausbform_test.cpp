@@ -87,6 +87,13 @@ private slots:
         missing.form->show();
         QTRY_COMPARE_WITH_TIMEOUT(missing.form->StatusLbl->text(), QString("Kein RumaCUT gefunden"), 2000);
         QCOMPARE(missing.errors, QStringList{Text(318)});
+
+        // A port this user may not open is named in the warning; ports
+        // without hardware are not.
+        Tester denied({"/dev/ttyUSB0", "/dev/ttyS0"}, "/dev/none");
+        denied.rig.line->denied = {"/dev/ttyUSB0"};
+        denied.form->OpenComBtnClick();
+        QCOMPARE(denied.errors, QStringList{Text(318) + "\r\n/dev/ttyUSB0: Permission denied"});
     }
 
     void livesOffScreen()

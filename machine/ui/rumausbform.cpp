@@ -299,7 +299,8 @@ void TRumaUSBForm::OpenComBtnClick()
 
 void TRumaUSBForm::SendPingBtnClick()
 {
-    m_link->Command(CmdPing, kPingReply);
+    if (m_link->Command(CmdPing, kPingReply) == kExchangeBusy)
+        return;
     Info(QString::number(m_link->ReceiveBuffer()[0]));
 }
 
@@ -353,8 +354,10 @@ void TRumaUSBForm::StartBtnClick()
 
 void TRumaUSBForm::StopBtnClick()
 {
+    // During a transfer the line is taken: the stop could not even be sent.
+    const bool busy = m_link->InExchange();
     if (!m_link->StartStop(false) && m_showError)
-        m_showError(Text(TextCutStopUnconfirmed));
+        m_showError(Text(busy ? TextLinkInUse : TextCutStopUnconfirmed));
 }
 
 void TRumaUSBForm::SendenBtnClick()

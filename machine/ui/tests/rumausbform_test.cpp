@@ -143,6 +143,28 @@ private slots:
         QCOMPARE(f.ProgrammMemo->toPlainText(), QString("zp 1 1\nbogen 1 x 2 2"));
     }
 
+    void buttonsDuringATransferDoNotTouchTheLine()
+    {
+        Tester t;
+        TRumaUSBForm& f = *t.form;
+        f.OpenComBtnClick();
+        QStringList program;
+        for (int i = 0; i < 30; ++i)
+            program << QString("zp %1 0").arg(i);
+        f.ProgrammMemo->setPlainText(program.join('\n'));
+        t.rig.controller->requests.clear();
+        t.rig.clock->duringPause = [&] {
+            f.StopBtn->click();
+            f.SendPingBtn->click();
+        };
+        f.SendenBtn->click();
+        QCOMPARE(t.errors, QStringList{Text(TextLinkInUse)});
+        QVERIFY(f.InfoMemo->toPlainText().isEmpty());
+        QCOMPARE(t.rig.controller->records.size(), size_t(30));
+        for (const ControllerRequest& r : t.rig.controller->requests)
+            QVERIFY(r.kind != ControllerRequest::Command);
+    }
+
     void infoAndBufferShowTheBytes()
     {
         Tester t;

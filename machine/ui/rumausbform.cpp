@@ -173,6 +173,9 @@ void TRumaUSBForm::Build()
     SuchTimer->setInterval(500);
     connect(SuchTimer, &QTimer::timeout, this, &TRumaUSBForm::SuchTimerTimer);
     resize(640, 520);
+    // Out of sight until the status panel brings it in; other windows use
+    // the link meanwhile.
+    move(-width(), 0);
 }
 
 void TRumaUSBForm::MoveOffScreen() { move(-frameGeometry().width(), y()); }

@@ -101,6 +101,9 @@ private slots:
         Tester t;
         TRumaUSBForm& f = *t.form;
         f.show();
+        QVERIFY(!f.IsOnScreen());  // shown, but out of sight from the start
+        f.ShowOnScreen();
+        QVERIFY(f.IsOnScreen());
         f.MoveOffScreen();
         QCOMPARE(f.x(), -f.frameGeometry().width());
         QVERIFY(!f.IsOnScreen());

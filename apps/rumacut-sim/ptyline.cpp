@@ -87,7 +87,7 @@ std::vector<std::uint8_t> PtyLine::Read(int timeoutMs)
         return bytes;
     if (p.revents & POLLHUP) {
         // No PC has the device open; wait for one without spinning.
-        ::usleep(static_cast<useconds_t>(std::min(timeoutMs, 20)) * 1000);
+        ::usleep(static_cast<useconds_t>(std::min(timeoutMs, 5)) * 1000);
         return bytes;
     }
     std::uint8_t buf[kFifoBytes];

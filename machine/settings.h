@@ -54,6 +54,7 @@ struct TSettings {
     std::string Language = "de";
     bool ProductionMode = false;
     int ComPort = 0;
+    std::string ComDevice;  // a device path written as ComPort ("/dev/ttyUSB0"); ComPort is then 0
     bool Checkered = false;
     int ScreenMaxX = 0;  // pixels; 0 = the screen's own size
     int ScreenMaxY = 0;

@@ -356,7 +356,11 @@ private:
             break;
         }
         case KFactory: s.ProductionMode = RuleR(v, 0, 1, 0) == 1; break;
-        case KComPort: s.ComPort = RuleR(v, 0, 32, 0); break;
+        case KComPort:
+            // Linux users name the device itself rather than a COM number.
+            s.ComDevice = raw.starts_with('/') ? std::string(raw) : std::string();
+            s.ComPort = s.ComDevice.empty() ? RuleR(v, 0, 32, 0) : 0;
+            break;
         case KCheckered: s.Checkered = RuleR(v, 0, 1, 0) == 1; break;
         case KScreenMaxX: s.ScreenMaxX = RuleR(v, 0, 3000, 0); break;
         case KScreenMaxY: s.ScreenMaxY = RuleR(v, 0, 3000, 0); break;

@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "common/inifile.h"
+#include "controllercommand.h"
 #include "common/programfolder.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
@@ -53,6 +54,14 @@ constexpr const char* kUsage =
     "  translate FILE --from CODE --to CODE\n"
     "                    print the program with its command words translated\n"
     "  shift FILE DX DY  print the program with its points moved by DX, DY mm\n"
+    "  stream FILE       print the bytes the RumaCUT controller receives for the\n"
+    "                    program, as hex on one line\n"
+    "  controller --device DEV CMD\n"
+    "                    drive a RumaCUT controller on DEV (a device path or COMn);\n"
+    "                    CMD is ping, status, length, progress, start, stop, home,\n"
+    "                    speed [V], send FILE or cut FILE; one JSON object a line.\n"
+    "                    cut sends, starts and shows the progress on standard\n"
+    "                    error until the end; Ctrl+C stops the controller\n"
     "\n"
     "Options:\n"
     "  --home DIR        program folder (settings, vocabulary, translation store);\n"
@@ -61,12 +70,14 @@ constexpr const char* kUsage =
     "                    of the settings file, else de)\n"
     "  --raw             print program lines as Windows-1252 bytes (open,\n"
     "                    import-lintra, translate, shift)\n"
+    "  --device DEV      the controller's serial device (controller only)\n"
     "  --help, --version\n"
     "\n"
     "Arc outlines are computed in a fixed view of 10 pixels per millimetre with\n"
     "the origin at the bottom-left, as no drawing window is present.\n"
     "\n"
-    "Exit status: 0 success, 1 the program is refused, 2 usage or file errors.\n";
+    "Exit status: 0 success, 1 the program is refused (controller: the controller\n"
+    "failed or the cut did not complete), 2 usage or file errors.\n";
 
 struct Options {
     std::string home;
@@ -77,6 +88,8 @@ struct Options {
     bool asIs = false;
     bool raw = false;
     std::string settingsFile, startArg, from, to, user, group, picture;
+    std::string device;              // controller only
+    std::vector<std::string> extra;  // controller: CMD and its argument
 };
 
 // A number such as "-5" or "-0,5" is an argument, not an option.
@@ -143,7 +156,7 @@ public:
             {"--file", {&Options::settingsFile, "settings"}}, {"--arg", {&Options::startArg, "settings"}},
             {"--from", {&Options::from, "translate"}}, {"--to", {&Options::to, "translate"}},
             {"--user", {&Options::user, "save"}},      {"--group", {&Options::group, "save"}},
-            {"--picture", {&Options::picture, "save"}}};
+            {"--picture", {&Options::picture, "save"}}, {"--device", {&Options::device, "controller"}}};
         std::vector<std::string> given;
         for (size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
@@ -168,18 +181,27 @@ public:
                 return Usage("unknown option " + a);
             } else if (o.command.empty()) {
                 o.command = a;
+            } else if (o.command == "controller") {
+                o.extra.push_back(a);
             } else {
                 o.args.push_back(a);
             }
         }
         if (o.command.empty())
             return Usage("no command given");
+        if (!o.device.empty() && o.command != "controller")
+            return Usage("--device only applies to controller");
+        if (o.command == "controller") {
+            if (int rc = Setup(o))
+                return rc;
+            return RunControllerCommand(o.device, o.extra, m_out, m_err);
+        }
         static const std::map<std::string, int (Cli::*)(const Options&)> commands = {
             {"check", &Cli::Check},   {"expand", &Cli::Expand}, {"run", &Cli::RunProgram},
             {"absolute", &Cli::Absolute}, {"merge", &Cli::Merge}, {"long", &Cli::Long},
             {"short", &Cli::Short},   {"length", &Cli::Length}, {"settings", &Cli::SettingsCmd},
             {"open", &Cli::Open},     {"save", &Cli::Save},     {"import-lintra", &Cli::ImportLintraCmd},
-            {"translate", &Cli::Translate}, {"shift", &Cli::Shift}};
+            {"translate", &Cli::Translate}, {"shift", &Cli::Shift}, {"stream", &Cli::Stream}};
         static const std::map<std::string, CommandShape> shapes = {
             {"settings", {0, ""}}, {"save", {2, "an input and an output file"}}, {"shift", {3, "a program file, DX and DY"}}};
         auto it = commands.find(o.command);
@@ -593,6 +615,7 @@ private:
         PrintLines(m_lines, o.raw);
         return 0;
     }
+    int Stream(const Options&) { return PrintProgramStream(m_lines, m_out); }
 
     std::ostream& m_out;
     std::ostream& m_err;

@@ -1,0 +1,114 @@
+// rumacut-sim: a simulated RumaCUT controller on a pseudo-terminal, for
+// tests, benchmarks and trying the cut without a machine.
+#include "ptyline.h"
+#include "simcontroller.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int) { g_stop = 1; }
+
+constexpr const char* kUsage =
+    "Usage: rumacut-sim --link PATH [--records-per-second N] [--fail-after N] [--baud N]\n"
+    "\n"
+    "Simulates a RumaCUT controller on a pseudo-terminal and makes PATH a\n"
+    "symbolic link to its device; point ComPort, \"usecom.txt\" or\n"
+    "rumacad-cli's --device at PATH.\n"
+    "\n"
+    "  --link PATH               the link to create (replaced if it is a stale link)\n"
+    "  --records-per-second N    pace of the progress after start (default 50)\n"
+    "  --fail-after N            stop answering after N commands\n"
+    "  --baud N                  line speed the reading is paced to, 11 bits a\n"
+    "                            byte (default 57600; 0: no pacing)\n"
+    "\n"
+    "Ends on SIGTERM or SIGINT and removes the link.\n";
+
+bool ParseNumber(std::string_view text, double& out)
+{
+    std::string s(text);
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size() && out >= 0 && out < 1e12;
+}
+
+int Usage(const std::string& why)
+{
+    std::fprintf(stderr, "rumacut-sim: %s\n\n%s", why.c_str(), kUsage);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string link;
+    ruma::cutsim::SimOptions options;
+    int baud = 57600;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (!a.starts_with("--"))
+            return Usage("unknown argument " + std::string(a));
+        if (i + 1 >= argc)
+            return Usage("option " + std::string(a) + " needs a value");
+        const std::string_view v = argv[++i];
+        double n = 0;
+        if (a == "--link") {
+            link = v;
+        } else if (a == "--records-per-second") {
+            if (!ParseNumber(v, n) || n <= 0)
+                return Usage("--records-per-second needs a number above 0");
+            options.recordsPerSecond = n;
+        } else if (a == "--fail-after") {
+            if (!ParseNumber(v, n) || n != static_cast<long long>(n))
+                return Usage("--fail-after needs a whole number");
+            options.failAfter = static_cast<long long>(n);
+        } else if (a == "--baud") {
+            if (!ParseNumber(v, n) || n != static_cast<int>(n) || n > 4'000'000)
+                return Usage("--baud needs a whole number up to 4000000");
+            baud = static_cast<int>(n);
+        } else {
+            return Usage("unknown option " + std::string(a));
+        }
+    }
+    if (link.empty())
+        return Usage("--link PATH is required");
+
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    ruma::cutsim::PtyLine line(baud);
+    std::string reason;
+    if (!line.Open(link, reason)) {
+        std::fprintf(stderr, "rumacut-sim: %s\n", reason.c_str());
+        return 1;
+    }
+    std::printf("rumacut-sim: controller on %s, linked from %s\n", line.SlavePath().c_str(), link.c_str());
+    std::fflush(stdout);
+
+    ruma::cutsim::SimController sim(options);
+    while (!g_stop) {
+        std::vector<std::uint8_t> bytes = line.Read(50);
+        const std::int64_t nowMs = ruma::cutsim::PtyLine::NowNs() / 1'000'000;
+        if (!bytes.empty())
+            line.Write(sim.Receive(bytes, nowMs));
+        sim.Tick(nowMs);
+    }
+    line.Close();
+    return 0;
+}

@@ -1,0 +1,31 @@
+// The cut on the RumaCUT controller as the cut run and the drawing window
+// start it: the program goes to the controller, then the progress dialog
+// runs the cut. Failures are shown to the user here.
+#pragma once
+#include "machine/cutprogress.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace ruma::machine {
+
+struct ControllerCutOptions {
+    QWidget* parent = nullptr;
+    // How failures are shown; the system's message dialog unless set.
+    std::function<void(const QString&)> showError;
+    // Runs the progress dialog; tests replace it. Default: modal exec.
+    std::function<void(class TCutMessageDlg&)> runDialog;
+};
+
+// Sends the program (Windows-1252 lines), reads the record count and shows
+// the progress dialog until the cut ends. Nothing when the cut did not start
+// (the reason has been shown); else how it ended.
+std::optional<CutProgress::Outcome> CutOnController(ControllerLink& link, const std::vector<std::string>& program,
+                                                    const ControllerCutOptions& options = {});
+
+}  // namespace ruma::machine

@@ -1,0 +1,62 @@
+// The progress dialog of a cut that the RumaCUT controller runs by itself:
+// it starts the loaded program when shown, polls the record being cut every
+// 250 ms and lets the operator stop the machine.
+#pragma once
+#include "machine/cutprogress.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace ruma::machine {
+
+class TCutMessageDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCutMessageDlg(ControllerLink& link, QWidget* parent = nullptr);
+
+    // ProgressTotal = n: the bar runs from 0 to n.
+    void SetTotal(int n);
+    int ProgressTotal() const { return m_progress.Total(); }
+    // Without production mode the dialog neither starts nor polls the
+    // machine; it can only be closed. Taken from the settings at creation.
+    void setProductionMode(bool on) { m_production = on; }
+    // How the reason of an unfinished cut is shown; the system's message
+    // dialog unless replaced.
+    void setErrorSink(std::function<void(const QString&)> sink) { m_showError = std::move(sink); }
+
+    // How the cut ended: Completed, Stopped or LinkLost (Running while open).
+    CutProgress::Outcome Outcome() const { return m_progress.State(); }
+
+    QLabel* Label1;
+    QLabel* FortschrittLbl;
+    QProgressBar* ProgressBar1;
+    QPushButton* StopBtn;
+    QTimer* CutTimer;
+
+public slots:
+    void CutTimerTimer();
+    void StopBtnClick();
+    void reject() override;  // Escape stops the machine like the stop button
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Finish(int result);
+
+    ControllerLink& m_link;
+    CutProgress m_progress;
+    bool m_production = false;
+    bool m_started = false;
+    bool m_polling = false;
+    bool m_stopAfterPoll = false;
+    std::function<void(const QString&)> m_showError;
+};
+
+}  // namespace ruma::machine

@@ -1,0 +1,212 @@
+#include "machine/ui/controllercut.h"
+#include "machine/ui/cutdlg.h"
+#include "machine/ui/cutmessagedlg.h"
+
+#include "common/messagedlg.h"
+#include "common/translations.h"
+#include "machine/tests/fakeline.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace ruma::machine;
+using namespace ruma::machine::test;
+using ruma::common::Text;
+using Outcome = CutProgress::Outcome;
+
+namespace {
+
+// A connected rig whose controller reports the given records one poll after
+// the other (the last one repeats).
+std::unique_ptr<FakeRig> Controller(std::vector<int> progress)
+{
+    auto rig = std::make_unique<FakeRig>();
+    rig->Connected();
+    auto polls = std::make_shared<size_t>(0);
+    rig->controller->answer = [progress, polls](const ControllerRequest& r) -> std::optional<std::vector<std::uint8_t>> {
+        if (r.code != CmdProgress || progress.empty())
+            return std::nullopt;
+        std::vector<std::uint8_t> reply = {1};
+        AppendInt32(reply, progress[std::min(*polls, progress.size() - 1)]);
+        ++*polls;
+        return reply;
+    };
+    return rig;
+}
+
+std::vector<int> Codes(const FakeRig& rig)
+{
+    std::vector<int> codes;
+    for (const ControllerRequest& r : rig.controller->requests)
+        codes.push_back(r.kind == ControllerRequest::Command ? r.code : -1);
+    return codes;
+}
+
+}  // namespace
+
+class CutDialogsTest : public QObject {
+    Q_OBJECT
+
+    // Runs the dialog modally with a fast timer; steps run once it is shown.
+    void Exec(TCutMessageDlg& dlg, std::function<void()> steps = {})
+    {
+        dlg.setErrorSink([this](const QString& t) { m_errors << t; });
+        dlg.setProductionMode(true);
+        dlg.CutTimer->setInterval(5);
+        if (steps)
+            QTimer::singleShot(0, &dlg, steps);
+        QTimer::singleShot(5000, &dlg, [&] { dlg.done(99); });  // a hung dialog fails, not hangs
+        QVERIFY(dlg.exec() != 99);
+    }
+
+    QStringList m_errors;
+
+private slots:
+    void initTestCase() { QVERIFY(ruma::common::OpenTranslations(QStringLiteral(RUMA_DATA_DIR "/rumacad-fl.abs"))); }
+    void init() { m_errors.clear(); }
+
+    void captions()
+    {
+        FakeRig rig;
+        TCutMessageDlg dlg(*rig.link);
+        QCOMPARE(dlg.windowTitle(), Text(345));
+        QCOMPARE(dlg.Label1->text(), Text(343));
+        QCOMPARE(dlg.FortschrittLbl->text(), Text(344));
+        QCOMPARE(dlg.StopBtn->text(), Text(324));
+        QVERIFY(dlg.StopBtn->font().bold());
+        QCOMPARE(dlg.CutTimer->interval(), 250);
+        QVERIFY(!dlg.CutTimer->isActive());
+        QCOMPARE(dlg.size(), QSize(489, 124));
+        dlg.SetTotal(50);
+        QCOMPARE(dlg.ProgressBar1->maximum(), 50);
+        QCOMPARE(dlg.ProgressBar1->value(), 0);
+    }
+
+    void closesAtTheLastRecordWithoutMovingBack()
+    {
+        auto rig = Controller({10, 30, 20, 48, 49});
+        TCutMessageDlg dlg(*rig->link);
+        dlg.SetTotal(50);
+        QList<int> bar;
+        connect(dlg.ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) { bar << v; });
+        Exec(dlg);
+        QCOMPARE(dlg.Outcome(), Outcome::Completed);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(bar, (QList<int>{10, 30, 48, 49}));
+        QVERIFY(!dlg.CutTimer->isActive());
+        QCOMPARE(Codes(*rig).front(), int(CmdStart));  // started when shown
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void smallTotalsCloseAtTheFirstTick()
+    {
+        for (int total : {0, 1}) {
+            auto rig = Controller({0});
+            TCutMessageDlg dlg(*rig->link);
+            dlg.SetTotal(total);
+            Exec(dlg);
+            QCOMPARE(dlg.Outcome(), Outcome::Completed);
+            QCOMPARE(Codes(*rig), (std::vector<int>{CmdStart, CmdProgress}));
+        }
+    }
+
+    void stopButtonStopsTheMachine()
+    {
+        auto rig = Controller({5});
+        TCutMessageDlg dlg(*rig->link);
+        dlg.SetTotal(50);
+        Exec(dlg, [&] { QTimer::singleShot(30, &dlg, [&] { dlg.StopBtn->click(); }); });
+        QCOMPARE(dlg.Outcome(), Outcome::Stopped);
+        QCOMPARE(Codes(*rig).back(), int(CmdStop));
+        QVERIFY(m_errors.isEmpty());
+
+        // A stop the controller does not acknowledge is said out loud.
+        auto deaf = Controller({5});
+        deaf->controller->replies.erase(CmdStop);
+        TCutMessageDlg dlg2(*deaf->link);
+        dlg2.SetTotal(50);
+        Exec(dlg2, [&] { dlg2.reject(); });  // Escape acts as the stop button
+        QCOMPARE(dlg2.Outcome(), Outcome::Stopped);
+        QCOMPARE(Codes(*deaf).back(), int(CmdStop));
+        QCOMPARE(m_errors, QStringList{Text(TextCutStopUnconfirmed)});
+    }
+
+    void lostControllerEndsTheDialogWithTheReason()
+    {
+        auto rig = Controller({5, 6, 7});
+        TCutMessageDlg dlg(*rig->link);
+        dlg.SetTotal(50);
+        Exec(dlg, [&] { QTimer::singleShot(40, &dlg, [&] { rig->line->failWrites = true; }); });
+        QCOMPARE(dlg.Outcome(), Outcome::LinkLost);
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QCOMPARE(m_errors, QStringList{Text(TextCutLinkLost)});
+
+        // Silent, but the port itself is fine: lost after eight polls.
+        auto silent = Controller({5});
+        TCutMessageDlg dlg2(*silent->link);
+        dlg2.SetTotal(50);
+        Exec(dlg2, [&] { silent->controller->silent = true; });
+        QCOMPARE(dlg2.Outcome(), Outcome::LinkLost);
+    }
+
+    void withoutProductionModeNothingIsSent()
+    {
+        auto rig = Controller({49});
+        TCutMessageDlg dlg(*rig->link);
+        dlg.SetTotal(50);
+        dlg.setProductionMode(false);
+        QTimer::singleShot(20, &dlg, [&] {
+            QVERIFY(!dlg.CutTimer->isActive());
+            dlg.StopBtn->click();
+        });
+        dlg.exec();
+        QVERIFY(rig->controller->requests.empty());
+    }
+
+    void cutOnControllerSendsThenRuns()
+    {
+        auto rig = Controller({0, 3, 5});
+        ControllerCutOptions o;
+        o.showError = [this](const QString& t) { m_errors << t; };
+        o.runDialog = [this](TCutMessageDlg& dlg) { Exec(dlg); };
+        std::optional<Outcome> r = CutOnController(*rig->link, {"zp 1 1", "zp 2 2", "zp 3 3", "zp 0 0", "zp 5 5", "zp 0 0"}, o);
+        QVERIFY(r.has_value());
+        QCOMPARE(*r, Outcome::Completed);
+        QCOMPARE(rig->controller->records.size(), size_t(6));
+
+        // Nothing to cut, or a program the controller cannot take: no dialog.
+        bool ran = false;
+        o.runDialog = [&](TCutMessageDlg&) { ran = true; };
+        QVERIFY(!CutOnController(*rig->link, {"vw 10"}, o).has_value());
+        QVERIFY(!CutOnController(*rig->link, {"zp 1 a"}, o).has_value());
+        QVERIFY(!ran);
+        QCOMPARE(m_errors.size(), 2);
+        QCOMPARE(m_errors[0], Text(TextEmptyCut));
+        QVERIFY(m_errors[1].startsWith("Zeile 1:"));
+    }
+
+    void cropQuestion()
+    {
+        TCutDlg dlg;
+        QCOMPARE(dlg.windowTitle(), Text(349));
+        QCOMPARE(dlg.Label1->text(), Text(346));
+        QCOMPARE(dlg.SpeedButton1->text(), Text(347));
+        QCOMPARE(dlg.SpeedButton2->text(), Text(348));
+        QVERIFY(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
+        const std::pair<std::function<void()>, int> answers[] = {
+            {[&] { dlg.SpeedButton1->click(); }, ruma::common::ResultYes},
+            {[&] { dlg.SpeedButton2->click(); }, ruma::common::ResultNo},
+            {[&] { dlg.reject(); }, ruma::common::ResultNo},
+        };
+        for (const auto& [press, result] : answers) {
+            QTimer::singleShot(0, &dlg, press);
+            QCOMPARE(dlg.exec(), result);
+        }
+    }
+};
+
+QTEST_MAIN(CutDialogsTest)
+#include "cutdialogs_test.moc"

@@ -80,6 +80,11 @@ public:
     virtual bool ControllerPresent() = 0;
     // The tester form slides in from the left or back out.
     virtual void ToggleTester() = 0;
+    // Drives the machine to its zero point; false when it did not answer.
+    virtual bool Home() = 0;
+    // Sends the program (absolute commands) and follows the cut; true when
+    // it ran to its end.
+    virtual bool Cut(const std::vector<std::string>& program) = 0;
 };
 
 // No controller on this workstation.
@@ -88,6 +93,8 @@ public:
     bool MachineBusy() override { return false; }
     bool ControllerPresent() override { return false; }
     void ToggleTester() override {}
+    bool Home() override { return false; }
+    bool Cut(const std::vector<std::string>&) override { return false; }
 };
 
 }  // namespace ruma::mainwindow

@@ -1210,20 +1210,43 @@ void TRumaScriptForm::UpdateMachineButtons()
 
 void TRumaScriptForm::StartCut()
 {
-    if (m_controller && Settings().MachineType == 10 && m_controller->MachineBusy()) {
+    const bool controller = m_controller && Settings().MachineType == 10;
+    if (controller && m_controller->MachineBusy()) {
         showMessage(QString::fromUtf8("Maschine arbeitet"), common::MsgWarning, common::BtnOk);
         return;
     }
-    showMessage(Text(866).arg(Text(60)), common::MsgInformation, common::BtnOk);
+    if (!controller) {
+        // Step-driven machines are cut from the drawing window.
+        showMessage(Text(866).arg(Text(60)), common::MsgInformation, common::BtnOk);
+        return;
+    }
+    // The editor keeps its text; the controller gets the absolute program.
+    const QPalette normal = ProgEdit->palette();
+    QPalette grey = normal;
+    grey.setColor(QPalette::Base, QColor(211, 211, 211));
+    grey.setColor(QPalette::Text, QColor(192, 192, 192));
+    ProgEdit->setPalette(grey);
+    std::vector<std::string> prepared;
+    if (PrepareProgram(false, &prepared) && m_drawing) {
+        if (!m_controller->ControllerPresent())
+            showMessage(Text(15), common::MsgWarning, common::BtnOk);
+        else
+            m_controller->Cut(m_drawing->ToAbsolute(prepared));
+    }
+    ProgEdit->setPalette(normal);
+    ProgEdit->setFocus();
+    UpdateButtons();
 }
 
 void TRumaScriptForm::GoHome()
 {
-    if (Settings().MachineType == 10 && Settings().ProductionMode) {
-        if (!m_controller || !m_controller->ControllerPresent()) {
+    if (Settings().MachineType == 10 && Settings().ProductionMode && m_controller) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool ok = m_controller->ControllerPresent() && m_controller->Home();
+        QApplication::restoreOverrideCursor();
+        if (!ok)
             showMessage(Text(15), common::MsgWarning, common::BtnOk);
-            return;
-        }
+        return;
     }
     showMessage(Text(866).arg(Text(59)), common::MsgInformation, common::BtnOk);
 }

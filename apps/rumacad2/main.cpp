@@ -5,6 +5,7 @@
 #include "machine/settings.h"
 #include "mainwindow/ports.h"
 #include "mainwindow/rumascriptform.h"
+#include "mainwindow/usbcontroller.h"
 #include "production/usergroups.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
     int rc = 0;
     {
         mainwindow::StandInDrawingWindow drawing;
-        mainwindow::NoController controller;
+        mainwindow::UsbController controller;
         mainwindow::TRumaScriptForm form({folder, firstArg}, &drawing, &controller);
         form.show();
         if (!form.StartUp())

@@ -40,6 +40,18 @@ bool CopyFolder(const QString& from, const QString& to)
     return true;
 }
 
+// A RumaCUT controller that answers as the test says.
+struct FakeController : mainwindow::ControllerPort {
+    bool busy = false, present = true;
+    std::vector<std::vector<std::string>> cuts;
+    int homes = 0;
+    bool MachineBusy() override { return busy; }
+    bool ControllerPresent() override { return present; }
+    void ToggleTester() override {}
+    bool Home() override { return ++homes, present; }
+    bool Cut(const std::vector<std::string>& program) override { return cuts.push_back(program), true; }
+};
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -301,6 +313,34 @@ private slots:
         dlg.NameEd->setText(QStringLiteral("ster"));
         QVERIFY(!dlg.OkBtn->isEnabled());
         QCOMPARE(dlg.windowTitle(), common::Text(285));
+    }
+
+    void cutOnTheControllerSendsTheAbsoluteProgram()
+    {
+        FakeController fake;
+        TRumaScriptForm other({folder, QString()}, drawing.get(), &fake);
+        other.showMessage = form->showMessage;
+        other.askLogin = form->askLogin;
+        QVERIFY(other.StartUp());
+        machine::Settings().MachineType = 10;
+        machine::Settings().ProductionMode = true;
+        other.ProgEdit->setPlainText(QStringLiteral("vw 10\nli 90\nvw 5"));
+
+        fake.busy = true;
+        other.StartCut();
+        QCOMPARE(messages.value(0), QString::fromUtf8("Maschine arbeitet"));
+        QVERIFY(fake.cuts.empty());
+
+        fake.busy = false;
+        other.StartCut();
+        QCOMPARE(fake.cuts.size(), size_t(1));
+        QCOMPARE(fake.cuts[0], (std::vector<std::string>{"zumpunkt 10  0", "zumpunkt 10  5"}));
+        QCOMPARE(other.ProgEdit->toPlainText(), QStringLiteral("vw 10 \nli 90 \nvw 5 "));  // the editor keeps its text
+
+        fake.present = false;
+        other.GoHome();
+        QCOMPARE(messages.last(), common::Text(15));
+        machine::Settings().MachineType = 1;
     }
 
     void buttonsFollowTheEditor()

@@ -1,0 +1,32 @@
+// The RumaCUT controller behind the main window's controller port: the
+// tester form owns the link and is created when first needed.
+#pragma once
+#include "mainwindow/ports.h"
+
+#include <QPointer>
+
+class QWidget;
+
+namespace ruma::machine {
+class TRumaUSBForm;
+}
+
+namespace ruma::mainwindow {
+
+class UsbController : public ControllerPort {
+public:
+    explicit UsbController(QWidget* parent = nullptr) : m_parent(parent) {}
+    ~UsbController() override;
+    bool MachineBusy() override;
+    bool ControllerPresent() override;
+    void ToggleTester() override;
+    bool Home() override;
+    bool Cut(const std::vector<std::string>& program) override;
+
+private:
+    machine::TRumaUSBForm& Form();
+    QWidget* m_parent;
+    QPointer<machine::TRumaUSBForm> m_form;
+};
+
+}  // namespace ruma::mainwindow

@@ -5,6 +5,7 @@
 #include "machine/settings.h"
 #include "mainwindow/ports.h"
 #include "mainwindow/rumascriptform.h"
+#include "mainwindow/singleinstance.h"
 #include "mainwindow/usbcontroller.h"
 #include "production/usergroups.h"
 
@@ -29,14 +30,9 @@ int main(int argc, char** argv)
     }
     const QString firstArg = args.value(0);
 
-    // One copy per user and machine: a lock file in the runtime folder.
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath();
-    QLockFile lock(QDir(runtime).filePath(QStringLiteral("rumacad2.lock")));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(100)) {
-        QMessageBox::warning(nullptr, QStringLiteral("RumaCAD 2"), QString::fromUtf8("Anwendung läuft bereits"));
+    auto lock = mainwindow::AcquireSingleInstance();
+    if (!lock) {
+        QMessageBox::warning(nullptr, QStringLiteral("RumaCAD 2"), QString::fromUtf8(mainwindow::kAlreadyRunning));
         return 1;
     }
 

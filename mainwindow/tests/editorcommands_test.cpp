@@ -1,4 +1,5 @@
 #include "mainwindow/editorcommands.h"
+#include "mainwindow/singleinstance.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,4 +61,14 @@ TEST(EditorCommands, SampleNamesAreKsrFilesWithoutExtension)
     std::vector<QString> names = SampleNames(dir.path());
     EXPECT_EQ(names, (std::vector<QString>{"Herz", "rippe", "stern"}));
     EXPECT_TRUE(SampleNames(dir.filePath("fehlt")).empty());
+}
+
+TEST(SingleInstance, SecondCopyIsRefusedUntilTheFirstEnds)
+{
+    QTemporaryDir dir;
+    auto first = AcquireSingleInstance(dir.path());
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(AcquireSingleInstance(dir.path()));
+    first.reset();
+    EXPECT_TRUE(AcquireSingleInstance(dir.path()));
 }

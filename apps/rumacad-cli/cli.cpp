@@ -5,14 +5,24 @@
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "jsonout.h"
+#include "machine/cutprogram.h"
+#include "machine/cutrun.h"
+#include "machine/cutworker.h"
+#include "machine/monotonicclock.h"
+#include "machine/portaccess.h"
+#include "machine/settingsfile.h"
+#include "machine/tracingport.h"
 #include "script/interpreter.h"
 #include "script/parser.h"
 
 #include <QString>
+#include <csignal>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace ruma::cli {
 
@@ -37,6 +47,17 @@ constexpr const char* kUsage =
     "  long FILE         print every line with long command words\n"
     "  short FILE        print every line with short command words\n"
     "  length FILE       print the path length and extents as JSON\n"
+    "  cut FILE          cut the program on the machine of the settings (the\n"
+    "                    simulated one unless PORTACCESS says otherwise); the\n"
+    "                    program is prepared as the main window's cut prepares it\n"
+    "                    (--as-is: the lines as they stand). Prints one JSON line\n"
+    "                    {\"completed\":..,\"steps\":[x,y],\"writes\":N,\"end\":[x,y]}\n"
+    "                    (motor steps per axis, port writes, engine position in\n"
+    "                    steps); exit 1 when the cut did not complete. Ctrl+C\n"
+    "                    stops it like a stop key.\n"
+    "      --settings INI  settings file (default: the program folder's)\n"
+    "      --no-wait       make the steps without waiting for their time\n"
+    "      --trace CSV     write t_us,port,value for every port write\n"
     "\n"
     "Options:\n"
     "  --home DIR        program folder (vocabulary, translation store);\n"
@@ -55,6 +76,9 @@ struct Options {
     std::string command;
     std::string file;
     bool asIs = false;
+    std::string settings;
+    std::string trace;
+    bool noWait = false;
 };
 
 // One line for standard error: line breaks of joined texts become blanks.
@@ -113,12 +137,15 @@ public:
                 m_out << "rumacad-cli " << RUMA_VERSION << "\n";
                 return 0;
             }
-            if (a == "--home" || a == "--lang") {
+            if (a == "--home" || a == "--lang" || a == "--settings" || a == "--trace") {
                 if (i + 1 >= args.size())
                     return Usage("option " + a + " needs a value");
-                (a == "--home" ? o.home : o.lang) = args[++i];
+                (a == "--home" ? o.home : a == "--lang" ? o.lang : a == "--settings" ? o.settings : o.trace) =
+                    args[++i];
             } else if (a == "--as-is") {
                 o.asIs = true;
+            } else if (a == "--no-wait") {
+                o.noWait = true;
             } else if (!a.empty() && a[0] == '-' && a.size() > 1) {
                 return Usage("unknown option " + a);
             } else if (o.command.empty()) {
@@ -134,14 +161,16 @@ public:
         static const std::map<std::string, int (Cli::*)(const Options&)> commands = {
             {"check", &Cli::Check},   {"expand", &Cli::Expand}, {"run", &Cli::RunProgram},
             {"absolute", &Cli::Absolute}, {"merge", &Cli::Merge}, {"long", &Cli::Long},
-            {"short", &Cli::Short},   {"length", &Cli::Length}};
+            {"short", &Cli::Short},   {"length", &Cli::Length}, {"cut", &Cli::Cut}};
         auto it = commands.find(o.command);
         if (it == commands.end())
             return Usage("unknown command " + o.command);
         if (o.file.empty())
             return Usage(o.command + " needs a program file");
-        if (o.asIs && o.command != "run")
-            return Usage("--as-is only applies to run");
+        if (o.asIs && o.command != "run" && o.command != "cut")
+            return Usage("--as-is only applies to run and cut");
+        if ((o.noWait || !o.settings.empty() || !o.trace.empty()) && o.command != "cut")
+            return Usage("--settings, --no-wait and --trace only apply to cut");
         if (int rc = Setup(o))
             return rc;
         if (!ReadProgram(o.file))
@@ -329,6 +358,118 @@ private:
         m_out << "{\"length\":" << JsonNumber(length) << ",\"maxX\":" << JsonNumber(ext.MaxX)
               << ",\"maxY\":" << JsonNumber(ext.MaxY) << "}\n";
         return 0;
+    }
+
+    // Ctrl+C during a cut: taken by the stepping thread at its next wait,
+    // like a stop key.
+    static inline volatile std::sig_atomic_t s_interrupted = 0;
+
+    class InterruptInput final : public machine::OperatorInput {
+    public:
+        machine::OperatorEvent Poll() override
+        {
+            return s_interrupted ? machine::OperatorEvent::OtherKey : machine::OperatorEvent::None;
+        }
+    };
+
+    int Cut(const Options& o)
+    {
+        using namespace ruma::machine;
+        TSettings settings;
+        SettingsReadOptions ro;
+        ro.programFolder = m_folder;
+        ro.settingsFile = o.settings;
+        SettingsReadResult read = ReadSettings(settings, ro);
+        if (!read.ok() && !(o.settings.empty() && read.status == SettingsReadStatus::Missing)) {
+            m_err << "rumacad-cli: cannot read the settings file " << read.file
+                  << (read.reason.empty() ? std::string() : ": " + read.reason) << "\n";
+            return 2;
+        }
+
+        std::vector<std::string> lines;
+        if (o.asIs) {
+            lines = m_lines;
+            Vocabulary().SetProcedureNames(CollectProcedureNames(lines, Vocabulary()));
+        } else {
+            if (!Prepare(lines))
+                return 1;
+            CutProgram cp = PrepareCutProgram(lines);
+            if (cp.error) {
+                TProg prog;
+                m_out << cp.error.line + 1 << ":1:0: " << RunErrorMessage(cp.error, prog) << '\n';
+                return 1;
+            }
+            lines = std::move(cp.lines);
+        }
+
+        std::unique_ptr<StepClock> clock;
+        if (o.noWait)
+            clock = std::make_unique<SimClock>();
+        else
+            clock = std::make_unique<MonotonicClock>();
+        PortAccess access = OpenPortAccess(settings, clock.get());
+        if (access.error) {
+            m_err << "rumacad-cli: " << OneLine(MachineErrorText(access.error)) << "\n";
+            return 1;
+        }
+        if (settings.PortAccess != PortAccessMode::Sim && !settings.ProductionMode) {
+            m_err << "rumacad-cli: " << OneLine(MachineErrorText({TextProductionOff, {}})) << "\n";
+            return 1;
+        }
+
+        std::ofstream trace;
+        if (!o.trace.empty()) {
+            trace.open(o.trace, std::ios::binary | std::ios::trunc);
+            if (!trace) {
+                m_err << "rumacad-cli: cannot write the trace file " << o.trace << "\n";
+                return 2;
+            }
+        }
+        const Nanos t0 = clock->Now();
+        TracingPort port(*access.port, *clock, [&](Nanos t, std::uint16_t p, std::uint8_t v) {
+            if (trace.is_open())
+                trace << (t - t0) / 1000 << ',' << p << ',' << unsigned(v) << '\n';
+        });
+
+        InterruptInput input;
+        StepEngine engine(settings, port, *clock, input);
+        engine.SetPauseHandler([&](const std::string& text) {
+            m_err << OneLine(text) << "\n";
+            m_err.flush();
+            if (!o.noWait && isatty(STDIN_FILENO)) {
+                std::string answer;
+                std::getline(std::cin, answer);
+            }
+        });
+        CutRun run(engine);
+        TProg prog = Load(lines);
+
+        s_interrupted = 0;
+        struct sigaction stop {}, previous {};
+        stop.sa_handler = [](int) { s_interrupted = 1; };
+        sigemptyset(&stop.sa_mask);
+        sigaction(SIGINT, &stop, &previous);
+        CutWorker worker(run, engine, !o.noWait);
+        worker.StartCut(std::move(prog));
+        worker.Join();
+        sigaction(SIGINT, &previous, nullptr);
+        const CutResult& r = worker.LastCut();
+
+        trace.close();
+        if (!o.trace.empty() && !trace) {
+            m_err << "rumacad-cli: writing the trace file " << o.trace << " failed\n";
+            return 2;
+        }
+        if (r.error)
+            m_err << "rumacad-cli: " << OneLine(MachineErrorText(r.error)) << "\n";
+        else if (r.cause == StopCause::Operator)
+            m_err << "rumacad-cli: " << OneLine(MachineErrorText({TextStoppedByOperator, {}})) << "\n";
+        else if (r.cause == StopCause::Emergency)
+            m_err << "rumacad-cli: " << OneLine(MachineErrorText({TextStoppedByEmergency, {}})) << "\n";
+        m_out << "{\"completed\":" << (r.completed ? "true" : "false") << ",\"steps\":[" << r.steps[0] << ','
+              << r.steps[1] << "],\"writes\":" << port.Writes() << ",\"end\":[" << JsonNumber(r.endX) << ','
+              << JsonNumber(r.endY) << "]}\n";
+        return r.completed ? 0 : 1;
     }
 
     std::ostream& m_out;

@@ -36,6 +36,15 @@ double WrapHeading(double h)
     return h >= 360.0 ? 0.0 : h;
 }
 
+// The whole step nearest a position in steps (positions are kept within
+// reach, so the clamp only guards direct callers).
+std::int64_t WholeStep(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return static_cast<std::int64_t>(std::clamp(RoundHalfEven(v), -9.0e15, 9.0e15));
+}
+
 std::uint32_t ClampTicks(double t)
 {
     if (!(t >= 1))
@@ -111,19 +120,26 @@ void MotionPlanner::MoveBy(double dx, double dy)
     m_m.EngineHeading = heading;
 }
 
+void MotionPlanner::Emit(int sx, int sy)
+{
+    m_sink.Step(sx, sy);
+    m_m.PlanX -= sx;
+    m_m.PlanY -= sy;
+}
+
 void MotionPlanner::TraceLine(double targetX, double targetY)
 {
-    const double oldX = m_m.EnginePosX, oldY = m_m.EnginePosY;
-    // The planned position moves on at once; the steps follow. Fractions of
-    // a step stay in the position, so the count of each move is the rounded
-    // exact difference.
+    // The planned position moves on at once; the steps follow. They go
+    // from the whole step the motors stand on to the whole step nearest the
+    // target, so the fractions of many short moves do not add up.
     m_m.EnginePosX = targetX;
     m_m.EnginePosY = targetY;
-    const auto nX = static_cast<std::int64_t>(RoundHalfEven(std::fabs(oldX - targetX)));
-    const auto nY = static_cast<std::int64_t>(RoundHalfEven(std::fabs(oldY - targetY)));
+    const std::int64_t tx = WholeStep(targetX), ty = WholeStep(targetY);
+    const std::int64_t nX = std::llabs(tx - m_m.PlanX);
+    const std::int64_t nY = std::llabs(ty - m_m.PlanY);
     const std::int64_t n = std::max(nX, nY);
-    const int dirX = oldX >= targetX ? 1 : -1;
-    const int dirY = oldY > targetY ? 1 : oldY < targetY ? -1 : 0;
+    const int dirX = m_m.PlanX >= tx ? 1 : -1;
+    const int dirY = m_m.PlanY > ty ? 1 : m_m.PlanY < ty ? -1 : 0;
     std::int64_t e = n / 2;
     m_m.CurrentDelay = m_m.StartDelay;
     for (std::int64_t i = 1; i <= n; ++i) {
@@ -136,7 +152,7 @@ void MotionPlanner::TraceLine(double targetX, double targetY)
             e -= nX;
             sy = dirY;
         }
-        m_sink.Step(sx, sy);
+        Emit(sx, sy);
         if (Stopped())
             return;
         RampStep(i, n);
@@ -217,7 +233,7 @@ void MotionPlanner::TraceArc(PointF start, PointF end, int dir, double R, bool f
                 default: Unit(y, -1, E, cy); if (E > R) Unit(x, -1, E, cx); break;
                 }
             }
-            m_sink.Step(-cx, -cy);
+            Emit(-cx, -cy);
             if (Stopped())
                 return;
             if (k > 2 && std::llabs(x - xe) <= 2 && std::llabs(y - ye) <= 2)
@@ -231,7 +247,7 @@ void MotionPlanner::TraceArc(PointF start, PointF end, int dir, double R, bool f
     while (x != xe || y != ye) {
         const int sx = -static_cast<int>(std::clamp<std::int64_t>(xe - x, -1, 1));
         const int sy = -static_cast<int>(std::clamp<std::int64_t>(ye - y, -1, 1));
-        m_sink.Step(sx, sy);
+        Emit(sx, sy);
         if (Stopped())
             return;
         x -= sx;
@@ -247,18 +263,28 @@ void MotionPlanner::TurtleArcMove(int dir, double radius, double sweep)
     if (sweep > 360 || sweep < 0)
         sweep = NormaliseAngle(sweep, 0);
     PointF end = PolarOffset(Rs, NormaliseAngle(dir * sweep, NormaliseAngle(-dir * 90.0, m_m.EngineHeading)));
-    const PointF start{m_m.EnginePosX - centre.X, m_m.EnginePosY - centre.Y};
     if (sweep == 360)
-        end = start;
+        end = {m_m.EnginePosX - centre.X, m_m.EnginePosY - centre.Y};  // a full circle
     if (!WithinReach(centre.X, centre.Y) || !WithinReach(centre.X + end.X, centre.Y + end.Y) ||
         !WithinReach(Rs, Rs) || !std::isfinite(sweep))
         return;
-    TraceArc(start, end, dir, Rs, sweep == 360);
+    TraceArcFromPlan(centre, {centre.X + end.X, centre.Y + end.Y}, dir, Rs, sweep == 360);
     if (Stopped())
         return;
     m_m.EnginePosX = centre.X + end.X;
     m_m.EnginePosY = centre.Y + end.Y;
     m_m.EngineHeading = WrapHeading(NormaliseAngle(dir * sweep, m_m.EngineHeading));
+}
+
+// The circle is stepped round the whole step nearest its centre, from the
+// whole step the motors stand on to the whole step nearest the end, so an
+// arc lands on the same step as a straight move to its end would.
+void MotionPlanner::TraceArcFromPlan(PointF centre, PointF end, int dir, double R, bool fullCircle)
+{
+    const std::int64_t cx = WholeStep(centre.X), cy = WholeStep(centre.Y);
+    const PointF startRel{double(m_m.PlanX - cx), double(m_m.PlanY - cy)};
+    const PointF endRel{double(WholeStep(end.X) - cx), double(WholeStep(end.Y) - cy)};
+    TraceArc(startRel, fullCircle ? startRel : endRel, dir, R, fullCircle);
 }
 
 void MotionPlanner::ThreePointArcMove(PointF start, PointF end, PointF via, double radius, PointF centre)
@@ -271,13 +297,11 @@ void MotionPlanner::ThreePointArcMove(PointF start, PointF end, PointF via, doub
     if (!WithinReach(c.X, c.Y) || !WithinReach(e.X, e.Y) || !WithinReach(Rs, Rs))
         return;
     m_m.EngineHeading = WrapHeading(NormaliseAngle(dir * 90.0, DirectionOf(centre, start)));
-    const PointF startRel{m_m.EnginePosX - c.X, m_m.EnginePosY - c.Y};
-    const PointF endRel{e.X - c.X, e.Y - c.Y};
-    TraceArc(startRel, endRel, dir, RoundHalfEven(Rs));
+    TraceArcFromPlan(c, e, dir, RoundHalfEven(Rs), false);
     if (Stopped())
         return;
-    m_m.EnginePosX = c.X + endRel.X;
-    m_m.EnginePosY = c.Y + endRel.Y;
+    m_m.EnginePosX = e.X;
+    m_m.EnginePosY = e.Y;
     // The tangent at the end, as the drawn path continues.
     m_m.EngineHeading = WrapHeading(NormaliseAngle(dir * 90.0, DirectionOf(centre, end)));
 }

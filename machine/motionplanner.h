@@ -71,6 +71,10 @@ private:
     // lies beyond kMaxTravelMm.
     bool WithinReach(double xSteps, double ySteps);
     void Unit(std::int64_t& c, int d, double& e, int& change);
+    // Hands a step to the sink and follows it with PlanX/PlanY.
+    void Emit(int sx, int sy);
+    // TraceArc round centre to end (steps, absolute) from PlanX/PlanY.
+    void TraceArcFromPlan(script::PointF centre, script::PointF end, int dir, double R, bool fullCircle);
 
     const TSettings& m_s;
     MotionState& m_m;

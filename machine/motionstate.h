@@ -14,6 +14,11 @@ struct MotionState {
     double EnginePosX = 0;
     double EnginePosY = 0;
     double EngineHeading = 0;  // degrees, 0 = +X, counter-clockwise, in [0, 360)
+    // The whole step the planned steps have led to: after every finished
+    // move the step nearest EnginePosX/Y. Moves count their steps from here,
+    // so fractions of steps never add up to a drift.
+    std::int64_t PlanX = 0;
+    std::int64_t PlanY = 0;
     double EngineScaleX = 1.0;
     double EngineScaleY = 1.0;
 

@@ -1,5 +1,7 @@
 #include "simport.h"
 
+#include <algorithm>
+
 namespace ruma::machine {
 
 namespace {
@@ -35,8 +37,11 @@ void SimPort::TakeOutput(std::uint8_t b)
     ++m_outputsTaken;
     if (m_layout.table.empty())
         return;
-    if (b == 0) {
-        // Coils off; the engine starts the next run at phase 0.
+    const bool zeroIsPattern =
+        std::find(m_layout.table.begin(), m_layout.table.end(), 0) != m_layout.table.end();
+    if (b == 0 && !zeroIsPattern) {
+        // Coils off; the engine starts the next run at phase 0. (Where 0 is
+        // a pattern, the motors really take phase 0.)
         m_phase = {0, 0};
         return;
     }
@@ -49,6 +54,8 @@ void SimPort::TakeOutput(std::uint8_t b)
         for (int i = 0; i < n; ++i)
             if (m_layout.table[i] == field)
                 index = i;
+        if (field == 0 && index < 0)
+            continue;  // this motor's coils are off; its phase is kept
         if (index < 0 || m_phase[motor] < 0) {
             m_phase[motor] = index;
             continue;

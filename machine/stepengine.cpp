@@ -123,6 +123,7 @@ void StepEngine::MachineStart(std::uint16_t base)
 {
     m_r.PhaseX = m_r.PhaseY = 0;
     m_m.EnginePosX = m_m.EnginePosY = 0;
+    m_m.PlanX = m_m.PlanY = 0;
     m_m.MachinePosX = m_m.MachinePosY = 0;
     m_stepsMade = {0, 0};
     switch (m_s.MachineType) {
@@ -265,7 +266,8 @@ void StepEngine::MachineStep(int sx, int sy)
             ++m_stepsMade[0];
         if (sy != 0)
             ++m_stepsMade[1];
-        int mx = sx, my = sy;
+        auto unit = [](int v) { return v == 1 || v == -1 ? v : 0; };
+        int mx = unit(sx), my = unit(sy);
         if (m_s.SwapAxes)
             std::swap(mx, my);
         if (m_s.InvertX)

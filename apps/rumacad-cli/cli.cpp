@@ -407,13 +407,15 @@ private:
             clock = std::make_unique<SimClock>();
         else
             clock = std::make_unique<MonotonicClock>();
+        // The simulation runs on any workstation; real hardware only where
+        // machine operation is switched on.
+        if (settings.PortAccess != PortAccessMode::Sim && !settings.ProductionMode) {
+            m_err << "rumacad-cli: " << OneLine(MachineErrorText({TextProductionOff, {}})) << "\n";
+            return 1;
+        }
         PortAccess access = OpenPortAccess(settings, clock.get());
         if (access.error) {
             m_err << "rumacad-cli: " << OneLine(MachineErrorText(access.error)) << "\n";
-            return 1;
-        }
-        if (settings.PortAccess != PortAccessMode::Sim && !settings.ProductionMode) {
-            m_err << "rumacad-cli: " << OneLine(MachineErrorText({TextProductionOff, {}})) << "\n";
             return 1;
         }
 

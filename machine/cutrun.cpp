@@ -28,8 +28,10 @@ CutResult CutRun::Cut(script::TProg& prog)
     StepEngine& e = m_engine;
     TSettings& s = e.Settings();
     MotionState& m = e.Motion();
-    if (prog.Lines.empty())
+    if (prog.Lines.empty()) {
+        r.error = {TextNothingToCut, {}};
         return r;
+    }
     if (s.MachineType == 10) {
         r.error = {TextControllerMachine, {}};
         return r;
@@ -50,7 +52,7 @@ CutResult CutRun::Cut(script::TProg& prog)
     e.BeginRun();
 
     prog.Reset();
-    while (!m.StopRequested && !prog.AtEnd()) {
+    while (!e.PollStop() && !prog.AtEnd()) {
         script::TDrawCommand c = prog.NextCommand();
         if (prog.Error)
             break;

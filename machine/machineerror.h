@@ -9,6 +9,7 @@ namespace ruma::machine {
 
 // Message numbers of the translation table used by the step engine.
 enum MachineText : int {
+    TextNothingToCut = 379,        // an empty program
     TextPauseContinue = 382,       // "anhalten": second text
     TextPauseMachineWaits = 383,   // "anhalten": first text
     TextMachineOff = 880,          // MachineType 0

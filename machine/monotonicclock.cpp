@@ -1,5 +1,6 @@
 #include "monotonicclock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -30,10 +31,24 @@ Nanos MonotonicClock::Now()
     return ToNanos(ts);
 }
 
+// A quantile tracker with bounded steps: it rises 10 us for every wake-up
+// later than the estimate and sinks 10 ns for every other, so it settles
+// where one wake-up in a thousand is later, and a single stall of
+// milliseconds moves it by no more than a common one.
+void MonotonicClock::Learn(Nanos overshoot)
+{
+    if (overshoot > m_lateWake)
+        m_lateWake = std::min<Nanos>(m_lateWake + 10'000, 5'000'000);
+    else if (m_lateWake > 0)
+        m_lateWake -= 10;
+}
+
 bool MonotonicClock::WaitUntil(Nanos deadline, std::string* why)
 {
-    const Nanos wake = deadline - m_spin;
-    if (wake > Now()) {
+    const Nanos left = deadline - Now();
+    // Waits too short to sleep are spun whole.
+    if (left >= 2 * kMinSpin) {
+        const Nanos wake = deadline - std::min(std::max(SpinMargin(), kMinSpin), left / 2);
         const timespec ts = ToTimespec(wake);
         int rc;
         // A signal (Ctrl+C, a debugger) interrupts the sleep; the deadline
@@ -45,6 +60,7 @@ bool MonotonicClock::WaitUntil(Nanos deadline, std::string* why)
                 *why = std::strerror(rc);
             return false;
         }
+        Learn(Now() - wake);
     }
     while (Now() < deadline) {
 #if defined(__x86_64__) || defined(__i386__)

@@ -1,7 +1,7 @@
 // Real waits: sleep on an absolute deadline of CLOCK_MONOTONIC until shortly
 // before it, then spin the last microseconds. A sleep alone wakes tens of
-// microseconds late (and later on a busy machine); a spin alone costs a whole
-// core and is throttled under a real-time policy.
+// microseconds late (hundreds on a busy or virtual machine); a spin alone
+// costs a whole core and is throttled under a real-time policy.
 #pragma once
 #include "machine/stepclock.h"
 
@@ -9,17 +9,22 @@ namespace ruma::machine {
 
 class MonotonicClock final : public StepClock {
 public:
-    // spinNanos: how long before a deadline the sleep ends and the spin
-    // begins. It should cover the usual wake-up delay of the system.
-    explicit MonotonicClock(Nanos spinNanos = kDefaultSpin) : m_spin(spinNanos) {}
-
     Nanos Now() override;
     bool WaitUntil(Nanos deadline, std::string* why) override;
 
-    static constexpr Nanos kDefaultSpin = 60'000;
+    // How long before a deadline the sleep ends: a running estimate of how
+    // late this system wakes a sleeper (about the 99.9th percentile), plus a
+    // guard, but never more than half the wait, so the spin costs at most
+    // half a core.
+    Nanos SpinMargin() const { return m_lateWake + kGuard; }
+
+    static constexpr Nanos kGuard = 10'000;
+    static constexpr Nanos kMinSpin = 20'000;
 
 private:
-    Nanos m_spin;
+    void Learn(Nanos overshoot);
+
+    Nanos m_lateWake = 50'000;
 };
 
 // Prepares the calling thread for stepping: the kernel's timer slack of the

@@ -160,6 +160,19 @@ void StepEngine::BeginRun()
     CheckFailure();
 }
 
+void StepEngine::SetPauseHandler(std::function<void(const std::string&)> h)
+{
+    m_pause = std::move(h);
+    m_pauseText = common::TextUtf8(TextPauseMachineWaits) + "\r\n\r\n" + common::TextUtf8(TextPauseContinue);
+}
+
+bool StepEngine::PollStop()
+{
+    if (m_stopRequest.load(std::memory_order_relaxed))
+        Stop(StopCause::Operator);
+    return m_m.StopRequested;
+}
+
 void StepEngine::Reschedule()
 {
     m_ideal = m_lastWrite = m_clock.Now();
@@ -283,9 +296,10 @@ void StepEngine::MachineStep(int sx, int sy)
     const Nanos ideal = m_ideal + step;
     if (m_timing)
         m_timing->StepWritten(ideal, written);
-    // Late by more than a few periods (the system stalled): start the
-    // schedule anew instead of racing to catch up.
-    m_ideal = written - ideal > 10 * step ? written : ideal;
+    // A late step is caught up at no more than 4/3 of the speed (see Wait).
+    // After a stall of more than 50 ms (and ten periods) the schedule
+    // starts anew instead: catching that up would cut too fast for too long.
+    m_ideal = written - ideal > std::max<Nanos>(10 * step, 50'000'000) ? written : ideal;
     m_lastWrite = written;
 
     if (m_s.AnimatedCursor && ++m_r.CursorTick > 20) {
@@ -435,7 +449,7 @@ void StepEngine::ExecuteOnMachine(script::TDrawCommand& c, const DrawingTurtle& 
     }
     case CmdAnhalten:
         if (m_pause) {
-            m_pause(common::TextUtf8(TextPauseMachineWaits) + "\r\n\r\n" + common::TextUtf8(TextPauseContinue));
+            m_pause(m_pauseText);
             Reschedule();
         }
         break;

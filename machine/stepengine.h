@@ -88,6 +88,9 @@ public:
     // Clears the stop state and the limit bookkeeping for a new run, and
     // starts the step schedule now.
     void BeginRun();
+    // Takes a stop asked for by another thread now (between commands that
+    // make no steps); true when the run is to stop.
+    bool PollStop();
     // Restarts the step schedule now (after a pause of the run).
     void Reschedule();
 
@@ -103,7 +106,9 @@ public:
     // --- on the stepping thread -------------------------------------------
     // Called by "anhalten" with the message to show; returns when the
     // operator has answered. Without a handler the run goes on at once.
-    void SetPauseHandler(std::function<void(const std::string&)> h) { m_pause = std::move(h); }
+    // Set it on the thread that owns the translations: the message is
+    // looked up here, not on the stepping thread.
+    void SetPauseHandler(std::function<void(const std::string&)> h);
     void SetTimingObserver(StepTimingObserver* o) { m_timing = o; }
 
     TSettings& Settings() { return m_s; }
@@ -153,6 +158,7 @@ private:
     Nanos m_lastWrite = 0;
 
     std::function<void(const std::string&)> m_pause;
+    std::string m_pauseText;
     StepTimingObserver* m_timing = nullptr;
 
     std::atomic<bool> m_stopRequest{false};

@@ -162,6 +162,9 @@ TEST(Cut, AMachineThatIsNotReadyIsNotWrittenTo)
 
     CutRig controller(MachineOfType(10, 10));
     EXPECT_EQ(controller.Cut({"zp 10 0"}).error.message, TextControllerMachine);
+
+    CutRig empty(ShiftRegisterMachine());
+    EXPECT_EQ(empty.Cut({}).error.message, TextNothingToCut);
 }
 
 TEST(Home, ReturnsFromWhereAStoppedCutReallyLeftTheMachine)

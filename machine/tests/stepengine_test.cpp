@@ -123,6 +123,57 @@ TEST(StepRoutine, VerySlowStepsAreAHundredWaitsEachLookingAtTheOperator)
     EXPECT_EQ(rig.input.polls, 100u);
 }
 
+// A clock whose waits end late by the given amounts, one per wait.
+class LateClock final : public StepClock {
+public:
+    Nanos Now() override { return now; }
+    bool WaitUntil(Nanos deadline, std::string*) override
+    {
+        const Nanos late = waits < lateness.size() ? lateness[waits] : 0;
+        ++waits;
+        now = std::max(now, deadline + late);
+        return true;
+    }
+    std::vector<Nanos> lateness;
+    size_t waits = 0;
+    Nanos now = 0;
+};
+
+struct Written : StepTimingObserver {
+    void StepWritten(Nanos, Nanos actual) override { times.push_back(actual); }
+    std::vector<Nanos> times;
+};
+
+TEST(StepRoutine, LateStepsAreCaughtUpGentlyAndStallsRestartTheSchedule)
+{
+    TSettings s = ShiftRegisterMachine();
+    s.CutSpeed = 350;  // the 2 ms minimum period
+    LateClock clock;
+    clock.lateness = {0, 1 * kMs, 0, 0, 60 * kMs, 0, 0};
+    SimPort port(s, &clock);
+    test::ScriptedInput input;
+    StepEngine engine(s, port, clock, input);
+    Written written;
+    engine.SetTimingObserver(&written);
+    engine.Motion().TargetDelay = engine.Planner().SpeedToDelay(s.CutSpeed);
+    ASSERT_TRUE(engine.RunReady(0x300));
+    engine.MachineStart(0x300);
+    engine.BeginRun();
+    engine.Motion().CurrentDelay = engine.Motion().TargetDelay;
+    for (int i = 0; i < 7; ++i)
+        engine.MachineStep(1, 0);
+    const std::vector<Nanos> expected = {
+        2 * kMs,
+        5 * kMs,        // 1 ms late
+        6500 * 1000,    // ideal 6 ms, but not sooner than 3/4 period after the late one
+        8 * kMs,        // back on the schedule
+        70 * kMs,       // a stall of 60 ms
+        72 * kMs,       // the schedule starts anew from the stalled step
+        74 * kMs,
+    };
+    EXPECT_EQ(written.times, expected);
+}
+
 // --- operator --------------------------------------------------------------
 
 TEST(SpeedKeys, ChangeTheSpeedByHalfAMillimetreWithinItsBounds)

@@ -6,7 +6,13 @@
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "jsonout.h"
+#include "machine/cutprogram.h"
+#include "machine/cutrun.h"
+#include "machine/cutworker.h"
+#include "machine/monotonicclock.h"
+#include "machine/portaccess.h"
 #include "machine/settingsfile.h"
+#include "machine/tracingport.h"
 #include "script/interpreter.h"
 #include "script/parser.h"
 #include "script/programfile.h"
@@ -14,10 +20,13 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace ruma::cli {
 
@@ -62,6 +71,17 @@ constexpr const char* kUsage =
     "                    speed [V], send FILE or cut FILE; one JSON object a line.\n"
     "                    cut sends, starts and shows the progress on standard\n"
     "                    error until the end; Ctrl+C stops the controller\n"
+    "  cut FILE          cut the program on the machine of the settings (the\n"
+    "                    simulated one unless PORTACCESS says otherwise); the\n"
+    "                    program is prepared as the main window's cut prepares it\n"
+    "                    (--as-is: the lines as they stand). Prints one JSON line\n"
+    "                    {\"completed\":..,\"steps\":[x,y],\"writes\":N,\"end\":[x,y]}\n"
+    "                    (motor steps per axis, port writes, engine position in\n"
+    "                    steps); exit 1 when the cut did not complete. Ctrl+C\n"
+    "                    stops it like a stop key.\n"
+    "      --settings INI  settings file (default: the program folder's)\n"
+    "      --no-wait       make the steps without waiting for their time\n"
+    "      --trace CSV     write t_us,port,value for every port write\n"
     "\n"
     "Options:\n"
     "  --home DIR        program folder (settings, vocabulary, translation store);\n"
@@ -90,6 +110,9 @@ struct Options {
     std::string settingsFile, startArg, from, to, user, group, picture;
     std::string device;              // controller only
     std::vector<std::string> extra;  // controller: CMD and its argument
+    std::string settings;            // cut only
+    std::string trace;
+    bool noWait = false;
 };
 
 // A number such as "-5" or "-0,5" is an argument, not an option.
@@ -156,7 +179,8 @@ public:
             {"--file", {&Options::settingsFile, "settings"}}, {"--arg", {&Options::startArg, "settings"}},
             {"--from", {&Options::from, "translate"}}, {"--to", {&Options::to, "translate"}},
             {"--user", {&Options::user, "save"}},      {"--group", {&Options::group, "save"}},
-            {"--picture", {&Options::picture, "save"}}, {"--device", {&Options::device, "controller"}}};
+            {"--picture", {&Options::picture, "save"}}, {"--device", {&Options::device, "controller"}},
+            {"--settings", {&Options::settings, "cut"}}, {"--trace", {&Options::trace, "cut"}}};
         std::vector<std::string> given;
         for (size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
@@ -177,6 +201,8 @@ public:
                 o.asIs = true;
             } else if (a == "--raw") {
                 o.raw = true;
+            } else if (a == "--no-wait") {
+                o.noWait = true;
             } else if (!a.empty() && a[0] == '-' && a.size() > 1 && !LooksNumeric(a)) {
                 return Usage("unknown option " + a);
             } else if (o.command.empty()) {
@@ -201,7 +227,7 @@ public:
             {"absolute", &Cli::Absolute}, {"merge", &Cli::Merge}, {"long", &Cli::Long},
             {"short", &Cli::Short},   {"length", &Cli::Length}, {"settings", &Cli::SettingsCmd},
             {"open", &Cli::Open},     {"save", &Cli::Save},     {"import-lintra", &Cli::ImportLintraCmd},
-            {"translate", &Cli::Translate}, {"shift", &Cli::Shift}, {"stream", &Cli::Stream}};
+            {"translate", &Cli::Translate}, {"shift", &Cli::Shift}, {"stream", &Cli::Stream}, {"cut", &Cli::Cut}};
         static const std::map<std::string, CommandShape> shapes = {
             {"settings", {0, ""}}, {"save", {2, "an input and an output file"}}, {"shift", {3, "a program file, DX and DY"}}};
         auto it = commands.find(o.command);
@@ -215,8 +241,10 @@ public:
             return Usage("too many arguments");
         if (!o.args.empty())
             o.file = o.args[0];
-        if (o.asIs && o.command != "run")
-            return Usage("--as-is only applies to run");
+        if (o.asIs && o.command != "run" && o.command != "cut")
+            return Usage("--as-is only applies to run and cut");
+        if (o.noWait && o.command != "cut")
+            return Usage("--no-wait only applies to cut");
         static const std::vector<std::string> lineCommands = {"open", "import-lintra", "translate", "shift"};
         if (o.raw && std::find(lineCommands.begin(), lineCommands.end(), o.command) == lineCommands.end())
             return Usage("--raw only applies to open, import-lintra, translate and shift");
@@ -616,6 +644,119 @@ private:
         return 0;
     }
     int Stream(const Options&) { return PrintProgramStream(m_lines, m_out); }
+    // Ctrl+C during a cut: taken by the stepping thread at its next wait,
+    // like a stop key.
+    static inline volatile std::sig_atomic_t s_interrupted = 0;
+
+    class InterruptInput final : public machine::OperatorInput {
+    public:
+        machine::OperatorEvent Poll() override
+        {
+            return s_interrupted ? machine::OperatorEvent::OtherKey : machine::OperatorEvent::None;
+        }
+    };
+
+    int Cut(const Options& o)
+    {
+        using namespace ruma::machine;
+        TSettings settings;
+        SettingsReadOptions ro;
+        ro.programFolder = m_folder;
+        ro.settingsFile = o.settings;
+        SettingsReadResult read = ReadSettings(settings, ro);
+        if (!read.ok() && !(o.settings.empty() && read.status == SettingsReadStatus::Missing)) {
+            m_err << "rumacad-cli: cannot read the settings file " << read.file
+                  << (read.reason.empty() ? std::string() : ": " + read.reason) << "\n";
+            return 2;
+        }
+
+        std::vector<std::string> lines;
+        if (o.asIs) {
+            lines = m_lines;
+            Vocabulary().SetProcedureNames(CollectProcedureNames(lines, Vocabulary()));
+        } else {
+            if (!Prepare(lines))
+                return 1;
+            CutProgram cp = PrepareCutProgram(lines);
+            if (cp.error) {
+                TProg prog;
+                m_out << cp.error.line + 1 << ":1:0: " << RunErrorMessage(cp.error, prog) << '\n';
+                return 1;
+            }
+            lines = std::move(cp.lines);
+        }
+
+        std::unique_ptr<StepClock> clock;
+        if (o.noWait)
+            clock = std::make_unique<SimClock>();
+        else
+            clock = std::make_unique<MonotonicClock>();
+        // The simulation runs on any workstation; real hardware only where
+        // machine operation is switched on.
+        if (settings.PortAccess != PortAccessMode::Sim && !settings.ProductionMode) {
+            m_err << "rumacad-cli: " << OneLine(MachineErrorText({TextProductionOff, {}})) << "\n";
+            return 1;
+        }
+        PortAccess access = OpenPortAccess(settings, clock.get());
+        if (access.error) {
+            m_err << "rumacad-cli: " << OneLine(MachineErrorText(access.error)) << "\n";
+            return 1;
+        }
+
+        std::ofstream trace;
+        if (!o.trace.empty()) {
+            trace.open(o.trace, std::ios::binary | std::ios::trunc);
+            if (!trace) {
+                m_err << "rumacad-cli: cannot write the trace file " << o.trace << "\n";
+                return 2;
+            }
+        }
+        const Nanos t0 = clock->Now();
+        TracingPort port(*access.port, *clock, [&](Nanos t, std::uint16_t p, std::uint8_t v) {
+            if (trace.is_open())
+                trace << (t - t0) / 1000 << ',' << p << ',' << unsigned(v) << '\n';
+        });
+
+        InterruptInput input;
+        StepEngine engine(settings, port, *clock, input);
+        engine.SetPauseHandler([&](const std::string& text) {
+            m_err << OneLine(text) << "\n";
+            m_err.flush();
+            if (!o.noWait && isatty(STDIN_FILENO)) {
+                std::string answer;
+                std::getline(std::cin, answer);
+            }
+        });
+        CutRun run(engine);
+        TProg prog = Load(lines);
+
+        s_interrupted = 0;
+        struct sigaction stop {}, previous {};
+        stop.sa_handler = [](int) { s_interrupted = 1; };
+        sigemptyset(&stop.sa_mask);
+        sigaction(SIGINT, &stop, &previous);
+        CutWorker worker(run, engine, !o.noWait);
+        worker.StartCut(std::move(prog));
+        worker.Join();
+        sigaction(SIGINT, &previous, nullptr);
+        const CutResult& r = worker.LastCut();
+
+        trace.close();
+        if (!o.trace.empty() && !trace) {
+            m_err << "rumacad-cli: writing the trace file " << o.trace << " failed\n";
+            return 2;
+        }
+        if (r.error)
+            m_err << "rumacad-cli: " << OneLine(MachineErrorText(r.error)) << "\n";
+        else if (r.cause == StopCause::Operator)
+            m_err << "rumacad-cli: " << OneLine(MachineErrorText({TextStoppedByOperator, {}})) << "\n";
+        else if (r.cause == StopCause::Emergency)
+            m_err << "rumacad-cli: " << OneLine(MachineErrorText({TextStoppedByEmergency, {}})) << "\n";
+        m_out << "{\"completed\":" << (r.completed ? "true" : "false") << ",\"steps\":[" << r.steps[0] << ','
+              << r.steps[1] << "],\"writes\":" << port.Writes() << ",\"end\":[" << JsonNumber(r.endX) << ','
+              << JsonNumber(r.endY) << "]}\n";
+        return r.completed ? 0 : 1;
+    }
 
     std::ostream& m_out;
     std::ostream& m_err;

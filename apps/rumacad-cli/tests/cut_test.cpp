@@ -1,0 +1,144 @@
+#include "cli.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int rc = 0;
+    std::string out;
+    std::string err;
+};
+
+// The decimal numbers of a line separated by sep; empty when anything else
+// stands in it.
+std::vector<long> Numbers(const std::string& line, char sep)
+{
+    std::vector<long> out;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, sep)) {
+        if (field.empty() || field.find_first_not_of("0123456789") != std::string::npos)
+            return {};
+        out.push_back(std::stol(field));
+    }
+    return out;
+}
+
+CliRun RunCli(std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"--home", RUMA_TEST_DATA_DIR});
+    std::ostringstream out, err;
+    CliRun r;
+    r.rc = ruma::cli::RunCli(args, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+class CutCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::path(::testing::TempDir()) / ("ruma-cut-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string File(const std::string& name, const std::string& text)
+    {
+        const fs::path p = dir / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    fs::path dir;
+};
+
+TEST_F(CutCommandTest, PrintsTheResultAndTracesEveryWrite)
+{
+    const std::string program = File("line.rmp", "* a line\r\nzp 10 0\r\nzp 20 10\r\n");
+    const std::string trace = (dir / "trace.csv").string();
+    CliRun r = RunCli({"cut", program, "--no-wait", "--trace", trace});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::string head = "{\"completed\":true,\"steps\":[400,200],\"writes\":";
+    const std::string tail = ",\"end\":[400,200]}\n";
+    ASSERT_EQ(r.out.substr(0, head.size()), head) << r.out;
+    ASSERT_GE(r.out.size(), head.size() + tail.size());
+    ASSERT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
+    const std::vector<long> count = Numbers(r.out.substr(head.size(), r.out.size() - head.size() - tail.size()), ',');
+    ASSERT_EQ(count.size(), 1u) << r.out;
+    const long writes = count[0];
+
+    std::ifstream in(trace);
+    std::string line, last;
+    long lines = 0, lastT = -1;
+    while (std::getline(in, line)) {
+        const std::vector<long> f = Numbers(line, ',');
+        ASSERT_EQ(f.size(), 3u) << line;
+        EXPECT_GE(f[0], lastT) << "times ascend";
+        lastT = f[0];
+        EXPECT_EQ(f[1], 888) << "the shift-register board at $378";
+        EXPECT_LE(f[2], 255);
+        ++lines;
+        last = line;
+    }
+    EXPECT_EQ(lines, writes);
+    // The bundled settings cut at 15 mm/s: 200 steps of 3.33 ms, then 200
+    // diagonal ones of 4.7 ms, on the simulated clock.
+    EXPECT_GT(lastT, 1'590'000);
+    EXPECT_LT(lastT, 1'620'000);
+    EXPECT_EQ(last.substr(last.rfind(',')), ",57") << "the outputs end switched off (latch of a zero byte)";
+}
+
+TEST_F(CutCommandTest, AsIsHandsTurtleCommandsToTheEngine)
+{
+    const std::string program = File("turtle.rmp", "ge 10 0\r\nvw 5\r\n");
+    CliRun r = RunCli({"cut", program, "--as-is", "--no-wait"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find("\"end\":[300,0]"), std::string::npos) << r.out;
+}
+
+TEST_F(CutCommandTest, ASettingThatCannotCutIsReportedAsASentence)
+{
+    const std::string program = File("p.rmp", "zp 10 0\r\n");
+    const std::string type6 = File("type6.ini", "[Maschine]\nGeraet=6\n");
+    CliRun r = RunCli({"cut", program, "--no-wait", "--settings", type6});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("Gerätetyp 6"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\"completed\":false"), std::string::npos);
+
+    const std::string hardware = File("ppdev.ini", "[Maschine]\nPORTACCESS=ppdev\nProduktion=0\n");
+    r = RunCli({"cut", program, "--settings", hardware});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("Maschinenbetrieb ist ausgeschaltet"), std::string::npos) << r.err;
+
+    r = RunCli({"cut", program, "--settings", (dir / "missing.ini").string()});
+    EXPECT_EQ(r.rc, 2);
+    r = RunCli({"cut", program, "--no-wait", "--trace", (dir / "no" / "such" / "dir.csv").string()});
+    EXPECT_EQ(r.rc, 2);
+    r = RunCli({"run", program, "--no-wait"});
+    EXPECT_EQ(r.rc, 2) << "cut options belong to cut";
+}
+
+TEST_F(CutCommandTest, AMoveBeyondReachEndsTheCutWithTheLine)
+{
+    const std::string program = File("far.rmp", "zp 10 0\r\nbl 90 1e11\r\n");
+    CliRun r = RunCli({"cut", program, "--as-is", "--no-wait"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("Zeile 2"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,131 @@
+#include "cutrun.h"
+
+#include "script/parser.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace ruma::machine {
+
+using script::PointF;
+
+namespace {
+
+std::string Millimetres(double mm)
+{
+    if (!std::isfinite(mm))
+        return "∞";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", mm);
+    return buf;
+}
+
+}  // namespace
+
+CutResult CutRun::Cut(script::TProg& prog)
+{
+    CutResult r;
+    StepEngine& e = m_engine;
+    TSettings& s = e.Settings();
+    MotionState& m = e.Motion();
+    if (prog.Lines.empty()) {
+        r.error = {TextNothingToCut, {}};
+        return r;
+    }
+    if (s.MachineType == 10) {
+        r.error = {TextControllerMachine, {}};
+        return r;
+    }
+    m.EngineScaleX = m.EngineScaleY = 1.0;
+    m.EngineHeading = 0;
+    m_drawing.ResetTurtle();
+    m_drawing.Elements().clear();
+    m.TargetDelay = e.Planner().SpeedToDelay(s.CutSpeed);
+    const std::uint16_t base = InterfaceBase(s);
+    r.ready = e.RunReady(base);
+    if (!r.ready) {
+        r.error = e.Error();
+        r.cutSpeed = s.CutSpeed;
+        return r;
+    }
+    e.MachineStart(base);
+    e.BeginRun();
+
+    prog.Reset();
+    while (!e.PollStop() && !prog.AtEnd()) {
+        script::TDrawCommand c = prog.NextCommand();
+        if (prog.Error)
+            break;
+        script::TurtleState& t = m_drawing.Turtle();
+        c.BuildOutline(t.Position, m_drawing.View());
+        const PointF p0 = t.Position;
+        m_drawing.Execute(c, true);
+        const PointF p1 = t.Position;
+        const DrawingTurtle before{p0, t.Reference, t.ScaleX, t.ScaleY, t.LastStep};
+        t.Position = p0;
+        e.ExecuteOnMachine(c, before);
+        t.Position = p1;
+        if (m.OutOfReach) {
+            r.errorLine = c.LineNo;
+            r.error = {TextTooFar, {std::to_string(c.LineNo + 1), Millimetres(m.OutOfReachMm)}};
+        }
+        if (m_onCommand)
+            m_onCommand(c, p1);
+    }
+    // A stop inside the last command also leaves the program at its end;
+    // only a run without a stop counts as cut.
+    r.completed = prog.AtEnd() && !m.StopRequested && !prog.Error;
+    if (prog.Error) {
+        const std::string line = std::to_string(prog.Error.line + 1);
+        r.error = prog.Error.message == script::TextTooManyCommands
+                      ? MachineError{prog.Error.message, {std::to_string(prog.MaxCommands), line}}
+                      : MachineError{prog.Error.message, {line}};
+    }
+    e.OutputsOff();
+    r.cause = e.Cause();
+    if (!r.error)
+        r.error = e.Error();
+    r.drawingEnd = m_drawing.Turtle().Position;
+    r.endX = m.EnginePosX;
+    r.endY = m.EnginePosY;
+    r.machineEnd = {m.MachinePosX, m.MachinePosY};
+    r.steps = e.StepsMade();
+    r.cutSpeed = s.CutSpeed;
+    return r;
+}
+
+HomeResult CutRun::Home(StepPoint from, bool quick)
+{
+    HomeResult r;
+    StepEngine& e = m_engine;
+    TSettings& s = e.Settings();
+    MotionState& m = e.Motion();
+    const std::uint16_t saved = s.CutSpeed;
+    if (quick)
+        s.CutSpeed = s.MaxSpeed;
+    m.TargetDelay = e.Planner().SpeedToDelay(s.CutSpeed);
+    const std::uint16_t base = InterfaceBase(s);
+    r.ready = e.RunReady(base);
+    if (r.ready) {
+        e.MachineStart(base);
+        e.BeginRun();
+        e.Run().HomeCountX = from.X;
+        e.Run().HomeCountY = from.Y;
+        // The probe makes up to 20 steps at a time; a stop key, the
+        // emergency input or a failure ends it too.
+        while (!e.HomeProbe()) {
+        }
+        r.cause = e.Cause();
+        // A stop key ends the home run where the operator sees the machine
+        // at home; the emergency input or a failure does not say so.
+        r.reachedHome = r.cause == StopCause::None || r.cause == StopCause::Operator;
+        r.error = e.Error();
+        e.OutputsOff();
+    } else {
+        r.error = e.Error();
+    }
+    s.CutSpeed = saved;
+    return r;
+}
+
+}  // namespace ruma::machine

@@ -1,0 +1,533 @@
+#include "stepengine.h"
+
+#include "common/translations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ruma::machine {
+
+using script::PointF;
+
+namespace {
+
+// A scale of 0 makes the drawing stand still on that axis; dividing by it
+// would make the machine's move no number at all.
+double Unscale(double v, double scale) { return scale == 0 ? 0.0 : v / scale; }
+
+}  // namespace
+
+StepEngine::StepEngine(const TSettings& settings, PortIO& port, StepClock& clock, OperatorInput& input)
+    : m_s(settings),
+      m_port(port),
+      m_clock(clock),
+      m_input(input),
+      m_driver(m_s, port),
+      m_planner(m_s, m_m, *this),
+      m_layout(PhaseLayoutFor(settings.MachineType, settings.InterfaceType))
+{
+    m_r.LimitMaskX = m_s.LimitMaskX;
+    m_r.LimitMaskY = m_s.LimitMaskY;
+    m_speedShown = m_s.CutSpeed;
+}
+
+void StepEngine::Stop(StopCause cause, MachineError e)
+{
+    m_m.StopRequested = true;
+    if (m_cause == StopCause::None) {
+        m_cause = cause;
+        m_error = std::move(e);
+    }
+}
+
+bool StepEngine::CheckFailure()
+{
+    if (MachineError e = m_driver.Failure()) {
+        Stop(StopCause::Failure, e);
+        return true;
+    }
+    return false;
+}
+
+// --- readiness and start ------------------------------------------------------
+
+bool StepEngine::RunReady(std::uint16_t base)
+{
+    m_ready = false;
+    m_error = {};
+    const int type = m_s.MachineType;
+    auto wrongInterface = [&](int needed) {
+        m_error = {TextWrongInterface, {std::to_string(type), std::to_string(needed), std::to_string(m_s.InterfaceType)}};
+    };
+    switch (type) {
+    case 1: case 5:
+        if (m_s.PortUnknown)
+            m_driver.FindPort(FindPortVariant::A);
+        m_ready = m_s.PortAddress != 0;
+        if (!m_ready)
+            m_error = {TextNoFischerPort, {}};
+        break;
+    case 2: case 3: case 4: case 7:
+        m_driver.PrepareInterface(base);
+        m_ready = true;
+        break;
+    case 6:
+        // Its serial interface has neither coil patterns nor switch rules;
+        // stepping it would send nothing a machine could follow.
+        m_error = {TextMachineType6, {}};
+        break;
+    case 8:
+        if (m_s.InterfaceType == 6) {
+            m_driver.PrepareInterface(base);
+            m_ready = true;
+        } else {
+            wrongInterface(6);
+        }
+        break;
+    case 9:
+        if (m_s.InterfaceType == 7) {
+            m_driver.PrepareInterface(base);
+            m_ready = true;
+        } else {
+            wrongInterface(7);
+        }
+        break;
+    case 10:
+        m_ready = true;
+        return true;
+    default:
+        m_error = {TextMachineOff, {}};
+        break;
+    }
+    if (m_ready && m_s.EmergencyInput != 0 && m_s.PortAddress == 0) {
+        // The emergency input is read on the parallel port; without one it
+        // would be read from a port that is something else entirely.
+        m_ready = false;
+        m_error = {TextEmergencyNoPort, {}};
+    }
+    if (m_ready && m_driver.Failure()) {
+        m_ready = false;
+        m_error = m_driver.Failure();
+    }
+    m_r.DiagonalSlowdown = true;
+    m_planner.PrepareRamp();
+    // An interface that is not ready is not written to: it may be another
+    // device, or none.
+    if (m_ready)
+        OutputsOff();
+    return m_ready;
+}
+
+void StepEngine::MachineStart(std::uint16_t base)
+{
+    m_r.PhaseX = m_r.PhaseY = 0;
+    m_m.EnginePosX = m_m.EnginePosY = 0;
+    m_m.PlanX = m_m.PlanY = 0;
+    m_m.MachinePosX = m_m.MachinePosY = 0;
+    m_stepsMade = {0, 0};
+    switch (m_s.MachineType) {
+    case 1: case 5: m_driver.ShiftOut(0); break;
+    case 2:
+        if (m_s.InterfaceType == 2 || m_s.InterfaceType == 3)
+            m_driver.StartInterface(base);
+        break;
+    case 3: case 4: case 7: m_driver.StartInterface(base); break;
+    case 6: m_driver.UartInit(false); break;
+    case 8:
+        if (m_s.InterfaceType == 6)
+            m_driver.StartInterface(base);
+        break;
+    case 9:
+        if (m_s.InterfaceType == 7)
+            m_driver.StartInterface(base);
+        break;
+    default: break;
+    }
+    CheckFailure();
+}
+
+void StepEngine::BeginRun()
+{
+    m_r.LimitBlockX = m_r.LimitBlockY = 0;
+    m_r.LimitDebounceX = m_r.LimitDebounceY = 10;
+    m_m.StopRequested = false;
+    m_m.OutOfReach = false;
+    m_cause = StopCause::None;
+    m_error = {};
+    m_stopRequest.store(false, std::memory_order_relaxed);
+    Reschedule();
+    CheckFailure();
+}
+
+void StepEngine::SetPauseHandler(std::function<void(const std::string&)> h)
+{
+    m_pause = std::move(h);
+    m_pauseText = common::TextUtf8(TextPauseMachineWaits) + "\r\n\r\n" + common::TextUtf8(TextPauseContinue);
+}
+
+bool StepEngine::PollStop()
+{
+    if (m_stopRequest.load(std::memory_order_relaxed))
+        Stop(StopCause::Operator);
+    return m_m.StopRequested;
+}
+
+void StepEngine::Reschedule()
+{
+    m_ideal = m_lastWrite = m_clock.Now();
+}
+
+void StepEngine::OutputsOff()
+{
+    m_r.OutputByte = 0;
+    m_driver.WriteOutputs(0);
+}
+
+// --- the step routine ---------------------------------------------------------
+
+void StepEngine::Advance(int motor, int d)
+{
+    if ((d != 1 && d != -1) || m_layout.table.empty())
+        return;
+    const int n = static_cast<int>(m_layout.table.size());
+    std::int8_t& phase = motor == 0 ? m_r.PhaseX : m_r.PhaseY;
+    int p = phase + d;
+    if (p >= n)
+        p = 0;
+    else if (p < 0)
+        p = n - 1;
+    phase = static_cast<std::int8_t>(p);
+    const int shift = motor == 0 ? m_layout.shift1 : m_layout.shift2;
+    const auto field = static_cast<std::uint8_t>(m_layout.fieldMask << shift);
+    m_r.OutputByte = static_cast<std::uint8_t>((m_r.OutputByte & ~field & ~m_layout.clearMask) |
+                                               (m_layout.table[p] << shift));
+}
+
+// A switch hit blocks the axis; the blocked steps are counted and the axis
+// moves again once the path has come back by as many. For the next 25
+// steps after that an active switch does not block again.
+void StepEngine::LimitRule(int& s, std::int32_t& block, std::int32_t& debounce, std::uint8_t mask, std::uint8_t in)
+{
+    if (block == 0) {
+        if (s != 0 && (in & mask)) {
+            if (debounce == 0) {
+                block = s;
+                s = 0;
+            } else {
+                --debounce;
+            }
+        }
+    } else if (s != 0) {
+        block += s;
+        if (block == 0)
+            debounce = 25;
+        s = 0;
+    }
+}
+
+void StepEngine::MachineStep(int sx, int sy)
+{
+    if (m_m.StopRequested)
+        return;
+    std::uint64_t period = m_m.CurrentDelay;
+    if (m_r.DiagonalSlowdown && sx != 0 && sy != 0)
+        period = static_cast<std::uint64_t>(std::trunc(double(m_m.CurrentDelay) * 1.41));
+
+    if (m_s.InvertX)
+        sx = -sx;
+    if (m_s.InvertY)
+        sy = -sy;
+    if (m_s.SwapAxes)
+        std::swap(sx, sy);
+
+    if (m_s.EndSwitchesInMotion) {
+        const std::uint8_t in = m_driver.ReadInputs();
+        if (CheckFailure())
+            return;
+        LimitRule(sx, m_r.LimitBlockX, m_r.LimitDebounceX, m_r.LimitMaskX, in);
+        LimitRule(sy, m_r.LimitBlockY, m_r.LimitDebounceY, m_r.LimitMaskY, in);
+    }
+
+    if (sx != 0)
+        Advance(0, sx);
+    if (sy != 0)
+        Advance(1, sy);
+
+    if (m_s.EmergencyInput != 0) {
+        const bool bit = (m_port.Read(static_cast<std::uint16_t>(m_s.PortAddress + 1)) & 0x20) != 0;
+        if (m_s.EmergencyInput == 1 ? !bit : bit) {
+            Stop(StopCause::Emergency);
+            return;
+        }
+    }
+
+    if (!Wait(period))
+        return;
+
+    if (m_s.MachineType == 2)
+        m_r.OutputByte = static_cast<std::uint8_t>((m_r.OutputByte & 0x0F) | m_s.WireBitMask);
+    m_r.OutputByte |= m_s.WireBitMask;
+    m_driver.WriteOutputs(m_r.OutputByte);
+    const Nanos written = m_clock.Now();
+    if (CheckFailure())
+        return;
+
+    // Where the motors went, back in the frame of the planned position.
+    if (!m_layout.table.empty()) {
+        if (sx != 0)
+            ++m_stepsMade[0];
+        if (sy != 0)
+            ++m_stepsMade[1];
+        auto unit = [](int v) { return v == 1 || v == -1 ? v : 0; };
+        int mx = unit(sx), my = unit(sy);
+        if (m_s.SwapAxes)
+            std::swap(mx, my);
+        if (m_s.InvertX)
+            mx = -mx;
+        if (m_s.InvertY)
+            my = -my;
+        // A direction value of +1 lowers the coordinate.
+        m_m.MachinePosX -= mx;
+        m_m.MachinePosY -= my;
+    }
+
+    const Nanos step = StepNanos(period);
+    const Nanos ideal = m_ideal + step;
+    if (m_timing)
+        m_timing->StepWritten(ideal, written);
+    // A late step is caught up at no more than 4/3 of the speed (see Wait).
+    // After a stall of more than 50 ms (and ten periods) the schedule
+    // starts anew instead: catching that up would cut too fast for too long.
+    m_ideal = written - ideal > std::max<Nanos>(10 * step, 50'000'000) ? written : ideal;
+    m_lastWrite = written;
+
+    if (m_s.AnimatedCursor && ++m_r.CursorTick > 20) {
+        m_r.CursorIndex = static_cast<std::uint8_t>(m_r.CursorIndex % 4 + 1);
+        m_r.CursorTick = 0;
+        m_cursorShown.store(m_r.CursorIndex, std::memory_order_relaxed);
+    }
+}
+
+Nanos StepEngine::StepNanos(std::uint64_t periodTicks) const
+{
+    const int repeat = std::max(1, m_m.DelayRepeat);
+    double ns = double(periodTicks) * 1e9 / kTicksPerSecond * repeat;
+    const double minimum = std::max(0.0, m_s.MinStepPeriod) * 1e6;
+    ns = std::min(std::max(ns, minimum), 3600e9);
+    return static_cast<Nanos>(ns);
+}
+
+void StepEngine::ApplySpeed(std::uint16_t v)
+{
+    m_s.CutSpeed = v;
+    m_m.TargetDelay = m_m.StartDelay = m_m.CurrentDelay = m_planner.SpeedToDelay(v);
+    m_speedShown.store(v, std::memory_order_relaxed);
+}
+
+void StepEngine::ChangeSpeed(int delta)
+{
+    const int speed = m_s.CutSpeed;
+    if (delta > 0 && speed < int(m_s.MaxSpeed) - 5)
+        ApplySpeed(static_cast<std::uint16_t>(speed + 5));
+    else if (delta < 0 && speed > int(m_s.MinSpeed) + 5)
+        ApplySpeed(static_cast<std::uint16_t>(speed - 5));
+}
+
+// One look at the operator per wait. False when the run is to stop.
+bool StepEngine::TakeInput(std::uint64_t& periodTicks)
+{
+    if (m_stopRequest.load(std::memory_order_relaxed)) {
+        Stop(StopCause::Operator);
+        return false;
+    }
+    const std::uint16_t before = m_s.CutSpeed;
+    if (std::uint16_t v = m_speedRequest.exchange(0, std::memory_order_relaxed); v != 0 && v != before)
+        ApplySpeed(v);
+    switch (m_input.Poll()) {
+    case OperatorEvent::SpeedUp: ChangeSpeed(+1); break;
+    case OperatorEvent::SpeedDown: ChangeSpeed(-1); break;
+    case OperatorEvent::OtherKey:
+    case OperatorEvent::RightButtonUp:
+        Stop(StopCause::Operator);
+        return false;
+    case OperatorEvent::LeftButtonUp:
+    case OperatorEvent::None:
+        break;
+    }
+    if (m_s.CutSpeed != before)
+        periodTicks = m_m.CurrentDelay;
+    return true;
+}
+
+// Waits until the step's time. The deadlines are absolute, so time spent
+// planning and writing does not add up; a step never comes sooner than
+// three quarters of its period after the one before, so a late step is
+// caught up without a burst.
+bool StepEngine::Wait(std::uint64_t periodTicks)
+{
+    int repeat = std::max(1, m_m.DelayRepeat);
+    Nanos step = StepNanos(periodTicks);
+    for (int j = 0; j < repeat;) {
+        const std::uint64_t before = periodTicks;
+        if (!TakeInput(periodTicks))
+            return false;
+        if (periodTicks != before) {
+            // The new speed counts from the step before, and the waits of
+            // this step begin again.
+            repeat = std::max(1, m_m.DelayRepeat);
+            step = StepNanos(periodTicks);
+            m_ideal = m_lastWrite;
+            j = 0;
+        }
+        Nanos deadline = m_ideal + step * (j + 1) / repeat;
+        if (j == repeat - 1)
+            deadline = std::max(deadline, m_lastWrite + step * 3 / 4);
+        std::string why;
+        if (!m_clock.WaitUntil(deadline, &why)) {
+            Stop(StopCause::Failure, {TextWaitFailed, {why}});
+            return false;
+        }
+        ++j;
+    }
+    return true;
+}
+
+// --- commands -------------------------------------------------------------------
+
+void StepEngine::ExecuteOnMachine(script::TDrawCommand& c, const DrawingTurtle& d)
+{
+    using namespace script;
+    c.StartPos = d.Position;
+    c.HeadingBefore = m_m.EngineHeading;
+    const double X = d.Position.X, Y = d.Position.Y, sx = d.ScaleX, sy = d.ScaleY;
+    switch (c.Cmd) {
+    case CmdGerade:
+        m_planner.MoveBy(c.Arg1, c.Arg2);
+        break;
+    case CmdZumPunkt:
+        m_planner.MoveBy(c.Arg1 - Unscale(X, sx), c.Arg2 - Unscale(Y, sy));
+        break;
+    case CmdVorwaerts:
+        // The drawing's own step: a negative length or a scale that bends
+        // the direction moves the machine as it moved the drawing.
+        m_planner.MoveBy(d.LastStep.X, d.LastStep.Y);
+        break;
+    case CmdRueckwaerts:
+        m_planner.MoveBy(-d.LastStep.X, -d.LastStep.Y);
+        if (!m_m.StopRequested)
+            m_m.EngineHeading = c.HeadingBefore;
+        break;
+    case CmdWinkel: m_planner.SetHeading(c.Arg1); break;
+    case CmdLinks: m_planner.TurnBy(c.Arg1); break;
+    case CmdRechts: m_planner.TurnBy(-c.Arg1); break;
+    case CmdBogenLinks: m_planner.TurtleArcMove(1, c.Arg2, c.Arg1); break;
+    case CmdBogenRechts: m_planner.TurtleArcMove(-1, c.Arg2, c.Arg1); break;
+    case CmdMassstabX: m_planner.SetScaleX(c.Arg1); break;
+    case CmdMassstabY: m_planner.SetScaleY(c.Arg1); break;
+    case CmdNeuerBezugspunkt: break;  // the drawing keeps the reference point
+    case CmdZumBezugspunkt:
+        m_planner.MoveBy(Unscale(d.Reference.X - X, sx), Unscale(d.Reference.Y - Y, sy));
+        break;
+    case CmdZumUrsprung:
+        m_planner.MoveBy(-Unscale(X, sx), -Unscale(Y, sy));
+        break;
+    case CmdBogen: {
+        const PointF start{X, Y}, end{c.Arg1, c.Arg2}, via{c.Arg3, c.Arg4};
+        const PointF centre = CircleCentre(start, via, end);
+        const double radius = DistanceTol(start, centre.X, centre.Y);
+        const bool arc = NotCollinear(start, via, end) && std::isfinite(radius) && radius < kInfinite &&
+                         std::isfinite(centre.X) && std::isfinite(centre.Y);
+        if (arc) {
+            m_planner.ThreePointArcMove(start, end, via, radius, centre);
+        } else {
+            // Three points on a line (the via point dragged onto the path)
+            // are drawn as a straight line; so they are cut.
+            m_planner.MoveBy(c.Arg1 - Unscale(X, sx), c.Arg2 - Unscale(Y, sy));
+        }
+        break;
+    }
+    case CmdAnhalten:
+        if (m_pause) {
+            m_pause(m_pauseText);
+            Reschedule();
+        }
+        break;
+    default:
+        break;
+    }
+    if (m_m.OutOfReach)
+        Stop(StopCause::OutOfReach);
+}
+
+// --- home -----------------------------------------------------------------------
+
+void StepEngine::HomeLimitCheck(int& sx, int& sy)
+{
+    const std::uint8_t in = m_driver.ReadInputs();
+    auto bit = [in](int n) { return (in >> n) & 1; };
+    switch (m_s.MachineType) {
+    case 1:
+        if ((sx > 0 && bit(0)) || (sx < 0 && bit(2)))
+            sx = 0;
+        if ((sy > 0 && bit(1)) || (sy < 0 && bit(3)))
+            sy = 0;
+        break;
+    case 2:
+        if (sx > 0 && bit(7))
+            sx = 0;
+        if (sy > 0 && bit(6))
+            sy = 0;
+        break;
+    case 3: case 7:
+        if (sx < 0 && bit(0))
+            sx = 0;
+        if (sy < 0 && bit(1))
+            sy = 0;
+        break;
+    case 4:
+        if (sx > 0 && !bit(4))
+            sx = 0;
+        if (sy < 0 && !bit(5))
+            sy = 0;
+        break;
+    case 8: case 9:
+        if (m_r.HomeCountX <= 0)
+            sx = 0;
+        else
+            --m_r.HomeCountX;
+        if (m_r.HomeCountY <= 0)
+            sy = 0;
+        else
+            --m_r.HomeCountY;
+        break;
+    default:
+        break;
+    }
+    CheckFailure();
+}
+
+bool StepEngine::HomeProbe()
+{
+    m_m.StopRequested = false;
+    m_m.CurrentDelay = m_m.TargetDelay;
+    int sx = 1, sy = 1;
+    for (int i = 0; i < 20; ++i) {
+        HomeLimitCheck(sx, sy);
+        if ((sx == 0 && sy == 0) || m_m.StopRequested)
+            return true;
+        MachineStep(sx, sy);
+        if (m_m.StopRequested)
+            return true;
+    }
+    return false;
+}
+
+bool StepEngine::AtHomeBySwitches()
+{
+    int sx = 1, sy = 1;
+    HomeLimitCheck(sx, sy);
+    return sx == 0 && sy == 0;
+}
+
+}  // namespace ruma::machine

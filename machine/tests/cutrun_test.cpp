@@ -1,0 +1,239 @@
+#include "common/translations.h"
+#include "enginerig.h"
+#include "machine/cutprogram.h"
+#include "machine/cutrun.h"
+
+#include <gtest/gtest.h>
+
+namespace ruma::machine {
+namespace {
+
+using test::EngineRig;
+using test::MachineOfType;
+using test::ShiftRegisterMachine;
+
+script::TProg Program(const std::vector<std::string>& lines)
+{
+    script::TProg prog;
+    for (const std::string& l : lines)
+        prog.AddLine(l);
+    return prog;
+}
+
+struct CutRig : EngineRig {
+    explicit CutRig(const TSettings& s) : EngineRig(s), run(engine) {}
+    CutResult Cut(const std::vector<std::string>& lines)
+    {
+        script::TProg prog = Program(lines);
+        return run.Cut(prog);
+    }
+    CutRun run;
+};
+
+TEST(Cut, ContourRunsToItsEndAndBackToTheStart)
+{
+    CutRig rig(ShiftRegisterMachine());
+    const CutResult r = rig.Cut({"zp 10 0", "zp 20 0", "zp 20 10", "bo 10 10 15 15", "zp 0 0"});
+    EXPECT_TRUE(r.ready);
+    EXPECT_TRUE(r.completed);
+    EXPECT_FALSE(r.error);
+    EXPECT_EQ(r.steps[0], 800u);
+    EXPECT_EQ(r.steps[1], 600u);
+    EXPECT_EQ(r.machineEnd, (StepPoint{0, 0}));
+    EXPECT_EQ(rig.port.MotorPosition(0), 0);
+    EXPECT_EQ(rig.port.MotorPosition(1), 0);
+    EXPECT_EQ(rig.port.PhaseJumps(), 0u);
+    EXPECT_EQ(rig.port.Output(), 0) << "coils and wire off at the end";
+    EXPECT_NEAR(r.drawingEnd.X, 0, 1e-12);
+}
+
+// Programs that no sane contour contains: each ends in a defined way, with
+// the outputs off and without hanging.
+struct BadCase {
+    std::vector<std::string> lines;
+    bool completed;
+    int message;
+    StepPoint motors;
+    const char* why;
+};
+
+class BadProgramTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadProgramTest, EndsDefinedWithTheOutputsOff)
+{
+    const BadCase c = GetParam();
+    CutRig rig(ShiftRegisterMachine());
+    const CutResult r = rig.Cut(c.lines);
+    EXPECT_EQ(r.completed, c.completed) << c.why;
+    EXPECT_EQ(r.error.message, c.message) << c.why;
+    EXPECT_EQ(rig.port.MotorPosition(0), c.motors.X) << c.why;
+    EXPECT_EQ(rig.port.MotorPosition(1), c.motors.Y) << c.why;
+    EXPECT_EQ(rig.port.Output(), 0) << c.why;
+    EXPECT_EQ(r.machineEnd, c.motors) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, BadProgramTest,
+    ::testing::Values(
+        BadCase{{"bl 90 1e11"}, false, TextTooFar, {0, 0}, "an infinite radius"},
+        BadCase{{"zp 10 0", "zp 1e300 0"}, false, TextTooFar, {200, 0}, "a point beyond reach"},
+        BadCase{{"zp 0 0", "ge 0 0", "zp 0 0"}, true, 0, {0, 0}, "zero-length moves"},
+        BadCase{{"zp 10 0", "bo 30 0 20 0"}, true, 0, {600, 0}, "a via point on the line: straight"},
+        BadCase{{"zp 10 0", "bo 20 0 20 0"}, true, 0, {400, 0}, "via point on the end point"},
+        BadCase{{"bo 0 0 0 0"}, true, 0, {0, 0}, "three equal points"},
+        BadCase{{"zp 10 0", "bo 10 0 15 5"}, true, 0, {200, 0}, "an arc back to its start"},
+        BadCase{{"bl 360 5"}, true, 0, {0, 0}, "a full turtle circle"},
+        BadCase{{"bl 450 5"}, true, 0, {100, 100}, "450 degrees end like 90"},
+        BadCase{{"br -450 5"}, true, 0, {-100, -100}, "a negative sweep ends where the drawing's does"},
+        BadCase{{"mx 0", "zp 10 5"}, true, 0, {0, 100}, "a scale of zero"},
+        BadCase{{"vw -10"}, true, 0, {-200, 0}, "a negative forward move goes where the drawing goes"}));
+
+TEST(Cut, ScaledForwardMovesFollowTheDrawing)
+{
+    CutRig rig(ShiftRegisterMachine());
+    const CutResult r = rig.Cut({"mx 2", "wi 45", "vw 10", "rw 5"});
+    ASSERT_TRUE(r.completed);
+    EXPECT_NEAR(rig.port.MotorPosition(0), r.drawingEnd.X / 0.05, 1.0);
+    EXPECT_NEAR(rig.port.MotorPosition(1), r.drawingEnd.Y / 0.05, 1.0);
+}
+
+TEST(Cut, AStopKeyInsideAnArcEndsTheRunWhereTheMotorsAre)
+{
+    CutRig rig(ShiftRegisterMachine());
+    rig.input.at[50] = OperatorEvent::OtherKey;
+    const CutResult r = rig.Cut({"bl 180 10"});
+    EXPECT_FALSE(r.completed) << "a stop in the last command is no completed cut";
+    EXPECT_EQ(r.cause, StopCause::Operator);
+    EXPECT_EQ(r.steps[0] + r.steps[1] > 0, true);
+    EXPECT_EQ(r.machineEnd, (StepPoint{rig.port.MotorPosition(0), rig.port.MotorPosition(1)}));
+    EXPECT_EQ(r.endX, 0) << "the planned position of a stopped arc stays at its start";
+    EXPECT_EQ(rig.port.Output(), 0);
+}
+
+TEST(Cut, EmergencyInputActiveAtTheStartMovesNothing)
+{
+    TSettings s = ShiftRegisterMachine();
+    s.EmergencyInput = 1;
+    CutRig rig(s);
+    rig.port.SetEmergency([](const SimPort&) { return true; });
+    const CutResult r = rig.Cut({"zp 10 0", "zp 10 10"});
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(r.cause, StopCause::Emergency);
+    EXPECT_EQ(r.steps[0] + r.steps[1], 0u);
+    EXPECT_EQ(rig.port.Output(), 0);
+}
+
+TEST(Cut, ALimitSwitchThatNeverReleasesOnlyBlocksItsAxis)
+{
+    TSettings s = ShiftRegisterMachine();
+    s.EndSwitchesInMotion = true;
+    s.LimitMaskX = 4;
+    s.LimitMaskY = 8;
+    CutRig rig(s);
+    rig.port.SetSwitches([](const SimPort&) { return std::uint8_t{4}; });
+    const CutResult r = rig.Cut({"zp 20 0", "zp 0 0", "zp 20 10", "zp 0 0"});
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(rig.port.MotorPosition(1), 0);
+    EXPECT_LT(r.steps[0], 200u);
+    EXPECT_EQ(rig.port.Output(), 0);
+}
+
+TEST(Cut, AnhaltenWaitsForTheOperatorOnce)
+{
+    common::OpenTranslations(QString::fromStdString(std::string(RUMA_DATA_DIR) + "/rumacad-fl.abs"));
+    CutRig rig(ShiftRegisterMachine());
+    std::vector<std::string> shown;
+    rig.engine.SetPauseHandler([&](const std::string& text) { shown.push_back(text); });
+    const CutResult r = rig.Cut({"ah"});
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(shown, std::vector<std::string>{"Programmhalt: Die Maschine wartet.\r\n\r\nWeiter mit OK."});
+    EXPECT_EQ(r.steps[0] + r.steps[1], 0u);
+}
+
+TEST(Cut, AMachineThatIsNotReadyIsNotWrittenTo)
+{
+    TSettings s = MachineOfType(3, 3);
+    CutRig rig(s);
+    rig.port.SetUartStuck(true);
+    const CutResult r = rig.Cut({"zp 10 0"});
+    EXPECT_FALSE(r.ready);
+    EXPECT_EQ(r.error.message, TextUartNotReady);
+    EXPECT_EQ(r.steps[0], 0u);
+
+    CutRig controller(MachineOfType(10, 10));
+    EXPECT_EQ(controller.Cut({"zp 10 0"}).error.message, TextControllerMachine);
+
+    CutRig empty(ShiftRegisterMachine());
+    EXPECT_EQ(empty.Cut({}).error.message, TextNothingToCut);
+}
+
+TEST(Home, ReturnsFromWhereAStoppedCutReallyLeftTheMachine)
+{
+    TSettings s = MachineOfType(8, 6);
+    s.MaxSpeed = 100;
+    CutRig rig(s);
+    rig.input.at[137] = OperatorEvent::OtherKey;
+    const CutResult r = rig.Cut({"zp 20 10", "zp 30 0"});
+    ASSERT_EQ(r.cause, StopCause::Operator);
+    ASSERT_EQ(r.machineEnd, (StepPoint{136, 68}));
+
+    rig.input.at.clear();
+    const Nanos t0 = rig.clock.Now();
+    const HomeResult h = rig.run.Home(r.machineEnd, true);
+    EXPECT_TRUE(h.reachedHome);
+    EXPECT_EQ(rig.port.MotorPosition(0), 0);
+    EXPECT_EQ(rig.port.MotorPosition(1), 0);
+    EXPECT_EQ(rig.engine.Settings().CutSpeed, 70) << "the cut speed is back after a quick home run";
+    // 68 diagonal and 68 straight steps at MaxSpeed: 5965 ticks each.
+    EXPECT_NEAR(double(rig.clock.Now() - t0), (68 * 8410 + 68 * 5965) * 1e9 / 1193182, 200.0);
+}
+
+TEST(Home, RunsUntilStoppedWhereTheSwitchesCannotEndIt)
+{
+    CutRig rig(MachineOfType(3, 1));
+    rig.input.at[100] = OperatorEvent::OtherKey;
+    const HomeResult h = rig.run.Home({}, false);
+    EXPECT_TRUE(h.reachedHome) << "a stopped home run counts as at home";
+    EXPECT_EQ(h.cause, StopCause::Operator);
+    EXPECT_EQ(rig.port.MotorPosition(0), -99);
+    EXPECT_EQ(rig.port.Output(), 0);
+
+    TSettings s = MachineOfType(3, 1);
+    s.EmergencyInput = -1;
+    CutRig emergency(s);
+    emergency.port.SetEmergency([](const SimPort& p) { return p.MotorSteps(0) >= 10; });
+    const HomeResult e = emergency.run.Home({}, false);
+    EXPECT_FALSE(e.reachedHome) << "the emergency input says nothing about home";
+    EXPECT_EQ(e.cause, StopCause::Emergency);
+}
+
+// --- the program as the cut takes it ------------------------------------------------
+
+TEST(CutProgram, CollinearLinesMergeExactly)
+{
+    struct Case {
+        std::vector<std::string> in, out;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"zp 10 0", "zp 20 0", "zp 25 0"}, {"zp 25 0"}, "one line to the last point"},
+        {{"zp 10 0", "zp 20 0.001", "zp 30 0"}, {"zp 10 0", "zp 20 0.001", "zp 30 0"}, "not exactly collinear"},
+        {{"zp 10 0", "bo 20 0 15 5", "zp 30 0"}, {"zp 10 0", "bo 20 0 15 5", "zp 30 0"}, "an arc between"},
+        {{"zp 10 0", "ZP 10 0", "zp 10 10"}, {"zp 10 0", "zp 10 10"}, "a repeated line, case aside"},
+        {{"zp 0 10", "zp 0 20"}, {"zp 0 20"}, "upwards from the origin"},
+        {{"zumpunkt 2,5 2,5", "zp 10 10"}, {"zp 10 10"}, "long word and decimal comma"},
+        {{"zp 10 0", "* note", "zp 20 0"}, {"zp 10 0", "* note", "zp 20 0"}, "a comment between"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MergeCollinearLines(c.in), c.out) << c.why;
+}
+
+TEST(CutProgram, ConvertsToAbsoluteThenMerges)
+{
+    const CutProgram p = PrepareCutProgram({"ge 10 0", "vw 10", "li 90", "vw 5"});
+    ASSERT_FALSE(p.error);
+    EXPECT_EQ(p.lines, (std::vector<std::string>{"zumpunkt 20  0", "zumpunkt 20  5"}));
+}
+
+}  // namespace
+}  // namespace ruma::machine

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -300,8 +301,9 @@ private:
 
     bool ReadProgram(const std::string& path)
     {
+        std::error_code ec;
         std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        if (!in || std::filesystem::is_directory(path, ec)) {
             m_err << "rumacad-cli: cannot read the program file " << path << "\n";
             return false;
         }
@@ -312,6 +314,12 @@ private:
             return false;
         }
         m_lines = common::SplitLines(ss.str());
+        // Programs of the older kind are DOS text: their umlauts are those of
+        // code page 850, as RumaCAD converts them on opening.
+        std::string ext = path.size() >= 4 ? common::LowerAscii(path.substr(path.size() - 4)) : std::string();
+        if (ext == ".ksr")
+            for (std::string& l : m_lines)
+                l = script::KsrToWindows(l);
         return true;
     }
 

@@ -196,3 +196,16 @@ TEST(CliStore, MissingTranslationStoreIsAClearError)
     EXPECT_NE(text.find("missing or corrupt"), std::string::npos);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
 }
+
+TEST(CliKsr, OlderProgramsAreReadAsDosText)
+{
+    namespace fs = std::filesystem;
+    fs::path p = fs::temp_directory_path() / ("rumacad-cli-ksr-" + std::to_string(::getpid()) + ".ksr");
+    std::ofstream(p, std::ios::binary) << "vorw\x84rts 10\r\n";  // 0x84 is "ä" in code page 850
+    std::ostringstream out, err;
+    EXPECT_EQ(ruma::cli::RunCli({"--home", RUMA_TEST_DATA_DIR, "long", p.string()}, out, err), 0);
+    EXPECT_EQ(out.str(), "vorwärts 10\n");
+    std::ostringstream out2;
+    EXPECT_EQ(ruma::cli::RunCli({"--home", RUMA_TEST_DATA_DIR, "check", p.string()}, out2, err), 0);
+    fs::remove(p);
+}

@@ -360,11 +360,12 @@ bool StepEngine::TakeInput(std::uint64_t& periodTicks)
     return true;
 }
 
-// Waits until the step's time. The deadlines are absolute, so time spent
+// Waits until the step's time; a speed key changes periodTicks to the new
+// period. The deadlines are absolute, so time spent
 // planning and writing does not add up; a step never comes sooner than
 // three quarters of its period after the one before, so a late step is
 // caught up without a burst.
-bool StepEngine::Wait(std::uint64_t periodTicks)
+bool StepEngine::Wait(std::uint64_t& periodTicks)
 {
     int repeat = std::max(1, m_m.DelayRepeat);
     Nanos step = StepNanos(periodTicks);

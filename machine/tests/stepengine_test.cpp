@@ -220,6 +220,9 @@ TEST(SpeedKeys, TheNewPeriodCountsFromTheStepBeforeAndKeepsTheRamp)
     EXPECT_EQ(m.RampIncrement, increment);
     EXPECT_NEAR(double(rig.clock.Now() - first), period * 1e9 / 1193182, 1.0)
         << "the step waits the new period, never less";
+    const Nanos second = rig.clock.Now();
+    rig.engine.MachineStep(1, 0);
+    EXPECT_NEAR(double(rig.clock.Now() - second), period * 1e9 / 1193182, 1.0) << "and so does the next";
 }
 
 TEST(SpeedKeys, OtherKeysAndTheRightButtonStopBeforeTheStepIsWritten)

@@ -296,10 +296,12 @@ void StepEngine::MachineStep(int sx, int sy)
     const Nanos ideal = m_ideal + step;
     if (m_timing)
         m_timing->StepWritten(ideal, written);
-    // A late step is caught up at no more than 4/3 of the speed (see Wait).
-    // After a stall of more than 50 ms (and ten periods) the schedule
-    // starts anew instead: catching that up would cut too fast for too long.
-    m_ideal = written - ideal > std::max<Nanos>(10 * step, 50'000'000) ? written : ideal;
+    // A late step is caught up at no more than 4/3 of the speed (see Wait),
+    // so a job ends on time after the stalls a busy system has. After a
+    // stall of more than a quarter of a second (and ten periods) the
+    // schedule starts anew instead: catching that up would cut too fast for
+    // too long.
+    m_ideal = written - ideal > std::max<Nanos>(10 * step, 250'000'000) ? written : ideal;
     m_lastWrite = written;
 
     if (m_s.AnimatedCursor && ++m_r.CursorTick > 20) {
@@ -360,11 +362,12 @@ bool StepEngine::TakeInput(std::uint64_t& periodTicks)
     return true;
 }
 
-// Waits until the step's time. The deadlines are absolute, so time spent
+// Waits until the step's time; a speed key changes periodTicks to the new
+// period. The deadlines are absolute, so time spent
 // planning and writing does not add up; a step never comes sooner than
 // three quarters of its period after the one before, so a late step is
 // caught up without a burst.
-bool StepEngine::Wait(std::uint64_t periodTicks)
+bool StepEngine::Wait(std::uint64_t& periodTicks)
 {
     int repeat = std::max(1, m_m.DelayRepeat);
     Nanos step = StepNanos(periodTicks);

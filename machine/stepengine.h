@@ -130,7 +130,7 @@ private:
     void Stop(StopCause cause, MachineError e = {});
     void Advance(int motor, int d);
     void LimitRule(int& s, std::int32_t& block, std::int32_t& debounce, std::uint8_t mask, std::uint8_t in);
-    bool Wait(std::uint64_t periodTicks);
+    bool Wait(std::uint64_t& periodTicks);
     bool TakeInput(std::uint64_t& periodTicks);
     void ChangeSpeed(int delta);
     void ApplySpeed(std::uint16_t v);

@@ -144,12 +144,12 @@ struct Written : StepTimingObserver {
     std::vector<Nanos> times;
 };
 
-TEST(StepRoutine, LateStepsAreCaughtUpGentlyAndStallsRestartTheSchedule)
+TEST(StepRoutine, LateStepsAreCaughtUpGentlyAndLongStallsRestartTheSchedule)
 {
     TSettings s = ShiftRegisterMachine();
     s.CutSpeed = 350;  // the 2 ms minimum period
     LateClock clock;
-    clock.lateness = {0, 1 * kMs, 0, 0, 60 * kMs, 0, 0};
+    clock.lateness = {0, 1 * kMs, 0, 0, 300 * kMs, 0, 0};
     SimPort port(s, &clock);
     test::ScriptedInput input;
     StepEngine engine(s, port, clock, input);
@@ -167,11 +167,26 @@ TEST(StepRoutine, LateStepsAreCaughtUpGentlyAndStallsRestartTheSchedule)
         5 * kMs,        // 1 ms late
         6500 * 1000,    // ideal 6 ms, but not sooner than 3/4 period after the late one
         8 * kMs,        // back on the schedule
-        70 * kMs,       // a stall of 60 ms
-        72 * kMs,       // the schedule starts anew from the stalled step
-        74 * kMs,
+        310 * kMs,      // a stall of 300 ms
+        312 * kMs,      // the schedule starts anew from the stalled step
+        314 * kMs,
     };
     EXPECT_EQ(written.times, expected);
+
+    // A stall of 60 ms is caught up: the job ends on time, and no step
+    // comes sooner than 3/4 of the period after the one before.
+    clock.lateness.assign(3, 0);
+    clock.lateness.push_back(60 * kMs);
+    clock.waits = 0;
+    written.times.clear();
+    engine.Reschedule();
+    const Nanos start = clock.Now();
+    for (int i = 0; i < 200; ++i)
+        engine.MachineStep(1, 0);
+    ASSERT_EQ(written.times.size(), 200u);
+    EXPECT_EQ(written.times.back() - start, 200 * 2 * kMs);
+    for (size_t i = 1; i < written.times.size(); ++i)
+        EXPECT_GE(written.times[i] - written.times[i - 1], 1500 * 1000) << i;
 }
 
 // --- operator --------------------------------------------------------------
@@ -220,6 +235,9 @@ TEST(SpeedKeys, TheNewPeriodCountsFromTheStepBeforeAndKeepsTheRamp)
     EXPECT_EQ(m.RampIncrement, increment);
     EXPECT_NEAR(double(rig.clock.Now() - first), period * 1e9 / 1193182, 1.0)
         << "the step waits the new period, never less";
+    const Nanos second = rig.clock.Now();
+    rig.engine.MachineStep(1, 0);
+    EXPECT_NEAR(double(rig.clock.Now() - second), period * 1e9 / 1193182, 1.0) << "and so does the next";
 }
 
 TEST(SpeedKeys, OtherKeysAndTheRightButtonStopBeforeTheStepIsWritten)

@@ -91,8 +91,7 @@ CutProgram PrepareCutProgram(const std::vector<std::string>& lines, const Comman
 {
     CutProgram result;
     script::TProg prog(table);
-    for (const std::string& l : lines)
-        prog.AddLine(l);
+    prog.AddLines(lines);
     script::Interpreter interp(script::DefaultView(), table);
     if (script::RunError e = interp.ToAbsolute(prog)) {
         result.error = e;

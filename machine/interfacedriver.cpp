@@ -219,20 +219,15 @@ void InterfaceDriver::WriteZero(std::uint16_t base)
 
 void InterfaceDriver::PrepareInterface(std::uint16_t base)
 {
-    m_base = base;
-    switch (m_s.InterfaceType) {
-    case 1:
+    // The shift-register board is searched for first; every other board
+    // starts as it does for a run.
+    if (m_s.InterfaceType == 1) {
+        m_base = base;
         if (m_s.PortUnknown)
             FindPort(FindPortVariant::B);
-        break;
-    case 2: ModuleInit(); break;
-    case 3: UartInit(true); break;
-    case 4: CardInit(); break;
-    case 5: case 6: WriteZero(base); break;
-    case 7: m_port.Write(kTesselPort, 0); break;
-    case 8: UartInit(false); break;
-    default: break;
+        return;
     }
+    StartInterface(base);
 }
 
 void InterfaceDriver::StartInterface(std::uint16_t base)

@@ -6,9 +6,7 @@ namespace {
 script::TProg Load(const std::vector<std::string>& lines)
 {
     script::TProg prog;
-    prog.Lines.reserve(lines.size());
-    for (const std::string& l : lines)
-        prog.AddLine(l);
+    prog.AddLines(lines);
     return prog;
 }
 }  // namespace

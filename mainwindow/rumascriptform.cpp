@@ -73,6 +73,12 @@ std::string ToAnsi(const QString& s)
 
 QString Path(const std::string& p) { return QString::fromStdString(p); }
 
+// The warning of a vocabulary file that could not be read.
+QString VocabularyMissing(std::string_view file)
+{
+    return Text(13) + FromAnsi(file) + Text(12) + QStringLiteral("\r\n") + Text(11);
+}
+
 bool Encodable(QChar c)
 {
     if (c.unicode() < 0x80)
@@ -565,8 +571,7 @@ bool TRumaScriptForm::StartUp()
     script::CommandTable& table = script::Vocabulary();
     const std::string vocab = m_options.programFolder.toStdString() + "ruma-" + s.Language + ".trt";
     if (!table.LoadCommandWords(vocab))
-        showMessage(Text(13) + FromAnsi(vocab) + Text(12) + QStringLiteral("\r\n") + Text(11), common::MsgWarning,
-                    common::BtnOk);
+        showMessage(VocabularyMissing(vocab), common::MsgWarning, common::BtnOk);
     else
         table.LoadFileStrings(vocab);
     table.SetNumberPicture(ToAnsi(Text(385)));
@@ -956,8 +961,7 @@ bool TRumaScriptForm::OpenSample(const QString& name)
         script::TranslateResult t =
             script::TranslateProgram(lines, lang, Settings().Language, m_options.programFolder.toStdString());
         if (!t.ok)
-            showMessage(Text(13) + FromAnsi(t.missingFile) + Text(12) + QStringLiteral("\r\n") + Text(11),
-                        common::MsgWarning, common::BtnOk);
+            showMessage(VocabularyMissing(t.missingFile), common::MsgWarning, common::BtnOk);
     }
     QString text;
     for (size_t i = 0; i < lines.size(); ++i)
@@ -1044,8 +1048,7 @@ bool TRumaScriptForm::OpenFile(const QString& path)
         return false;
     }
     if (!r.program.missingVocabulary.empty())
-        showMessage(Text(13) + FromAnsi(r.program.missingVocabulary) + Text(12) + QStringLiteral("\r\n") + Text(11),
-                    common::MsgWarning, common::BtnOk);
+        showMessage(VocabularyMissing(r.program.missingVocabulary), common::MsgWarning, common::BtnOk);
     SetEditorLines(r.program.lines);
     m_author = r.program.author ? FromAnsi(*r.program.author) : m_user;
     m_fileName = Path(r.fileName);

@@ -47,6 +47,13 @@ int TProg::AddLine(std::string text)
     return index;
 }
 
+void TProg::AddLines(const std::vector<std::string>& lines)
+{
+    Lines.reserve(Lines.size() + lines.size());
+    for (const std::string& l : lines)
+        AddLine(l);
+}
+
 void TProg::InsertLine(int index, std::string text)
 {
     if (index < 0 || index > Count())

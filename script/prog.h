@@ -23,6 +23,8 @@ public:
 
     // Line maintenance.
     int AddLine(std::string text);
+    // Every line through AddLine, so definitions are registered.
+    void AddLines(const std::vector<std::string>& lines);
     void InsertLine(int index, std::string text);
     void DeleteLine(int index);
     void Assign(const TProg& other);

@@ -369,9 +369,7 @@ private:
     static TProg Load(const std::vector<std::string>& lines)
     {
         TProg prog;
-        prog.Lines.reserve(lines.size());
-        for (const std::string& l : lines)
-            prog.AddLine(l);
+        prog.AddLines(lines);
         return prog;
     }
 

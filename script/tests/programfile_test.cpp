@@ -255,7 +255,8 @@ TEST(ProgramFileTest, FailedSaveKeepsTheOldFile)
     SaveResult r = SaveProgram(dir.File("ordner.rmp"), kProgram, Saver());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, TextProgramNotSaved);
-    EXPECT_EQ(SaveProgram(dir.File("fehlt/teil.rmp"), kProgram, Saver()).message, TextProgramNotSaved);
+    // Without a file before there is no old file to speak of.
+    EXPECT_EQ(SaveProgram(dir.File("fehlt/teil.rmp"), kProgram, Saver()).message, TextNewProgramNotSaved);
     EXPECT_EQ(dir.Read("teil.rmp"), "zp 1 1\r\n");
     // No temporary files are left behind.
     int files = 0;

@@ -35,7 +35,7 @@ enum ParseText : int {
 
 // Programs larger than this are refused before they are run: the lines of
 // a program file, and what loops expand to.
-inline constexpr std::size_t kMaxProgramLines = 2'000'000;
+inline constexpr std::size_t kMaxProgramLines = 1'000'000;
 inline constexpr std::size_t kMaxExpandedBytes = 64u << 20;
 
 // Cuts the next blank-separated word from text; skipped blanks are added to

@@ -108,7 +108,7 @@ constexpr const char* kUsage =
     "the origin at the bottom-left, as no drawing window is present.\n"
     "\n"
     "Errors of a run name the line of FILE. A program file is read as RumaCAD\n"
-    "opens it: a regular file of at most 32 MB and 2,000,000 lines, Windows-1252\n"
+    "opens it: a regular file of at most 32 MB and 1,000,000 lines, Windows-1252\n"
     "or UTF-8 text (so what this program prints reads back unchanged).\n"
     "\n"
     "Exit status: 0 success, 1 the program is refused (controller: the controller\n"

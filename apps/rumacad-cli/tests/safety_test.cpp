@@ -173,7 +173,7 @@ TEST_F(Safety, NoProgramCommandReadsADeviceOrAPipe)
 {
     const std::string fifo = (dir / "fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::string empties(2'100'000 * 2, '\n');
+    std::string empties(1'100'000, '\n');
     const std::string many = File("many.rmp", empties);
     for (const char* cmd : {"check", "run", "length", "stream", "absolute", "long"}) {
         for (const std::string& file : {std::string("/dev/zero"), fifo}) {
@@ -183,7 +183,7 @@ TEST_F(Safety, NoProgramCommandReadsADeviceOrAPipe)
         }
         const Outcome o = Run({cmd, many});
         EXPECT_EQ(o.code, 2) << cmd;
-        EXPECT_NE(o.err.find("2000000 Zeilen"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("1000000 Zeilen"), std::string::npos) << o.err;
     }
     const Outcome t = Run({"translate", "/dev/zero", "--from", "de", "--to", "en"});
     EXPECT_EQ(t.code, 2);

@@ -6,6 +6,7 @@
 #include "script/parser.h"
 
 #include <gtest/gtest.h>
+#include "testnames.h"
 
 namespace ruma::machine {
 namespace {
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"bl 450 5"}, true, 0, {100, 100}, "450 degrees end like 90"},
         BadCase{{"br -450 5"}, true, 0, {-100, -100}, "a negative sweep ends where the drawing's does"},
         BadCase{{"mx 0", "zp 10 5"}, true, 0, {0, 100}, "a scale of zero"},
-        BadCase{{"vw -10"}, true, 0, {-200, 0}, "a negative forward move goes where the drawing goes"}));
+        BadCase{{"vw -10"}, true, 0, {-200, 0}, "a negative forward move goes where the drawing goes"}),
+    ruma::test::NameByWhy());
 
 TEST(Cut, ScaledForwardMovesFollowTheDrawing)
 {

@@ -292,6 +292,7 @@ TEST(Interpreter, CallByBareName)
     Interpreter interp(DefaultView(), table);
     ASSERT_FALSE(interp.RunSilently(prog));
     EXPECT_NEAR(interp.Turtle().Position.X, 6, 1e-12);
+    ASSERT_FALSE(interp.Elements().empty());
     EXPECT_EQ(interp.Elements()[0].Cmd, CmdCallByName);
     EXPECT_EQ(interp.Elements()[0].Name, "ecke");
 }

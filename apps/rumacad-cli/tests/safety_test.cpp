@@ -103,6 +103,15 @@ protected:
         return t;
     }
 
+    // The cut has begun once its trace file exists (a loaded machine may
+    // take a while to start the program); then the signal handlers are in.
+    static void WaitForCut(const std::string& trace)
+    {
+        for (int i = 0; i < 200 && !fs::exists(trace); ++i)
+            std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(1000ms);
+    }
+
     fs::path dir;
 };
 
@@ -124,8 +133,9 @@ TEST_F(Safety, EveryWayACutEndsSwitchesTheOutputsOff)
     for (const Case& c : cases) {
         const std::string trace = (dir / "trace.csv").string();
         QProcess p;
+        fs::remove(trace);
         Start(p, {"cut", program, "--settings", settings, "--trace", trace});
-        std::this_thread::sleep_for(1500ms);
+        WaitForCut(trace);
         ::kill(static_cast<pid_t>(p.processId()), c.sig);
         if (c.twice)
             ::kill(static_cast<pid_t>(p.processId()), c.sig);
@@ -153,7 +163,7 @@ TEST_F(Safety, ALoopWithoutStepsEndsQuicklyWithTheOutputsOff)
     const std::string program = File("loop.rmp", "zp 10 0\r\nwh 2000000000\r\nwe\r\nzp 0 0\r\n");
     QProcess p;
     Start(p, {"cut", program, "--as-is", "--settings", settings, "--trace", trace});
-    std::this_thread::sleep_for(1500ms);
+    WaitForCut(trace);
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
     const Outcome o = Finish(p, 5000);
     EXPECT_EQ(o.code, 1);

@@ -440,6 +440,24 @@ ListTable LoadListTable(const std::string& listFile, std::string_view countColum
     return t;
 }
 
+RowShade ShadeOfRow(const ListTable& table, std::size_t row)
+{
+    if (!table.hasCountColumn || row >= table.counts.size())
+        return RowShade::Plain;
+    return table.counts[row].empty() ? RowShade::Uncounted : RowShade::Counted;
+}
+
+ChosenJob ChooseRow(const std::vector<std::string>& cells)
+{
+    ChosenJob c;
+    if (cells.size() < 6 || Trim(cells[0]).empty())
+        return c;
+    const std::string nr = Trim(cells[0]);
+    c.file = cells[5];
+    c.nr = IsWholeNumber(nr) ? std::stol(nr) : 0;
+    return c;
+}
+
 std::string ProgramNameOfJob(std::string_view jobFilePath)
 {
     const std::size_t slash = jobFilePath.find_last_of("/\\");

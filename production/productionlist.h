@@ -84,6 +84,20 @@ struct ListTable {
 };
 ListTable LoadListTable(const std::string& listFile, std::string_view countColumnName);
 
+// How a job row of the production list form is shaded: by its count cell
+// (grey once it has one, green while empty); lists without a count column
+// keep the grid's colours.
+enum class RowShade { Plain, Counted, Uncounted };
+RowShade ShadeOfRow(const ListTable& table, std::size_t row);
+
+// The job a row stands for: its file (cell 5) and Nr (cell 0), or nothing
+// when cell 0 is empty.
+struct ChosenJob {
+    std::string file;  // Windows-1252, as in the list
+    long nr = 0;
+};
+ChosenJob ChooseRow(const std::vector<std::string>& cells);
+
 // The job file's name without folder and with everything up to its first
 // "-" removed: the program's own file name.
 std::string ProgramNameOfJob(std::string_view jobFilePath);

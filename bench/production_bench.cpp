@@ -201,6 +201,37 @@ void BM_JobServerLoad(benchmark::State& state)
 }
 BENCHMARK(BM_JobServerLoad)->Args({200, 50, 300})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// One group commit: a batch of jobs stored into a list of 5,000 entries
+// (about 450 KB), job files and list flushed to disk.
+void BM_StoreBatch(benchmark::State& state)
+{
+    const int batch = static_cast<int>(state.range(0));
+    const fs::path dir = fs::temp_directory_path() / ("ruma-store-bench-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "G");
+    std::string list = std::string(kListHeader) + "\r\n";
+    for (int nr = 5000; nr >= 1; --nr)
+        list += NewEntry(nr, {"16.12.2026", "14:00:00"}, "sender", "G", (dir / "G" / "sender-job.rmp").string()) +
+                "\r\n";
+    ruma::common::WriteFileAtomically((dir / "G" / "produktionsliste.lst").string(), list);
+    std::vector<JobToStore> jobs;
+    for (int i = 0; i < batch; ++i)
+        jobs.push_back({"u", "G", "u-" + std::to_string(i) + ".rmp", "gerade 100\r\nlinks 90\r\ngerade 50\r\n"});
+    long jobsDone = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The same list length every time.
+        ruma::common::WriteFileAtomically((dir / "G" / "produktionsliste.lst").string(), list);
+        state.ResumeTiming();
+        const auto r = StoreJobs(dir.string(), "produktionsliste.lst", jobs, {"16.12.2026", "14:00:00"});
+        benchmark::DoNotOptimize(r);
+        jobsDone += batch;
+    }
+    state.SetItemsProcessed(jobsDone);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_StoreBatch)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv)

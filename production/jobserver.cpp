@@ -320,9 +320,9 @@ void JobServer::Refuse(Conn& c, JobRefusal why)
     e.user = c.reader.request().user;
     e.group = c.reader.request().group;
     e.jobName = c.reader.request().jobName;
+    Report(e);
     auto text = m_cfg.refusalReplies.find(why);
     Reply(c, text != m_cfg.refusalReplies.end() ? text->second : "Auftrag abgelehnt");
-    Report(e);
 }
 
 void JobServer::Finish(Conn& c)
@@ -517,8 +517,8 @@ void JobServer::StoreLoop()
             jobs.push_back(p.job);
         const std::vector<StoredJob> results = StoreJobs(m_cfg.baseFolder, m_cfg.listName, jobs, m_cfg.stamp());
         std::vector<JobEvent> events;
+        std::vector<Done> done;
         {
-            std::lock_guard<std::mutex> g(m_qLock);
             for (std::size_t i = 0; i < batch.size(); ++i) {
                 const StoredJob& r = results[i];
                 std::string reply = m_cfg.okReply;
@@ -526,7 +526,7 @@ void JobServer::StoreLoop()
                     auto t = m_cfg.refusalReplies.find(r.refusal);
                     reply = t != m_cfg.refusalReplies.end() ? t->second : "Auftrag nicht gespeichert";
                 }
-                m_done.push_back(Done{batch[i].fd, batch[i].id, std::move(reply)});
+                done.push_back(Done{batch[i].fd, batch[i].id, std::move(reply)});
                 JobEvent e;
                 e.stored = r.refusal == JobRefusal::None;
                 e.refusal = r.refusal;
@@ -540,10 +540,17 @@ void JobServer::StoreLoop()
                 events.push_back(std::move(e));
             }
         }
-        const std::uint64_t one = 1;
-        [[maybe_unused]] ssize_t n = ::write(m_wake, &one, sizeof one);
+        // Reported before the replies go out, so that a log line never
+        // comes after the sender has seen its answer.
         for (const JobEvent& e : events)
             Report(e);
+        {
+            std::lock_guard<std::mutex> g(m_qLock);
+            for (Done& d : done)
+                m_done.push_back(std::move(d));
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(m_wake, &one, sizeof one);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace ruma::production {
@@ -73,22 +75,41 @@ void Discard(PendingFile& f)
     f.temp.clear();
 }
 
-// Data first, then one journal commit covers the rest: starting the write-
-// back of every file before the first fsync lets the later ones find their
-// blocks already on disk.
+// Data first: starting the write-back of every file before waiting lets the
+// disk take them together. The waits then run side by side, so that the
+// file system can cover them with few journal commits instead of one each.
 bool Flush(std::vector<PendingFile*>& files, std::string& reason)
 {
     for (PendingFile* f : files)
         ::sync_file_range(f->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex whyLock;
+    auto work = [&] {
+        for (std::size_t i = next++; i < files.size(); i = next++) {
+            PendingFile* f = files[i];
+            if (::fsync(f->fd) != 0) {
+                std::lock_guard<std::mutex> g(whyLock);
+                reason = f->target + ": " + Errno();
+                failed = true;
+            }
+        }
+    };
+    const std::size_t helpers = std::min<std::size_t>(files.size() > 1 ? files.size() - 1 : 0, 7);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
     for (PendingFile* f : files) {
-        if (::fsync(f->fd) != 0 || ::close(f->fd) != 0) {
-            f->fd = -1;
+        if (::close(f->fd) != 0 && !failed) {
             reason = f->target + ": " + Errno();
-            return false;
+            failed = true;
         }
         f->fd = -1;
     }
-    return true;
+    return !failed;
 }
 
 bool SyncFolder(const std::string& folder, std::string& reason)
@@ -245,18 +266,33 @@ std::vector<StoredJob> StoreJobs(const std::string& baseFolder, const std::strin
         }
         const std::string listPath = folder + "/" + listName;
         common::FileBytes old = common::ReadWholeFile(listPath, kMaxListBytes);
-        std::vector<std::string> lines;
+        // The list is kept as bytes: only its first two lines are looked at,
+        // the entries below are copied as they are (a list of 10,000 jobs
+        // is rewritten for every batch).
+        std::string header = kListHeader;
+        std::string_view below;  // the entries after the header, each ending with CR LF
         if (old.ok()) {
-            lines = ListLines(old.bytes);
-            if (lines.empty())
-                lines.push_back(kListHeader);
-        } else if (old.status == common::ReadStatus::Missing) {
-            lines.push_back(kListHeader);
-        } else {
+            std::string_view bytes = old.bytes;
+            while (!bytes.empty() && (bytes.back() == '\r' || bytes.back() == '\n'))
+                bytes.remove_suffix(1);
+            const std::size_t eol = bytes.find_first_of("\r\n");
+            if (!bytes.empty())
+                header = std::string(bytes.substr(0, eol));
+            if (eol != std::string_view::npos) {
+                std::size_t next = eol + 1;
+                if (bytes[eol] == '\r' && next < bytes.size() && bytes[next] == '\n')
+                    ++next;
+                below = bytes.substr(next);
+            }
+        } else if (old.status != common::ReadStatus::Missing) {
             failAll(JobRefusal::StoreFailed, listPath + ": " + old.reason);
             continue;
         }
-        long nr = NextJobNumber(lines);
+        const std::vector<std::string> top = below.empty()
+                                                 ? std::vector<std::string>{header}
+                                                 : std::vector<std::string>{header, std::string(below.substr(
+                                                                                        0, below.find_first_of("\r\n")))};
+        long nr = NextJobNumber(top);
         if (nr < 0) {
             failAll(JobRefusal::ListDamaged, listPath + ": line 1 holds no job number");
             continue;
@@ -285,13 +321,19 @@ std::vector<StoredJob> StoreJobs(const std::string& baseFolder, const std::strin
         }
         PendingFile list;
         if (ok) {
-            std::vector<std::string> out;
-            out.reserve(lines.size() + entries.size());
-            out.push_back(lines[0]);
-            for (auto e = entries.rbegin(); e != entries.rend(); ++e)
-                out.push_back(std::move(*e));
-            out.insert(out.end(), std::make_move_iterator(lines.begin() + 1), std::make_move_iterator(lines.end()));
-            ok = BeginFile(listPath, JoinListLines(out), list, reason);
+            std::string out;
+            out.reserve(header.size() + below.size() + entries.size() * 128 + 4);
+            out += header;
+            out += "\r\n";
+            for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+                out += *e;
+                out += "\r\n";
+            }
+            if (!below.empty()) {
+                out += below;
+                out += "\r\n";
+            }
+            ok = BeginFile(listPath, out, list, reason);
         }
         if (ok) {
             std::vector<PendingFile*> all;

@@ -119,9 +119,12 @@ void TServerForm::SpeedButton1Click()
                                : QString::fromStdString(path.toStdString() + ": " + f.reason));
 }
 
-std::unique_ptr<TServerForm> StartJobServer(const std::string& ownGroup, QString* error)
+std::unique_ptr<TServerForm> StartJobServer(const std::string& ownGroup, QString* error, std::uint16_t port,
+                                            const std::string& bindAddress)
 {
     JobServerConfig cfg;
+    cfg.port = port;
+    cfg.bindAddress = bindAddress;
     LoadReplyTexts(cfg);
     cfg.computerName = LocalComputerName();
     std::string base = machine::Settings().KsrPath;

@@ -48,6 +48,8 @@ private:
 // KsrPath + the machine group (lower case, so that it is the folder the
 // production list form reads), listening on port 8090 on every address.
 // The form is shown above the screen. Nothing on failure, with the reason.
-std::unique_ptr<TServerForm> StartJobServer(const std::string& ownGroup, QString* error);
+// port and bindAddress are for tests (the protocol's port is 8090).
+std::unique_ptr<TServerForm> StartJobServer(const std::string& ownGroup, QString* error,
+                                            std::uint16_t port = kJobPort, const std::string& bindAddress = {});
 
 }  // namespace ruma::production

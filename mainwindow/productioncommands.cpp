@@ -68,6 +68,7 @@ void ProductionCommands::OpenProductionList()
         return;
     if (m_form.OpenFile(dlg.chosenFile())) {
         m_listFile = dlg.listFile();
+        m_jobFile = m_form.CurrentFileName();
         m_jobNr = dlg.chosenNr();
     }
 }
@@ -81,6 +82,8 @@ void ProductionCommands::AfterCompletedCut()
     std::vector<std::string> lines = m_form.EditorLines();
     if (production::MarkProgramDone(lines, language, stamp))
         m_form.SetEditorLines(lines, true);
+    if (m_jobNr > 0 && m_form.CurrentFileName() != m_jobFile)
+        m_jobNr = 0;
     if (m_jobNr <= 0 || m_listFile.isEmpty() || !QFileInfo::exists(m_listFile))
         return;
     std::string why;

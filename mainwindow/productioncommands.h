@@ -32,7 +32,9 @@ public:
     // becomes the job a completed cut marks.
     void OpenProductionList();
     // After a completed cut: the "fertig" mark on the program's first line
-    // and the job's list entry, on the production workstation only.
+    // and the job's list entry, on the production workstation only. The
+    // entry is marked only while the editor holds the job's own file: a
+    // program opened by other means forgets the job.
     void AfterCompletedCut();
     // The sending dialog (or the warning that no cutters are set up).
     void Send();
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<production::TServerForm> m_server;
     QString m_lastGroup;  // the group the production list showed last
     QString m_listFile;   // the list of the job loaded from it
+    QString m_jobFile;    // the job's program file
     long m_jobNr = 0;
 };
 

@@ -421,6 +421,17 @@ private slots:
             common::ReadWholeFile(production.listFile().toStdString(), 1 << 20).bytes);
         QCOMPARE(list.size(), std::size_t(2));
         QVERIFY2(list[1].find(";produziert;2;") != std::string::npos, list[1].c_str());
+        // Another program opened by other means does not mark the job.
+        const QString other = ksr.filePath(QStringLiteral("anderes.rmp"));
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("gerade 1\r\nlinks 90\r\n");
+        f.close();
+        QVERIFY(form->OpenFile(other));
+        production.AfterCompletedCut();
+        QCOMPARE(production.jobNr(), 0L);
+        QVERIFY(common::ReadWholeFile(production.listFile().toStdString(), 1 << 20).bytes.find(";produziert;2;") !=
+                std::string::npos);
 
         // An aborted login keeps the server; another group ends it.
         form->askLogin = [](bool, QString&, QString&) { return false; };

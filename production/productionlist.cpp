@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -46,6 +47,36 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
+// The mode of a new file under the process's umask, read once: reading it
+// means setting it, which other threads must not see half done.
+mode_t NewFileMode()
+{
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+// A killed server can leave its temporary files (".name.XXXXXX") behind;
+// they are removed the first time this process stores into the folder.
+// Only called under the list lock, so no temporary file of ours is open.
+void RemoveLeftovers(const std::string& folder)
+{
+    static std::set<std::string> cleaned;
+    if (!cleaned.insert(folder).second)
+        return;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        const std::size_t dot = name.rfind('.');
+        if (name.size() > 8 && name[0] == '.' && dot != std::string::npos && dot > 0 && name.size() - dot == 7 &&
+            e.is_regular_file(ec))
+            fs::remove(e.path(), ec);
+    }
+}
+
 bool BeginFile(const std::string& target, std::string_view bytes, PendingFile& out, std::string& reason)
 {
     out.target = target;
@@ -55,9 +86,7 @@ bool BeginFile(const std::string& target, std::string_view bytes, PendingFile& o
         reason = target + ": " + Errno();
         return false;
     }
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(out.fd, 0666 & ~mask);
+    ::fchmod(out.fd, NewFileMode());
     if (!WriteAll(out.fd, bytes)) {
         reason = target + ": " + Errno();
         return false;
@@ -264,6 +293,7 @@ std::vector<StoredJob> StoreJobs(const std::string& baseFolder, const std::strin
             failAll(JobRefusal::StoreFailed, reason);
             continue;
         }
+        RemoveLeftovers(folder);
         const std::string listPath = folder + "/" + listName;
         common::FileBytes old = common::ReadWholeFile(listPath, kMaxListBytes);
         // The list is kept as bytes: only its first two lines are looked at,

@@ -65,6 +65,18 @@ TEST_F(ProductionListTest, FirstJobCreatesFolderListAndEntryOneSecondGoesOnTop)
         EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
 }
 
+TEST_F(ProductionListTest, TemporaryFilesOfAKilledServerAreRemoved)
+{
+    fs::create_directories(dir / "K");
+    Write(dir / "K" / ".produktionsliste.lst.a1B2c3", "Nr;Da");
+    Write(dir / "K" / ".u-a.x9Y8z7", "hal");
+    Write(dir / "K" / ".versteckt", "stays: no temporary name");
+    Store({{"u", "K", "u-b", "x"}});
+    EXPECT_FALSE(fs::exists(dir / "K" / ".produktionsliste.lst.a1B2c3"));
+    EXPECT_FALSE(fs::exists(dir / "K" / ".u-a.x9Y8z7"));
+    EXPECT_TRUE(fs::exists(dir / "K" / ".versteckt"));
+}
+
 TEST_F(ProductionListTest, JobsArrivingTogetherGetConsecutiveNumbersNewestOnTop)
 {
     auto r = Store({{"a", "G1", "a-1", "1"}, {"b", "G2", "b-1", "2"}, {"c", "G1", "c-1", "3"}, {"d", "G1", "a-1", "4"}});

@@ -23,6 +23,7 @@ class QWidget;
 namespace ruma::mainwindow {
 
 class THelpWindow;
+class ProductionCommands;
 
 struct MainWindowOptions {
     QString programFolder;   // ends with "/"
@@ -89,6 +90,8 @@ public:
     QString Author() const { return m_author; }
     bool MessageFlag() const { return m_messageFlag; }
     bool IsProductionWorkstation() const { return m_productionWorkstation; }
+    QString ProgramFolder() const { return m_options.programFolder; }
+    ProductionCommands& Production() { return *m_production; }
 
     // Controls, named as on the workstations' screens and in the help.
     QPlainTextEdit* ProgEdit;
@@ -121,6 +124,7 @@ public:
     QMenu *FileMenu, *EditMenu, *MachineMenu, *TemplateMenu, *HelpMenu;
 
 protected:
+    friend class ProductionCommands;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -157,6 +161,7 @@ private:
     bool m_productionWorkstation = false;
     bool m_firstShow = true;
     QPointer<THelpWindow> m_help;
+    std::unique_ptr<ProductionCommands> m_production;
 };
 
 // A file filter of the "Name|*.ext|Name|*.ext" kind in Qt's form.

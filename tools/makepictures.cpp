@@ -157,9 +157,10 @@ void Einspannen(QPainter& p)
     Machine m;
     m.x = 50;
     DrawMachine(p, m);
-    Block(p, QRectF(120, 120, 130, 76));
+    // The block lies beside the wire, which cuts into it from the left.
+    Block(p, QRectF(185, 120, 110, 76));
     // Two clamps press the block onto the table.
-    for (double x : {132.0, 238.0}) {
+    for (double x : {199.0, 281.0}) {
         p.setPen(QPen(kFrame, 2));
         p.setBrush(kMark);
         p.drawRect(QRectF(x - 6, 100, 12, 20));

@@ -123,7 +123,7 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
     for (int step = 1; step <= StartWizardModel::kSteps; ++step) {
         QWidget* page = pages[static_cast<std::size_t>(StartWizardModel::PageOf(step))];
         auto* note = new common::THeftSeite(page);
-        note->setGeometry(0, 0, 330, step == StartWizardModel::StepMaterial ? 118 : 156);
+        note->setGeometry(0, 0, 330, step == StartWizardModel::StepMaterial ? 118 : 200);
         note->setTitle(Text(TextFirstStepLabel + step - 1));
         note->setText(Text(TextFirstInstruction + step - 1));
         m_notes[static_cast<std::size_t>(step - 1)] = note;
@@ -135,7 +135,7 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
     QWidget* namePage = pages[6];
     NameEd = new QLineEdit(namePage);
     NameEd->setObjectName(QStringLiteral("NameEd"));
-    NameEd->setGeometry(10, 172, 300, 28);
+    NameEd->setGeometry(10, 214, 300, 28);
     NameEd->setMaxLength(40);
     connect(NameEd, &QLineEdit::textChanged, this, [this](const QString& t) {
         m_model->SetName(t.trimmed().toStdString());
@@ -145,19 +145,19 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
 
     BreitenLbl = new QLabel(pages[0]);
     BreitenLbl->setObjectName(QStringLiteral("BreitenLbl"));
-    BreitenLbl->setGeometry(10, 172, 310, 26);
+    BreitenLbl->setGeometry(10, 214, 310, 26);
     BreitenLbl->setFont(big);
     BreitenLbl->setText(Text(164) + QString::number(in.blockWidth) + Text(136));
     HoehenLbl = new QLabel(pages[0]);
     HoehenLbl->setObjectName(QStringLiteral("HoehenLbl"));
-    HoehenLbl->setGeometry(10, 204, 310, 26);
+    HoehenLbl->setGeometry(10, 246, 310, 26);
     HoehenLbl->setFont(big);
     HoehenLbl->setText(Text(163) + QString::number(in.blockHeight) + Text(136));
 
     auto pictureButton = [&](QWidget* page, const char* name, int x, const QString& file) {
         auto* b = new QToolButton(page);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(x, 168, 152, 116);
+        b->setGeometry(x, 210, 152, 116);
         b->setIconSize(QSize(144, 108));
         b->setIcon(QPixmap(m_folder + QStringLiteral("bitmaps/") + file));
         connect(b, &QToolButton::clicked, this, [this, file] { ShowPicture(file); });
@@ -168,7 +168,7 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
 
     SpeedButton1 = new QPushButton(Text(TextBaseButton), pages[2]);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setGeometry(10, 172, 260, 36);
+    SpeedButton1->setGeometry(10, 214, 260, 36);
     connect(SpeedButton1, &QPushButton::clicked, this, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const int message = m_model->BasePosition();
@@ -239,9 +239,9 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return value;
     };
-    laengenLbl = summaryRow(172, TextLengthLabel, "laengenLbl");
-    geschwlbl = summaryRow(204, TextSpeedLabel, "geschwlbl");
-    ZeitLbl = summaryRow(236, TextTimeLabel, "ZeitLbl");
+    laengenLbl = summaryRow(214, TextLengthLabel, "laengenLbl");
+    geschwlbl = summaryRow(246, TextSpeedLabel, "geschwlbl");
+    ZeitLbl = summaryRow(278, TextTimeLabel, "ZeitLbl");
 
     BildImg = new QLabel(this);
     BildImg->setObjectName(QStringLiteral("BildImg"));

@@ -117,6 +117,16 @@ std::string FormatMaxSpeed(double mmPerS, bool german)
     return s;
 }
 
+std::string TranslationStoreName(const ConfigSettings& settings)
+{
+    if (!settings.Exists())
+        return "rumaconfig-fl.abs";
+    std::string lang = settings.LanguageOr("eng");
+    if (lang.empty() || lang.size() > 8 || !std::all_of(lang.begin(), lang.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        lang = "eng";
+    return "rumaconfig-" + lang + ".abs";
+}
+
 bool ConfigSettings::Load(const std::string& path, std::string* reason)
 {
     common::FileBytes f = common::ReadWholeFile(path, 16u << 20);
@@ -139,13 +149,18 @@ void ConfigSettings::SetText(std::string_view text)
 
 std::string ConfigSettings::Language() const
 {
+    std::string lang = LanguageOr("de");
+    return lang.empty() ? "de" : lang;
+}
+
+std::string ConfigSettings::LanguageOr(std::string_view fallback) const
+{
     common::IniFile plain;
     std::vector<std::string> lines = m_file.Lines();
     for (std::string& l : lines)
         l = l.substr(0, l.find('*'));
     plain.SetLines(std::move(lines));
-    std::string lang = common::LowerAscii(plain.Value("country", "language", "de"));
-    return lang.empty() ? "de" : lang;
+    return common::LowerAscii(std::string(Trim(plain.Value("country", "language", fallback))));
 }
 
 ConfigValues ConfigSettings::Read(ConfigValues v, bool withKind) const

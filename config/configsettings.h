@@ -61,6 +61,7 @@ public:
 
     // Key "language" of section "country", lower-cased; "de" without one.
     std::string Language() const;
+    std::string LanguageOr(std::string_view fallback) const;
     bool German() const { return Language() == "de"; }
 
     // The keys of the table read into values (comments cut off, defaults
@@ -78,6 +79,13 @@ private:
     common::IniFile m_file;
     bool m_exists = false;
 };
+
+// The translation store RumaConfig opens: "rumaconfig-" + language + ".abs",
+// the language being key "language" of section "country" ("eng" without
+// one); "rumaconfig-fl.abs" without a settings file. A language that is no
+// short word of letters names no file of ours and gives "eng", so the
+// setting cannot lead the program to a file elsewhere.
+std::string TranslationStoreName(const ConfigSettings& settings);
 
 // "#0.0" with the decimal separator of the key language.
 std::string FormatMaxSpeed(double mmPerS, bool german);

@@ -148,6 +148,26 @@ TEST(ConfigSettings, EnglishKeysAndLongValues)
     EXPECT_FALSE(s.Write(v)) << "a line break cannot stand in a value";
 }
 
+TEST(ConfigSettings, TranslationStoreOfTheSettingsLanguage)
+{
+    struct Case {
+        const char* text;
+        const char* store;
+    } cases[] = {
+        {nullptr, "rumaconfig-fl.abs"},
+        {"[country]\nlanguage=de\n", "rumaconfig-de.abs"},
+        {"[country]\nLanguage = EN  * english\n", "rumaconfig-en.abs"},
+        {"[Maschine]\nGeraet=1\n", "rumaconfig-eng.abs"},
+        {"[country]\nlanguage=../../etc/x\n", "rumaconfig-eng.abs"},
+    };
+    for (const Case& c : cases) {
+        ConfigSettings s;
+        if (c.text)
+            s.SetText(c.text);
+        EXPECT_EQ(TranslationStoreName(s), c.store) << (c.text ? c.text : "no file");
+    }
+}
+
 TEST(ConfigSettings, NumberReaders)
 {
     EXPECT_EQ(ParseDecimal("12,5"), 12.5);

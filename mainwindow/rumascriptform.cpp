@@ -9,6 +9,7 @@
 #include "mainwindow/editorcommands.h"
 #include "mainwindow/helpwindow.h"
 #include "mainwindow/sampledlg.h"
+#include "mainwindow/usbcontroller.h"
 #include "production/benutzerdlg.h"
 #include "production/usergroups.h"
 #include "script/programfile.h"
@@ -155,6 +156,15 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowPort* d
         TSampleDlg dlg(folder, this);
         connect(&dlg, &TSampleDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
         return dlg.exec() == QDialog::Accepted ? dlg.chosenName() : QString();
+    };
+    askCutStart = [this](const std::vector<std::string>& program) {
+        CutStartSetup setup;
+        setup.parent = this;
+        setup.programFolder = m_options.programFolder;
+        if (auto* usb = dynamic_cast<UsbController*>(m_controller))
+            setup.machine = &usb->StartMachine();
+        setup.help = [this](int context) { ShowHelp(context); };
+        return AskCutStart(program, setup, m_cutStart);
     };
 
     QApplication::setApplicationDisplayName(QString());
@@ -1233,8 +1243,8 @@ void TRumaScriptForm::StartCut()
     if (PrepareProgram(false, &prepared) && m_drawing) {
         if (!m_controller->ControllerPresent())
             showMessage(Text(15), common::MsgWarning, common::BtnOk);
-        else
-            m_controller->Cut(m_drawing->ToAbsolute(prepared));
+        else if (const std::vector<std::string> absolute = m_drawing->ToAbsolute(prepared); askCutStart(absolute))
+            m_controller->Cut(absolute);
     }
     ProgEdit->setPalette(normal);
     ProgEdit->setFocus();

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -121,6 +122,9 @@ private slots:
         QCOMPARE(f->MaschinenGrid->horizontalHeaderItem(1)->text(), QStringLiteral("IP-Adresse"));
         QCOMPARE(f->GruppenMemo->toPlainText(), QStringLiteral("Konstruktion\nmachine"));
         QCOMPARE(f->HelpPanel->paragraphs().first(), Text(30));
+        f->chooseFile = [](const QString&, const QString&) { return QStringLiteral("/srv/schnitte/noname.ksr"); };
+        QTest::mouseClick(f->SpeedButton1, Qt::LeftButton);
+        QCOMPARE(f->PathEd->text(), QStringLiteral("/srv/schnitte/"));  // the folder of the file chosen
         Screenshot(*f, "rumaconfig-arbeitsplatz.png");
         f->PageControl1->setCurrentIndex(1);
         QCOMPARE(f->HelpPanel->paragraphs().first(), Text(40));

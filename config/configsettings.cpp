@@ -172,9 +172,17 @@ ConfigValues ConfigSettings::Read(ConfigValues v, bool withKind) const
         l = l.substr(0, l.find('*'));
     plain.SetLines(std::move(lines));
     const bool de = German();
-    auto get = [&](ConfigKey k) {
-        KeyName n = NameOf(k, de);
-        return plain.Value(n.section, n.key);
+    // As RumaCAD reads the file: sections play no part and the last line of
+    // a key wins, so the form shows what the main program will use.
+    auto get = [&](ConfigKey k) -> std::optional<std::string> {
+        const KeyName n = NameOf(k, de);
+        std::optional<std::string> value;
+        for (const std::string& line : plain.Lines()) {
+            const std::size_t eq = line.find('=');
+            if (eq != std::string::npos && common::EqualsIgnoreCase(Trim(std::string_view(line).substr(0, eq)), n.key))
+                value = std::string(Trim(std::string_view(line).substr(eq + 1)));
+        }
+        return value;
     };
     auto whole = [&](ConfigKey k, long fallback) {
         auto s = get(k);
@@ -220,8 +228,36 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
     bool ok = true;
     auto set = [&](ConfigKey k, const std::string& value) {
         KeyName n = NameOf(k, de);
-        ok = ok && out.SetValue(n.section, n.key, value);
         written.push_back(n);
+        if (value.find_first_of("\r\n") != std::string::npos) {
+            ok = false;
+            return;
+        }
+        // RumaCAD reads keys wherever they stand and the last line wins, so a
+        // key that a hand-edited file keeps in another section is changed
+        // there (every line of it), not shadowed by a second line.
+        std::vector<std::string> lines = out.Lines();
+        bool found = false;
+        for (std::string& line : lines) {
+            const std::size_t eq = line.find('=');
+            if (eq == std::string::npos || line.find('*') < eq)
+                continue;
+            if (!common::EqualsIgnoreCase(Trim(std::string_view(line).substr(0, eq)), n.key))
+                continue;
+            std::string_view rest = std::string_view(line).substr(eq + 1);
+            std::size_t lead = 0;
+            while (lead < rest.size() && (rest[lead] == ' ' || rest[lead] == '\t'))
+                ++lead;
+            std::string comment;
+            if (std::size_t star = rest.find('*'); star != std::string_view::npos)
+                comment = " " + std::string(rest.substr(star));
+            line = line.substr(0, eq + 1) + std::string(rest.substr(0, lead)) + value + comment;
+            found = true;
+        }
+        if (found)
+            out.SetLines(std::move(lines));
+        else
+            ok = ok && out.SetValue(n.section, n.key, value);
     };
     const std::string kind = v.production ? "10" : "0";
     set(ConfigKey::Machine, kind);
@@ -249,20 +285,13 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
     // The comment of a written line keeps its column: at least column 21,
     // one blank after the value when that is longer.
     std::vector<std::string> lines = out.Lines();
-    std::string section;
     for (std::string& line : lines) {
-        std::string_view t = Trim(line);
-        if (t.size() >= 2 && t.front() == '[' && t.find(']') != std::string_view::npos) {
-            section = std::string(Trim(t.substr(1, t.find(']') - 1)));
-            continue;
-        }
         const std::size_t eq = line.find('='), star = line.find('*');
         if (eq == std::string::npos || star == std::string::npos || star < eq)
             continue;
         const std::string_view key = Trim(std::string_view(line).substr(0, eq));
-        const bool ours = std::any_of(written.begin(), written.end(), [&](const KeyName& n) {
-            return common::EqualsIgnoreCase(n.section, section) && common::EqualsIgnoreCase(n.key, key);
-        });
+        const bool ours = std::any_of(written.begin(), written.end(),
+                                      [&](const KeyName& n) { return common::EqualsIgnoreCase(n.key, key); });
         if (!ours)
             continue;
         std::string head = line.substr(0, star);

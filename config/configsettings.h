@@ -65,12 +65,14 @@ public:
     bool German() const { return Language() == "de"; }
 
     // The keys of the table read into values (comments cut off, defaults
-    // for missing or unreadable values). The workstation kind only when
+    // for missing or unreadable values). As RumaCAD reads them: the last
+    // line of a key counts, in whatever section it stands. The workstation kind only when
     // withKind is set; otherwise it stays as in values.
     ConfigValues Read(ConfigValues values, bool withKind) const;
 
-    // The file's text with the keys of the table set to values: every other
-    // line stays as it was, a comment on a written line stays with it and
+    // The file's text with the keys of the table set to values: every line
+    // of such a key takes the value (a missing key goes into the table's
+    // section), every other line stays as it was, a comment on a written line stays with it and
     // starts at column 21 at the earliest (one blank after a longer value).
     // Nothing when a value cannot stand in an INI line (a line break).
     std::optional<std::string> Write(const ConfigValues& values) const;

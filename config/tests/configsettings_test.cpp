@@ -148,6 +148,29 @@ TEST(ConfigSettings, EnglishKeysAndLongValues)
     EXPECT_FALSE(s.Write(v)) << "a line break cannot stand in a value";
 }
 
+TEST(ConfigSettings, AKeyInAnotherSectionIsChangedThereNotShadowed)
+{
+    // RumaCAD ignores sections and lets the last line win: a second line in
+    // the table's section would leave the hand-placed one in force.
+    ConfigSettings s;
+    s.SetText("[country]\r\nlanguage=de\r\n[Software - Starteinstellungen]\r\nZoom=100\r\n[Eigenes]\r\n"
+              "Produktion = 1   * von Hand\r\n");
+    ConfigValues v = s.Read({}, true);
+    EXPECT_TRUE(v.production) << "the form shows what RumaCAD reads";
+    v.production = false;
+    std::optional<std::string> text = s.Write(v);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("[Eigenes]\r\nProduktion = 0      * von Hand\r\n"), std::string::npos) << *text;
+    EXPECT_EQ(text->find("Produktion=0"), std::string::npos) << "no second line";
+
+    const fs::path dir = fs::temp_directory_path() / ("config-sh-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string file = (dir / kSettingsFile).string();
+    std::ofstream(file, std::ios::binary) << *text;
+    EXPECT_EQ(ReadBack(file)["ProductionMode"], "0");
+    fs::remove_all(dir);
+}
+
 TEST(ConfigSettings, TranslationStoreOfTheSettingsLanguage)
 {
     struct Case {

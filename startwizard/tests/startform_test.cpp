@@ -3,6 +3,8 @@
 #include "startwizard/startprofidlg.h"
 
 #include "common/translations.h"
+#include "machine/linkclock.h"
+#include "machine/serialtransport.h"
 #include "machine/settings.h"
 #include "machine/tests/fakeline.h"
 
@@ -10,7 +12,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -206,6 +210,36 @@ private slots:
         QCOMPARE(f.speed(), 100);
         QTest::mouseClick(f.CancelBtn, Qt::LeftButton);
         QCOMPARE(f.result(), int(QDialog::Rejected));
+    }
+
+    void speedsReachTheSimulatedController()
+    {
+        // The real link on a pseudo-terminal to rumacut-sim: what the buttons
+        // set is what the controller reports back.
+        QTemporaryDir dir;
+        const QString device = dir.path() + QStringLiteral("/rumacut");
+        QProcess sim;
+        sim.start(QStringLiteral(RUMACUT_SIM), {QStringLiteral("--link"), device});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(device).isSymLink(), 5000);
+        ControllerLink link(std::make_unique<SerialTransport>(), std::make_unique<EventLoopClock>());
+        QVERIFY(link.OpenDevice(device.toStdString()).ok());
+        LinkWizardMachine machine(link);
+        {
+            TStartForm f(Inputs(3), QStringLiteral(RUMA_DATA_DIR "/"), &machine);
+            QCOMPARE(link.ReadSpeed(), 65);  // row 3 of the bundled list: 6,5 mm/s
+            f.NameEd->setText(QStringLiteral("Bo"));
+            for (int s = 1; s <= 5; ++s)
+                QTest::mouseClick(Img(f, s), Qt::LeftButton);
+            QTest::mouseClick(f.SpinUpBtn, Qt::LeftButton);
+            QCOMPARE(link.ReadSpeed(), 70);
+        }
+        TStartProfiDlg d(100, 350, &machine);
+        QTest::mouseClick(d.CheckBox1, Qt::LeftButton);
+        QTest::mouseClick(d.SpinDownBtn, Qt::LeftButton);
+        QCOMPARE(link.ReadSpeed(), 99);
+        link.ClosePort();
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
     }
 
     void compactStartDialog()

@@ -10,6 +10,7 @@
 #include "mainwindow/helpwindow.h"
 #include "mainwindow/productioncommands.h"
 #include "mainwindow/sampledlg.h"
+#include "mainwindow/usbcontroller.h"
 #include "production/benutzerdlg.h"
 #include "production/usergroups.h"
 #include "script/parser.h"
@@ -157,6 +158,15 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowPort* d
         TSampleDlg dlg(folder, this);
         connect(&dlg, &TSampleDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
         return dlg.exec() == QDialog::Accepted ? dlg.chosenName() : QString();
+    };
+    askCutStart = [this](const std::vector<std::string>& program) {
+        CutStartSetup setup;
+        setup.parent = this;
+        setup.programFolder = m_options.programFolder;
+        if (auto* usb = dynamic_cast<UsbController*>(m_controller))
+            setup.machine = &usb->StartMachine();
+        setup.help = [this](int context) { ShowHelp(context); };
+        return AskCutStart(program, setup, m_cutStart);
     };
 
     QApplication::setApplicationDisplayName(QString());
@@ -1254,8 +1264,10 @@ void TRumaScriptForm::StartCut()
     if (PrepareProgram(false, &prepared) && m_drawing) {
         if (!m_controller->ControllerPresent())
             showMessage(Text(15), common::MsgWarning, common::BtnOk);
-        else if (m_controller->Cut(m_drawing->ToAbsolute(prepared)))
-            m_production->AfterCompletedCut();
+        else if (const std::vector<std::string> absolute = m_drawing->ToAbsolute(prepared); askCutStart(absolute)) {
+            if (m_controller->Cut(absolute))
+                m_production->AfterCompletedCut();
+        }
     }
     ProgEdit->setPalette(normal);
     ProgEdit->setFocus();

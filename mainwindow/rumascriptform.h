@@ -1,6 +1,7 @@
 // The main window: the script editor with its tool bar, command list,
 // message panel and status bar, and the commands that work on the program.
 #pragma once
+#include "mainwindow/cutstart.h"
 #include "mainwindow/ports.h"
 #include "script/parser.h"
 
@@ -50,6 +51,8 @@ public:
                           const QString& preset)>
         chooseFile;
     std::function<QString(const QString& samplesFolder)> chooseSample;
+    // The start dialog before a cut on the controller (cutstart.h); true on Start.
+    std::function<bool(const std::vector<std::string>& absoluteProgram)> askCutStart;
 
     // The editor's program as Windows-1252 lines, and back.
     std::vector<std::string> EditorLines() const;
@@ -152,6 +155,7 @@ private:
     MainWindowOptions m_options;
     DrawingWindowPort* m_drawing;
     ControllerPort* m_controller;
+    CutStartMemory m_cutStart;  // the last start dialog's choices
     script::NameWords m_words;
     QString m_fileName;
     QString m_user, m_group, m_author;

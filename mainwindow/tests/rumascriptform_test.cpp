@@ -335,6 +335,12 @@ private slots:
         machine::Settings().MachineType = 10;
         machine::Settings().ProductionMode = true;
         other.ProgEdit->setPlainText(QStringLiteral("vw 10\nli 90\nvw 5"));
+        std::vector<std::vector<std::string>> starts;
+        bool start = false;
+        other.askCutStart = [&](const std::vector<std::string>& program) {
+            starts.push_back(program);
+            return start;
+        };
 
         fake.busy = true;
         other.StartCut();
@@ -343,6 +349,12 @@ private slots:
 
         fake.busy = false;
         other.StartCut();
+        QCOMPARE(starts.size(), size_t(1));
+        QVERIFY(fake.cuts.empty());  // the start dialog was cancelled
+        start = true;
+        other.StartCut();
+        QCOMPARE(starts.size(), size_t(2));
+        QCOMPARE(starts[1], (std::vector<std::string>{"zumpunkt 10  0", "zumpunkt 10  5"}));
         QCOMPARE(fake.cuts.size(), size_t(1));
         QCOMPARE(fake.cuts[0], (std::vector<std::string>{"zumpunkt 10  0", "zumpunkt 10  5"}));
         QCOMPARE(other.ProgEdit->toPlainText(), QStringLiteral("vw 10 \nli 90 \nvw 5 "));  // the editor keeps its text

@@ -1,0 +1,68 @@
+#include "drawingview.h"
+
+#include <cmath>
+
+namespace ruma::drawing {
+
+using script::RoundClamped;
+
+double RoundHalfEven(double x)
+{
+    if (!std::isfinite(x))
+        return x;
+    return std::nearbyint(x);  // the default rounding mode rounds half to even
+}
+
+std::int32_t DrawingView::ModelToPixelX(double x) const { return RoundClamped(RoundHalfEven((x - ScrollX) * ZoomScale)); }
+
+std::int32_t DrawingView::ModelToPixelY(double y) const
+{
+    return RoundClamped(RoundHalfEven(Height - (y - ScrollY) * ZoomScale));
+}
+
+double DrawingView::PixelToModelX(std::int32_t px) const
+{
+    return Snap(px / ZoomScale / ScaleX + ScrollX);
+}
+
+double DrawingView::PixelToModelY(std::int32_t py) const
+{
+    return Snap((double(Height) - py) / ZoomScale / ScaleY + ScrollY);
+}
+
+double DrawingView::EffectiveSnap() const
+{
+    if (!(ZoomScale > 0))
+        return SnapDistance;
+    // One pixel's model size. Below one pixel per millimetre the whole
+    // pixels per millimetre are 0; the pixel itself is then the step.
+    const double whole = std::trunc(ZoomScale);
+    const double t = whole >= 1 ? 1.0 / whole : 1.0 / ZoomScale;
+    if (SnapDistance != 0 && t < SnapDistance)
+        return SnapDistance;
+    return RoundHalfEven(100 * t) / 100;
+}
+
+double DrawingView::Snap(double v) const
+{
+    const double step = EffectiveSnap();
+    if (step == 0)
+        return v;
+    return step * RoundHalfEven(v / step);
+}
+
+std::int32_t DrawingView::SnapPixelX(std::int32_t px) const
+{
+    if (EffectiveSnap() == 0)
+        return px;
+    return ModelToPixelX(PixelToModelX(px));
+}
+
+std::int32_t DrawingView::SnapPixelY(std::int32_t py) const
+{
+    if (EffectiveSnap() == 0)
+        return py;
+    return ModelToPixelY(PixelToModelY(py));
+}
+
+}  // namespace ruma::drawing

@@ -2,6 +2,7 @@
 
 #include "common/inifile.h"
 #include "controllercommand.h"
+#include "editcommand.h"
 #include "common/programfolder.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
@@ -72,6 +73,14 @@ constexpr const char* kUsage =
     "                    speed [V], send FILE or cut FILE; one JSON object a line.\n"
     "                    cut sends, starts and shows the progress on standard\n"
     "                    error until the end; Ctrl+C stops the controller\n"
+    "  edit FILE [--zoom Z] [--height H] [--snap MM] [--point-size PX] OP...\n"
+    "                    edit the program with the drawing tools as the mouse\n"
+    "                    would (the program converted to absolute commands first;\n"
+    "                    Z pixels per mm, default 4; H the drawing area's height,\n"
+    "                    default 800; MM the snap distance, default 0; PX the\n"
+    "                    point size, default 3) and print the program's lines.\n"
+    "                    OP, points in mm: line X Y | arc EX EY VX VY |\n"
+    "                    drag X Y TX TY | delete X Y | bend X Y TX TY | undo | merge\n"
     "  cut FILE          cut the program on the machine of the settings (the\n"
     "                    simulated one unless PORTACCESS says otherwise); the\n"
     "                    program is prepared as the main window's cut prepares it\n"
@@ -185,6 +194,10 @@ public:
         std::vector<std::string> given;
         for (size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
+            if (o.command == "edit" && a != "--home" && a != "--lang") {
+                o.extra.push_back(a);  // edit reads its own options and operations
+                continue;
+            }
             if (a == "--help" || a == "-h") {
                 m_out << kUsage;
                 return 0;
@@ -222,6 +235,11 @@ public:
             if (int rc = Setup(o))
                 return rc;
             return RunControllerCommand(o.device, o.extra, m_out, m_err);
+        }
+        if (o.command == "edit") {
+            if (int rc = Setup(o))
+                return rc;
+            return RunEditCommand(o.extra, m_words, m_out, m_err);
         }
         static const std::map<std::string, int (Cli::*)(const Options&)> commands = {
             {"check", &Cli::Check},   {"expand", &Cli::Expand}, {"run", &Cli::RunProgram},

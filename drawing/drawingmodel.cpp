@@ -14,14 +14,14 @@ DrawingModel::DrawingModel(CommandTable& table) : m_table(&table), m_interp(m_vi
 
 void DrawingModel::Load(const std::vector<std::string>& lines)
 {
-    m_prog.Clear();
-    m_prog.AddLines(lines);
+    Edit().Clear();
+    Edit().AddLines(lines);
     Rebuild();
 }
 
 void DrawingModel::Clear()
 {
-    m_prog.Clear();
+    Edit().Clear();
     m_interp.Elements().clear();
     m_commandsOnLine.clear();
     m_runError = {};
@@ -43,23 +43,70 @@ void DrawingModel::SetTemplate(const std::vector<std::string>& lines)
 
 void DrawingModel::Rebuild()
 {
-    m_commandsOnLine.assign(m_prog.Lines.size(), 0);
-    if (m_prog.Lines.empty()) {
+    const size_t lines = m_prog.Lines.size();
+    if (lines == 0) {
         // The interpreter leaves the list of an earlier run alone when there
         // is nothing to run; an empty drawing has no elements.
         m_interp.Elements().clear();
         m_interp.ResetTurtle();
         m_runError = {};
+        m_commandsOnLine.clear();
+        m_sequence.clear();
+        m_sequenceVersion = m_version;
         return;
     }
-    m_runError = m_interp.RunSilently(m_prog);
-    const int lines = m_prog.Count();
-    for (const TDrawCommand& c : m_interp.Elements())
-        if (c.Cmd != CmdNone && c.LineNo >= 0 && c.LineNo < lines)
-            ++m_commandsOnLine[static_cast<size_t>(c.LineNo)];
+    if (m_sequenceVersion == m_version && !m_runError) {
+        Replay();
+    } else {
+        m_runError = m_interp.RunSilently(m_prog);
+        Remember();
+    }
     // Outlines are taken back to model points with the program's scales.
     m_view.ScaleX = Turtle().ScaleX != 0 ? Turtle().ScaleX : 1;
     m_view.ScaleY = Turtle().ScaleY != 0 ? Turtle().ScaleY : 1;
+}
+
+void DrawingModel::Remember()
+{
+    // Which commands a run fetches, and in which order, depends on the text
+    // alone (loops and calls do not look at the turtle); what the turtle
+    // makes of them depends on the view as well (an arc's end heading is
+    // taken from its outline). So the fetched commands are kept, and while
+    // the text stays the same a repaint only executes them again.
+    const ElementList& list = m_interp.Elements();
+    m_sequence.resize(list.size());
+    const int lines = m_prog.Count();
+    m_commandsOnLine.assign(static_cast<size_t>(lines), 0);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const TDrawCommand& c = list[i];
+        TDrawCommand& s = m_sequence[i];
+        s = TDrawCommand();
+        s.Cmd = c.Cmd;
+        s.ArgKind = c.ArgKind;
+        s.Arg1 = c.Arg1;
+        s.Arg2 = c.Arg2;
+        s.Arg3 = c.Arg3;
+        s.Arg4 = c.Arg4;
+        s.LineNo = c.LineNo;
+        s.Name = c.Name;
+        if (c.Cmd != CmdNone && c.LineNo >= 0 && c.LineNo < lines)
+            ++m_commandsOnLine[static_cast<size_t>(c.LineNo)];
+    }
+    m_sequenceVersion = m_version;
+}
+
+void DrawingModel::Replay()
+{
+    ElementList& list = m_interp.Elements();
+    list.resize(m_sequence.size());
+    m_interp.ResetTurtle();
+    for (size_t i = 0; i < m_sequence.size(); ++i) {
+        TDrawCommand& c = list[i];
+        c = m_sequence[i];
+        c.BuildOutline(m_interp.Turtle().Position, m_view);
+        c.Shape.Index = static_cast<std::int32_t>(i);
+        m_interp.Execute(c, false);
+    }
 }
 
 int DrawingModel::LineOf(int element) const
@@ -145,7 +192,7 @@ std::string DrawingModel::LineText(int line) const
 
 void DrawingModel::AppendLine(const std::string& text)
 {
-    const int line = m_prog.AddLine(text);
+    const int line = Edit().AddLine(text);
     Rebuild();
     TDrawCommand added;
     for (const TDrawCommand& c : Elements())
@@ -159,8 +206,8 @@ void DrawingModel::ReplaceLine(int line, const std::string& text)
 {
     if (line < 0 || line >= m_prog.Count())
         return;
-    m_prog.DeleteLine(line);
-    m_prog.InsertLine(line, text);
+    Edit().DeleteLine(line);
+    Edit().InsertLine(line, text);
 }
 
 void DrawingModel::DeleteElement(int element, bool chained)
@@ -169,13 +216,13 @@ void DrawingModel::DeleteElement(int element, bool chained)
         return;
     const int line = LineOf(element);
     PushUndo(UndoDeleted, line, chained, Elements()[static_cast<size_t>(element)], LineText(line));
-    m_prog.DeleteLine(line);
+    Edit().DeleteLine(line);
     Changed();
 }
 
 void DrawingModel::ReinsertElement(int line, const TDrawCommand& command, const std::string& text)
 {
-    m_prog.InsertLine(std::clamp(line, 0, m_prog.Count()), text.empty() ? FormatCommand(command, *m_table) : text);
+    Edit().InsertLine(std::clamp(line, 0, m_prog.Count()), text.empty() ? FormatCommand(command, *m_table) : text);
     Changed();
 }
 
@@ -206,7 +253,7 @@ void DrawingModel::SplitLine(int element, PointF at)
     c.Arg1 = at.X;
     c.Arg2 = at.Y;
     c.Arg3 = c.Arg4 = 0;
-    m_prog.InsertLine(line, FormatCommand(c, *m_table));
+    Edit().InsertLine(line, FormatCommand(c, *m_table));
     PushUndo(UndoAdded, line, false, c);
     Changed();
 }
@@ -256,14 +303,14 @@ void DrawingModel::Undo()
         more = r.Chained == 1;
         switch (r.UndoKind) {
         case UndoAdded:
-            m_prog.DeleteLine(r.ElementIndex);
+            Edit().DeleteLine(r.ElementIndex);
             Changed();
             break;
         case UndoDeleted:
             ReinsertElement(r.ElementIndex, r.SavedCommand, r.SavedText);
             break;
         case UndoChanged:
-            m_prog.DeleteLine(r.ElementIndex);
+            Edit().DeleteLine(r.ElementIndex);
             ReinsertElement(r.ElementIndex, r.SavedCommand, r.SavedText);
             break;
         case UndoStretched:
@@ -272,8 +319,8 @@ void DrawingModel::Undo()
                 callbacks.stretchRequested(false);
             break;
         case UndoRewritten:
-            m_prog.Clear();
-            m_prog.AddLines(r.SavedLines);
+            Edit().Clear();
+            Edit().AddLines(r.SavedLines);
             Changed();
             break;
         default:
@@ -362,8 +409,8 @@ DrawingModel::Entry DrawingModel::EnterDrawingMode(const std::vector<std::string
     }
     Mode = DisplayMode::Drawing;
     m_undo.Clear();
-    m_prog.Clear();
-    m_prog.AddLines(p.lines);
+    Edit().Clear();
+    Edit().AddLines(p.lines);
     if (script::RunError r = ToAbsolute()) {
         e.outcome = Entry::RunFailed;
         e.runError = r;
@@ -383,8 +430,8 @@ DrawingModel::Entry DrawingModel::Reload(const std::vector<std::string>& editorL
     }
     // Records of the program before refer to lines that have moved.
     m_undo.Clear();
-    m_prog.Clear();
-    m_prog.AddLines(p.lines);
+    Edit().Clear();
+    Edit().AddLines(p.lines);
     if (Mode == DisplayMode::Drawing) {
         if (script::RunError r = ToAbsolute()) {
             e.outcome = Entry::RunFailed;
@@ -401,11 +448,11 @@ script::RunError DrawingModel::ToAbsolute()
     if (Mode != DisplayMode::Drawing)
         return {};
     const std::vector<std::string> before = m_prog.Lines;
-    script::RunError e = m_interp.ToAbsolute(m_prog);
+    script::RunError e = m_interp.ToAbsolute(Edit());
     if (e) {
         // A run that cannot end leaves the program as it was.
-        m_prog.Clear();
-        m_prog.AddLines(before);
+        Edit().Clear();
+        Edit().AddLines(before);
         Rebuild();
         return e;
     }
@@ -428,8 +475,8 @@ bool DrawingModel::MergeCollinearLines()
     r.UndoKind = UndoRewritten;
     r.SavedLines = m_prog.Lines;
     m_undo.Push(std::move(r));
-    m_prog.Clear();
-    m_prog.AddLines(merged);
+    Edit().Clear();
+    Edit().AddLines(merged);
     Rebuild();
     return true;
 }
@@ -463,7 +510,7 @@ DrawingModel::Typed DrawingModel::TypeCommand(std::string text, const NameWords&
     }
     t.ok = true;
     t.message = 381;
-    m_prog.AddLine(text);
+    Edit().AddLine(text);
     Changed();
     return t;
 }
@@ -472,7 +519,7 @@ std::string DrawingModel::DeleteLastLine()
 {
     std::string shown;
     if (m_prog.Count() > 0) {
-        m_prog.DeleteLine(m_prog.Count() - 1);
+        Edit().DeleteLine(m_prog.Count() - 1);
         Rebuild();
         if (m_prog.Count() > 0)
             shown = m_prog.Lines.back();

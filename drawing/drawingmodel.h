@@ -52,7 +52,8 @@ public:
 
     // Programs.
     const std::vector<std::string>& Lines() const { return m_prog.Lines; }
-    script::TProg& DrawingProgram() { return m_prog; }
+    // Whoever takes the program to change it makes the next rebuild run it.
+    script::TProg& DrawingProgram() { return Edit(); }
     // Replaces the program as it stands (view and direct mode) and rebuilds.
     void Load(const std::vector<std::string>& lines);
     // "New": no program, no elements, turtle reset; the history stays.
@@ -178,6 +179,13 @@ public:
 
 private:
     void Changed();  // rebuild and tell the main window
+    script::TProg& Edit()
+    {
+        ++m_version;
+        return m_prog;
+    }
+    void Remember();
+    void Replay();
     std::string LineText(int line) const;
 
     script::CommandTable* m_table;
@@ -186,6 +194,10 @@ private:
     script::TProg m_prog;
     std::unique_ptr<script::TProg> m_template;
     script::RunError m_runError;
+    // The commands the last run fetched, without what executing them added,
+    // for the text of version m_sequenceVersion.
+    std::vector<script::TDrawCommand> m_sequence;
+    unsigned long long m_version = 1, m_sequenceVersion = 0;
     std::vector<std::int32_t> m_commandsOnLine;  // per program line, commands (Cmd != 0) that ran from it
     std::vector<script::TCanvasLine> m_marks;    // ordered by Index
     TUndoList m_undo;

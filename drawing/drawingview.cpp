@@ -4,20 +4,11 @@
 
 namespace ruma::drawing {
 
-using script::RoundClamped;
-
 double RoundHalfEven(double x)
 {
     if (!std::isfinite(x))
         return x;
     return std::nearbyint(x);  // the default rounding mode rounds half to even
-}
-
-std::int32_t DrawingView::ModelToPixelX(double x) const { return RoundClamped(RoundHalfEven((x - ScrollX) * ZoomScale)); }
-
-std::int32_t DrawingView::ModelToPixelY(double y) const
-{
-    return RoundClamped(RoundHalfEven(Height - (y - ScrollY) * ZoomScale));
 }
 
 double DrawingView::PixelToModelX(std::int32_t px) const

@@ -3,10 +3,21 @@
 #pragma once
 #include "script/drawcommand.h"
 
+#include <cmath>
+
 namespace ruma::drawing {
 
 // Round half to even, as the view rounds pixels and snap steps.
 double RoundHalfEven(double x);
+
+// A pixel coordinate rounded half to even; far outside the int range it is
+// held at +-2e9 like every other pixel, NaN gives 0.
+inline std::int32_t PixelRound(double v)
+{
+    if (v > -2147483648.0 && v < 2147483647.0)
+        return static_cast<std::int32_t>(std::nearbyint(v));
+    return v != v ? 0 : v < 0 ? -2000000000 : 2000000000;
+}
 
 class DrawingView final : public script::ViewTransform {
 public:
@@ -19,8 +30,8 @@ public:
     double SnapDistance = 0; // mm; 0 = only the pixel grid
     int PointSize = 3;       // half side of a point mark, pixels
 
-    std::int32_t ModelToPixelX(double x) const;
-    std::int32_t ModelToPixelY(double y) const;
+    std::int32_t ModelToPixelX(double x) const { return PixelRound((x - ScrollX) * ZoomScale); }
+    std::int32_t ModelToPixelY(double y) const { return PixelRound(Height - (y - ScrollY) * ZoomScale); }
     script::PointI ModelToPixel(script::PointF p) const { return {ModelToPixelX(p.X), ModelToPixelY(p.Y)}; }
     // Snapped model point under a pixel.
     double PixelToModelX(std::int32_t px) const;

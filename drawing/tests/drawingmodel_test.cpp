@@ -206,3 +206,35 @@ TEST_F(Model, ExtentsAndLengthOfTheElementList)
     EXPECT_DOUBLE_EQ(e.MaxY, 50);
     EXPECT_NEAR(model.TotalLength(), 70 + 3.14159265 * 10, 1e-6);
 }
+
+TEST_F(Model, RepaintRebuildGivesWhatAFullRunGives)
+{
+    // Loops, calls and relative moves after an arc whose end heading comes
+    // from its outline, so the result depends on the view.
+    const Lines program = {"zp 10 5", "bogen 30 5 20 12", "wh 3", "vw 7 li 40", "we", "go eck", "vw 4",
+                           "pr eck", "re 90 vw 3", "pe"};
+    model.Load(program);
+    ASSERT_FALSE(model.LastRunError());
+    model.View().ZoomScale = 2.19;
+    model.MoveArcPoint(1, ArcVia, {10, 10});  // a drag's reshaping, dropped by the rebuild
+    model.Rebuild();
+    DrawingModel fresh;
+    fresh.View().ZoomScale = 2.19;
+    fresh.Load(program);
+    ASSERT_EQ(model.ElementCount(), fresh.ElementCount());
+    for (int i = 0; i < model.ElementCount(); ++i) {
+        const TDrawCommand &a = model.Elements()[size_t(i)], &b = fresh.Elements()[size_t(i)];
+        EXPECT_EQ(a.Cmd, b.Cmd) << i;
+        EXPECT_EQ(a.Arg3, b.Arg3) << i;
+        EXPECT_EQ(a.EndPos, b.EndPos) << i;
+        EXPECT_EQ(a.HeadingBefore, b.HeadingBefore) << i;
+        EXPECT_EQ(a.Shape.P1, b.Shape.P1) << i;
+        EXPECT_EQ(a.Shape.P2, b.Shape.P2) << i;
+        EXPECT_EQ(a.Shape.Index, i);
+    }
+    EXPECT_EQ(model.EndPoint(), fresh.EndPoint());
+    // A changed program is run again.
+    model.DrawingProgram().Lines[0] = "zp 12 5";
+    model.Rebuild();
+    EXPECT_EQ(model.Elements()[0].EndPos, (PointF{12, 5}));
+}

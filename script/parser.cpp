@@ -386,6 +386,9 @@ PreparedProgram PrepareProgram(std::vector<std::string> lines, CommandTable& tab
     p.expandError = e.err;
     if (e.err != ExpandOk)
         return p;
+    // The expanded text holds everything now; a large program need not be
+    // in memory three times while it is split again.
+    std::vector<std::string>().swap(lines);
     for (char& c : e.text)
         if (c == ',')
             c = '.';

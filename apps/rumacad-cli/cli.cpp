@@ -331,7 +331,7 @@ private:
             m_err << "rumacad-cli: reading the program file " << path << " failed\n";
             return false;
         }
-        m_lines = common::SplitLines(ss.str());
+        m_lines = common::SplitLines(std::move(ss).str());
         // Programs of the older kind are DOS text: their umlauts are those of
         // code page 850, as RumaCAD converts them on opening.
         std::string ext = path.size() >= 4 ? common::LowerAscii(path.substr(path.size() - 4)) : std::string();
@@ -371,7 +371,8 @@ private:
     // printed) when the program is refused.
     bool Prepare(std::vector<std::string>& out)
     {
-        PreparedProgram p = PrepareProgram(m_lines, Vocabulary(), m_words);
+        // Every command prepares once and reads the file's lines no more.
+        PreparedProgram p = PrepareProgram(std::move(m_lines), Vocabulary(), m_words);
         if (!p.check.ok) {
             PrintCheckError(p.check);
             return false;
@@ -388,6 +389,16 @@ private:
     {
         TProg prog;
         prog.AddLines(lines);
+        return prog;
+    }
+    // Large programs are not copied once more.
+    static TProg Load(std::vector<std::string>&& lines)
+    {
+        TProg prog;
+        prog.Lines.reserve(lines.size());
+        for (std::string& l : lines)
+            prog.AddLine(std::move(l));
+        lines.clear();
         return prog;
     }
 
@@ -421,7 +432,7 @@ private:
         } else if (!Prepare(lines)) {
             return 1;
         }
-        TProg prog = Load(lines);
+        TProg prog = Load(std::move(lines));
         Interpreter interp;
         int i = 0;
         std::string row;
@@ -448,7 +459,7 @@ private:
         std::vector<std::string> lines;
         if (!Prepare(lines))
             return 1;
-        TProg prog = Load(lines);
+        TProg prog = Load(std::move(lines));
         Interpreter interp;
         RunError e = absolute ? interp.ToAbsolute(prog) : interp.MergeRun(prog);
         if (e) {
@@ -476,7 +487,7 @@ private:
         std::vector<std::string> lines;
         if (!Prepare(lines))
             return 1;
-        TProg prog = Load(lines);
+        TProg prog = Load(std::move(lines));
         Interpreter interp;
         if (RunError e = interp.RunSilently(prog)) {
             m_out << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';

@@ -207,12 +207,13 @@ void DrawingTools::LinePress(PointI p)
     m_overlay.Clear();
     m_overlay.bands.push_back(LineBand(m_bandStart, m_bandEnd));
     m_running = true;
+    m_runningTool = m_tool;
     RefreshPanel(p);
 }
 
 void DrawingTools::LineMove(PointI p)
 {
-    if (!m_running)
+    if (!m_running || m_runningTool != ToolLine)
         return;
     m_bandEnd = m_model.View().SnapPixel(p);
     m_overlay.Clear();
@@ -279,6 +280,7 @@ void DrawingTools::ArcPress(PointI p)
     m_bandStart = m_anchor;
     m_bandEnd = p;
     m_running = true;
+    m_runningTool = m_tool;
     SetArcPreview();
     RefreshPanel(p);
 }
@@ -350,6 +352,7 @@ void DrawingTools::DragPress(PointI p)
     m_nextIndex = hit.kind == 3 ? m_model.NextPathElement(m_dragIndex) : -1;
     m_anchor = m_saved.Shape.P1;
     m_running = true;
+    m_runningTool = m_tool;
     m_band1 = m_saved.Shape;
     if (hit.kind == 3) {
         if (m_saved.Cmd == CmdBogen && m_model.MoveArcPoint(m_dragIndex, ArcEnd, hit.at))
@@ -375,9 +378,19 @@ void DrawingTools::DragPress(PointI p)
     DragPanel();
 }
 
+bool DrawingTools::Dragging(int tool) const
+{
+    // The flag survives tool changes; the press that set it names the tool,
+    // and the elements it grabbed must still be there.
+    if (!m_running || m_runningTool != tool)
+        return false;
+    const int n = m_model.ElementCount();
+    return m_dragIndex >= 0 && m_dragIndex < n && m_nextIndex < n;
+}
+
 void DrawingTools::DragMove(PointI p)
 {
-    if (!m_running)
+    if (!Dragging(ToolDrag))
         return;
     const PointI sp = m_model.View().SnapPixel(p);
     m_overlay.squareAt = sp;
@@ -411,8 +424,11 @@ void DrawingTools::DragMove(PointI p)
 
 void DrawingTools::DragRelease(PointI p)
 {
-    if (!m_running)
+    if (!Dragging(ToolDrag)) {
+        if (m_runningTool == ToolDrag)
+            m_running = false;
         return;
+    }
     m_running = false;
     m_overlay.Clear();
     const int i = m_dragIndex;
@@ -563,11 +579,12 @@ void DrawingTools::BendPress(PointI p)
     m_hitKind = 2;
     m_nextIndex = -1;
     m_running = true;
+    m_runningTool = m_tool;
 }
 
 void DrawingTools::BendMove(PointI p)
 {
-    if (!m_running)
+    if (!Dragging(ToolBend))
         return;
     const PointI sp = m_model.View().SnapPixel(p);
     m_overlay.squareAt = sp;
@@ -579,8 +596,11 @@ void DrawingTools::BendMove(PointI p)
 
 void DrawingTools::BendRelease(PointI p)
 {
-    if (!m_running)
+    if (!Dragging(ToolBend)) {
+        if (m_runningTool == ToolBend)
+            m_running = false;
         return;
+    }
     m_running = false;
     m_overlay.Clear();
     const int i = m_dragIndex;
@@ -686,7 +706,7 @@ void DrawingTools::RefreshPanel(PointI pointer)
         m_panel.rel2y = PanelNumber(m2.b);
     };
     constexpr int D = CoordinatePanel::kDashes;
-    if (m_tool == ToolLine && m_running) {
+    if (m_tool == ToolLine && m_running && m_runningTool == ToolLine) {
         const PointF s = v.PixelToModel(m_bandStart), e = v.PixelToModel(m_bandEnd);
         const PointF last = v.PixelToModel(m_lastPoint), p = v.PixelToModel(pointer);
         set(PanelLine, kLabelLength, kLabelDirection, kLabelDx, kLabelDy, LineMeasure(s, e), {p.X - last.X, p.Y - last.Y});
@@ -694,7 +714,7 @@ void DrawingTools::RefreshPanel(PointI pointer)
         const PointF s = v.PixelToModel(m_bandStart), e = v.PixelToModel(m_bandEnd);
         Measure m = m_arcStage == 2 ? ArcMeasure(s, v.PixelToModel(m_via), e) : Measure{Distance(s, e) / 2, 180};
         set(PanelArc, kLabelRadius, kLabelDirection, D, D, m, {});
-    } else if ((m_tool == ToolDrag || m_tool == ToolBend) && m_running) {
+    } else if ((m_tool == ToolDrag || m_tool == ToolBend) && Dragging(m_tool)) {
         const TDrawCommand& c = m_model.Elements()[size_t(m_dragIndex)];
         const bool arcI = c.Cmd == CmdBogen;
         const PointF p = v.PixelToModel(pointer);

@@ -90,6 +90,7 @@ private:
     void BendMove(script::PointI p);
     void BendRelease(script::PointI p);
     void MarkPress(const PointerEvent& e);
+    bool Dragging(int tool) const;
 
     script::PointI TurtlePixel() const;
     script::PointF ReleasedPoint(script::PointI p) const;  // snapped, rounded to 0.01
@@ -109,6 +110,7 @@ private:
     bool m_editFocus = false;
 
     bool m_running = false;
+    int m_runningTool = ToolNone;  // whose press set m_running
     bool m_ignoreRelease = false;  // the release of a double click
     bool m_started = false;        // a line or arc was started since the window was shown
     script::PointI m_anchor;       // start of the main rubber band, for the Shift constraint

@@ -337,3 +337,25 @@ INSTANTIATE_TEST_SUITE_P(Values, PanelNumbers,
                                          PanelCase{99.96, "100,0"}, PanelCase{123.46, "123,5"},
                                          PanelCase{1234.5, "1234,"}, PanelCase{-7.5, " -7,5"},
                                          PanelCase{-12.34, "-12,3"}, PanelCase{-0.04, "000,0"}));
+
+TEST_F(Tools, AnOperationStartedByAnotherToolOrOnVanishedElementsIsNotContinued)
+{
+    Load({"zumpunkt 10  0", "zumpunkt 20  0"});
+    // An arc begun, then the drag tool: its moves and release grab nothing.
+    tools.SelectTool(ToolArc);
+    Event(PointerEvent::Press, Px({30, 10}));
+    tools.SelectTool(ToolDrag);
+    Event(PointerEvent::Move, Px({31, 10}), false, true);
+    Event(PointerEvent::Release, Px({31, 10}));
+    EXPECT_EQ(model.Lines(), (Lines{"zumpunkt 10  0", "zumpunkt 20  0"}));
+    tools.SelectTool(ToolArc);
+    EXPECT_EQ(tools.ArcStage(), 1) << "the half-drawn arc survives the tool change";
+    // A drag whose elements are gone before the pointer moves.
+    tools.SelectTool(ToolDrag);
+    Event(PointerEvent::Press, Px({20, 0}));
+    model.Load({});
+    Event(PointerEvent::Move, Px({25, 5}), false, true);
+    Event(PointerEvent::Release, Px({25, 5}));
+    EXPECT_TRUE(model.Lines().empty());
+    EXPECT_FALSE(tools.Running());
+}

@@ -13,22 +13,20 @@ double RoundHalfEven(double x)
 
 double DrawingView::PixelToModelX(std::int32_t px) const
 {
-    return Snap(px / ZoomScale / ScaleX + ScrollX);
+    return Snap(px / Zoom() / (ScaleX != 0 ? ScaleX : 1) + ScrollX);
 }
 
 double DrawingView::PixelToModelY(std::int32_t py) const
 {
-    return Snap((double(Height) - py) / ZoomScale / ScaleY + ScrollY);
+    return Snap((double(Height) - py) / Zoom() / (ScaleY != 0 ? ScaleY : 1) + ScrollY);
 }
 
 double DrawingView::EffectiveSnap() const
 {
-    if (!(ZoomScale > 0))
-        return SnapDistance;
     // One pixel's model size. Below one pixel per millimetre the whole
     // pixels per millimetre are 0; the pixel itself is then the step.
-    const double whole = std::trunc(ZoomScale);
-    const double t = whole >= 1 ? 1.0 / whole : 1.0 / ZoomScale;
+    const double whole = std::trunc(Zoom());
+    const double t = whole >= 1 ? 1.0 / whole : 1.0 / Zoom();
     if (SnapDistance != 0 && t < SnapDistance)
         return SnapDistance;
     return RoundHalfEven(100 * t) / 100;

@@ -30,8 +30,8 @@ public:
     double SnapDistance = 0; // mm; 0 = only the pixel grid
     int PointSize = 3;       // half side of a point mark, pixels
 
-    std::int32_t ModelToPixelX(double x) const { return PixelRound((x - ScrollX) * ZoomScale); }
-    std::int32_t ModelToPixelY(double y) const { return PixelRound(Height - (y - ScrollY) * ZoomScale); }
+    std::int32_t ModelToPixelX(double x) const { return PixelRound((x - ScrollX) * Zoom()); }
+    std::int32_t ModelToPixelY(double y) const { return PixelRound(Height - (y - ScrollY) * Zoom()); }
     script::PointI ModelToPixel(script::PointF p) const { return {ModelToPixelX(p.X), ModelToPixelY(p.Y)}; }
     // Snapped model point under a pixel.
     double PixelToModelX(std::int32_t px) const;
@@ -45,6 +45,10 @@ public:
     std::int32_t SnapPixelX(std::int32_t px) const;
     std::int32_t SnapPixelY(std::int32_t py) const;
     script::PointI SnapPixel(script::PointI p) const { return {SnapPixelX(p.X), SnapPixelY(p.Y)}; }
+
+    // A zoom of 0 (a view factor of 0) or worse maps every point onto one
+    // pixel and back to no number at all; such a view works at 1 pixel per mm.
+    double Zoom() const { return ZoomScale > 0 && ZoomScale < 1e9 ? ZoomScale : 1.0; }
 
     // Outlines of elements are built through this view.
     script::PointI ToPixel(script::PointF mm) const override { return ModelToPixel(mm); }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace ruma::drawing;
 
 TEST(DrawingView, PixelsRoundHalfToEvenWithYDownwards)
@@ -61,4 +63,16 @@ TEST(DrawingView, SnapPixelIsThePixelOfTheSnappedPoint)
     v.ZoomScale = 250;
     v.SnapDistance = 0;
     EXPECT_EQ(v.SnapPixelX(27), 27);
+}
+
+TEST(DrawingView, UnusableZoomWorksAtOnePixelPerMillimetre)
+{
+    DrawingView v;
+    v.Height = 100;
+    for (double zoom : {0.0, -2.0, std::numeric_limits<double>::quiet_NaN()}) {
+        v.ZoomScale = zoom;
+        EXPECT_EQ(v.ModelToPixelX(7), 7);
+        EXPECT_DOUBLE_EQ(v.PixelToModelY(90), 10);
+        EXPECT_DOUBLE_EQ(v.EffectiveSnap(), 1);
+    }
 }

@@ -87,12 +87,22 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     std::error_code ec;
     fs::path target(path);
     if (fs::is_symlink(target, ec)) {
+        // Written through the link to its file, so the link stays; a link
+        // to nothing is refused rather than replaced by a file.
         fs::path resolved = fs::canonical(target, ec);
-        if (!ec)
-            target = resolved;
+        if (ec)
+            return fail("the symbolic link points to no file");
+        target = resolved;
     }
-    if (fs::is_directory(target, ec))
-        return fail("is a folder");
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            return fail("is a folder");
+        // A device or a pipe would be replaced by a plain file, and what
+        // it stood for lost.
+        if (!S_ISREG(existing.st_mode))
+            return fail("not a regular file");
+    }
     // A file the user made read-only stays as it is, as it would on writing in place.
     if (fs::exists(target, ec) && ::access(target.c_str(), W_OK) != 0)
         return fail(Errno());

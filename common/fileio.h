@@ -22,7 +22,9 @@ FileBytes ReadWholeFile(const std::string& path, std::size_t maxBytes);
 // Writes bytes to a temporary file in the target's folder, flushes it to disk
 // and renames it over path. The old file (and its permissions) stays intact
 // until the new one is complete; a symbolic link is followed, so the file it
-// points to is replaced rather than the link. False with a reason on failure.
+// points to is replaced rather than the link. Anything but a regular file
+// (a device, a pipe, a folder, a link to nothing) is refused. False with a
+// reason on failure.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
 
 }  // namespace ruma::common

@@ -257,6 +257,8 @@ LinkResult ControllerLink::WriteStream(const PreparedTransfer& program)
         return true;
     };
     for (const ProgramRecord& r : program.records) {
+        if (cancelled && cancelled())
+            return {TextCutStopped, {}};
         const size_t len = RecordBytes(r.type);
         std::memcpy(m_send.data() + buffered, stream.data() + next, len);
         buffered += len;
@@ -289,6 +291,8 @@ LinkResult ControllerLink::WaitIdleImpl()
     std::int64_t lastAnswer = start;
     for (;;) {
         m_clock->Pause(100);
+        if (cancelled && cancelled())
+            return {TextCutStopped, {}};
         const int got = Ask(CmdStatus, kStatusReply);
         const std::int64_t now = m_clock->NowMs();
         if (got == kExchangePortFailed)
@@ -331,6 +335,8 @@ LinkResult ControllerLink::SendProgram(const std::vector<std::string>& programLi
     if (got < kValueReply)
         return {TextLinkNoAnswer, {}};
     const std::int32_t held = ReplyValue(std::span(m_receive).first(kValueReply));
+    if (!PlausibleRecordCount(held))
+        return {TextLinkImplausible, {std::to_string(held)}};
     if (held != static_cast<std::int64_t>(records))
         return {TextLinkIncomplete, {std::to_string(held), std::to_string(records)}};
     return LinkResult::Ok();
@@ -338,9 +344,10 @@ LinkResult ControllerLink::SendProgram(const std::vector<std::string>& programLi
 
 int ControllerLink::ProgramLength()
 {
-    if (Command(CmdLength, kValueReply) < 0)
-        return 0;
-    return ReplyValue(std::span(m_receive).first(kValueReply));
+    if (Command(CmdLength, kValueReply) != kValueReply)
+        return -1;
+    const std::int32_t v = ReplyValue(std::span(m_receive).first(kValueReply));
+    return PlausibleRecordCount(v) ? v : -2;
 }
 
 ControllerLink::ProgressReading ControllerLink::ReadProgress()

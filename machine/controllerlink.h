@@ -37,7 +37,15 @@ enum ControllerLinkText : int {
     TextLinkNotOpen = 814,        // no port open
     TextCutLinkLost = 815,        // the cut ended because the link was lost
     TextCutStopUnconfirmed = 816, // the stop command got no reply
+    TextCutStopped = 893,         // the operator stopped it
+    TextLinkImplausible = 824,    // %1 the reply that cannot be true
+    TextLinkSilent = 825,         // the controller stopped answering
 };
+
+// Record counts and positions beyond this cannot come from a program the
+// link can send (its stream is limited to 100 MB, at least 10 bytes a record).
+inline constexpr std::int32_t kMaxPlausibleRecords = 10'000'000;
+inline bool PlausibleRecordCount(std::int64_t v) { return v >= 0 && v <= kMaxPlausibleRecords; }
 
 // What the tester window shows while the link works. Called on the
 // user-interface thread; texts are UTF-8, program lines Windows-1252.
@@ -115,6 +123,8 @@ public:
     // controller stops answering for 3 s or stays busy for 60 s.
     LinkResult WaitIdle();
 
+    // The records the controller holds; -1 without a whole reply, -2 when the
+    // reply cannot be true.
     int ProgramLength();
     // The record being executed; -1 when the port is unusable.
     int Progress();
@@ -153,6 +163,10 @@ public:
     // Limits of the waits (tests shorten them).
     int idleNoReplyLimitMs = 3000;
     int idleBusyLimitMs = 60000;
+
+    // Asked between the pieces of a transfer and the polls of a wait; true
+    // ends them with TextCutStopped (Ctrl+C, a window's stop button).
+    std::function<bool()> cancelled;
 
 private:
     class Guard;

@@ -3,6 +3,7 @@
 // the user-interface thread; waits inside Write and Read let the
 // application's event loop run, as the link's own pauses do.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -21,7 +22,10 @@ struct ReadTimeouts {
 // The time-outs set before every write: 50 ms between bytes, 50 ms a byte
 // plus 50 ms in all, for reads and writes alike.
 inline ReadTimeouts ReadTimeoutsFor(std::size_t bytes) { return {50, static_cast<int>(50 * bytes + 50)}; }
-inline int WriteTimeoutFor(std::size_t bytes) { return static_cast<int>(50 * bytes + 50); }
+// At 57600 baud a 254-byte piece takes 49 ms; a device that takes none of
+// it for 2 s is gone, and waiting 50 ms a byte would leave the user 13 s
+// in front of a silent machine for every piece.
+inline int WriteTimeoutFor(std::size_t bytes) { return static_cast<int>(std::min<std::size_t>(50 * bytes + 50, 2000)); }
 
 class ControllerTransport {
 public:

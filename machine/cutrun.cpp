@@ -52,6 +52,10 @@ CutResult CutRun::Cut(script::TProg& prog)
     e.BeginRun();
 
     prog.Reset();
+    // A loop that makes no command still lets a stop through.
+    prog.Interrupted = [&e] { return e.PollStop(); };
+    // Messages name the line of the program the user wrote.
+    auto lineName = [&prog](int line) { return std::to_string(prog.OriginOf(line) + 1); };
     while (!e.PollStop() && !prog.AtEnd()) {
         script::TDrawCommand c = prog.NextCommand();
         if (prog.Error)
@@ -61,22 +65,29 @@ CutResult CutRun::Cut(script::TProg& prog)
         const PointF p0 = t.Position;
         m_drawing.Execute(c, true);
         const PointF p1 = t.Position;
+        if (!std::isfinite(p1.X) || !std::isfinite(p1.Y) || !std::isfinite(t.Heading)) {
+            // Overflowed numbers are no place to move to; the machine stays.
+            r.errorLine = prog.OriginOf(c.LineNo);
+            r.error = {script::TextNotFinite, {lineName(c.LineNo)}};
+            break;
+        }
         const DrawingTurtle before{p0, t.Reference, t.ScaleX, t.ScaleY, t.LastStep};
         t.Position = p0;
         e.ExecuteOnMachine(c, before);
         t.Position = p1;
         if (m.OutOfReach) {
-            r.errorLine = c.LineNo;
-            r.error = {TextTooFar, {std::to_string(c.LineNo + 1), Millimetres(m.OutOfReachMm)}};
+            r.errorLine = prog.OriginOf(c.LineNo);
+            r.error = {TextTooFar, {lineName(c.LineNo), Millimetres(m.OutOfReachMm)}};
         }
         if (m_onCommand)
             m_onCommand(c, p1);
     }
     // A stop inside the last command also leaves the program at its end;
     // only a run without a stop counts as cut.
-    r.completed = prog.AtEnd() && !m.StopRequested && !prog.Error;
+    prog.Interrupted = nullptr;
+    r.completed = prog.AtEnd() && !m.StopRequested && !prog.Error && !r.error;
     if (prog.Error) {
-        const std::string line = std::to_string(prog.Error.line + 1);
+        const std::string line = lineName(prog.Error.line);
         r.error = prog.Error.message == script::TextTooManyCommands
                       ? MachineError{prog.Error.message, {std::to_string(prog.MaxCommands), line}}
                       : MachineError{prog.Error.message, {line}};
@@ -86,8 +97,10 @@ CutResult CutRun::Cut(script::TProg& prog)
     if (!r.error)
         r.error = e.Error();
     r.drawingEnd = m_drawing.Turtle().Position;
-    r.endX = m.EnginePosX;
-    r.endY = m.EnginePosY;
+    // A stop inside a move leaves the motors short of the move's target:
+    // the end is where they are.
+    r.endX = r.completed ? m.EnginePosX : double(m.MachinePosX);
+    r.endY = r.completed ? m.EnginePosY : double(m.MachinePosY);
     r.machineEnd = {m.MachinePosX, m.MachinePosY};
     r.steps = e.StepsMade();
     r.cutSpeed = s.CutSpeed;

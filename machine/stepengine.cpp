@@ -23,7 +23,7 @@ StepEngine::StepEngine(const TSettings& settings, PortIO& port, StepClock& clock
       m_port(port),
       m_clock(clock),
       m_input(input),
-      m_driver(m_s, port),
+      m_driver(m_s, m_port),
       m_planner(m_s, m_m, *this),
       m_layout(PhaseLayoutFor(settings.MachineType, settings.InterfaceType))
 {
@@ -149,6 +149,8 @@ void StepEngine::MachineStart(std::uint16_t base)
 
 void StepEngine::BeginRun()
 {
+    // From here the outputs may be on until OutputsOff.
+    m_port.Arm();
     m_r.LimitBlockX = m_r.LimitBlockY = 0;
     m_r.LimitDebounceX = m_r.LimitDebounceY = 10;
     m_m.StopRequested = false;
@@ -168,9 +170,36 @@ void StepEngine::SetPauseHandler(std::function<void(const std::string&)> h)
 
 bool StepEngine::PollStop()
 {
-    if (m_stopRequest.load(std::memory_order_relaxed))
+    if (m_m.StopRequested)
+        return true;
+    if (m_stopRequest.load(std::memory_order_relaxed)) {
         Stop(StopCause::Operator);
+        return true;
+    }
+    // Between commands that make no step (or inside a loop that makes
+    // none) the keys and the emergency input are looked at as often as
+    // between steps, so a stop never waits for the next step.
+    // A clock that only moves with the waits (the simulation) is helped by
+    // a count of the calls; looking more often costs next to nothing.
+    const Nanos now = m_clock.Now();
+    if (now - m_lastLook < StepNanos(m_m.CurrentDelay ? m_m.CurrentDelay : m_m.TargetDelay) && ++m_pollsSinceLook < 16)
+        return false;
+    m_pollsSinceLook = 0;
+    m_lastLook = now;
+    std::uint64_t period = m_m.CurrentDelay;
+    if (!TakeInput(period))
+        return true;
+    if (EmergencyActive())
+        Stop(StopCause::Emergency);
     return m_m.StopRequested;
+}
+
+bool StepEngine::EmergencyActive()
+{
+    if (m_s.EmergencyInput == 0)
+        return false;
+    const bool bit = (m_port.Read(static_cast<std::uint16_t>(m_s.PortAddress + 1)) & 0x20) != 0;
+    return m_s.EmergencyInput == 1 ? !bit : bit;
 }
 
 void StepEngine::Reschedule()
@@ -181,7 +210,12 @@ void StepEngine::Reschedule()
 void StepEngine::OutputsOff()
 {
     m_r.OutputByte = 0;
+    // Recorded each time, so that a process that dies in the next run
+    // replays exactly these writes (see outputguard.h).
+    m_port.BeginOffSequence();
     m_driver.WriteOutputs(0);
+    m_port.EndOffSequence();
+    m_port.Disarm();
 }
 
 // --- the step routine ---------------------------------------------------------
@@ -254,12 +288,9 @@ void StepEngine::MachineStep(int sx, int sy)
     if (sy != 0)
         Advance(1, sy);
 
-    if (m_s.EmergencyInput != 0) {
-        const bool bit = (m_port.Read(static_cast<std::uint16_t>(m_s.PortAddress + 1)) & 0x20) != 0;
-        if (m_s.EmergencyInput == 1 ? !bit : bit) {
-            Stop(StopCause::Emergency);
-            return;
-        }
+    if (EmergencyActive()) {
+        Stop(StopCause::Emergency);
+        return;
     }
 
     if (!Wait(period))
@@ -339,6 +370,7 @@ void StepEngine::ChangeSpeed(int delta)
 // One look at the operator per wait. False when the run is to stop.
 bool StepEngine::TakeInput(std::uint64_t& periodTicks)
 {
+    m_lastLook = m_clock.Now();
     if (m_stopRequest.load(std::memory_order_relaxed)) {
         Stop(StopCause::Operator);
         return false;

@@ -11,6 +11,7 @@
 #include "machine/interfacedriver.h"
 #include "machine/motionplanner.h"
 #include "machine/operatorinput.h"
+#include "machine/outputguard.h"
 #include "machine/phaselayout.h"
 #include "machine/portio.h"
 #include "machine/settings.h"
@@ -88,8 +89,9 @@ public:
     // Clears the stop state and the limit bookkeeping for a new run, and
     // starts the step schedule now.
     void BeginRun();
-    // Takes a stop asked for by another thread now (between commands that
-    // make no steps); true when the run is to stop.
+    // Between commands that make no steps: takes a stop asked for by
+    // another thread, and looks at the keys and the emergency input once a
+    // step period; true when the run is to stop.
     bool PollStop();
     // Restarts the step schedule now (after a pause of the run).
     void Reschedule();
@@ -136,9 +138,12 @@ private:
     void ApplySpeed(std::uint16_t v);
     Nanos StepNanos(std::uint64_t periodTicks) const;
     bool CheckFailure();
+    bool EmergencyActive();
 
     TSettings m_s;
-    PortIO& m_port;
+    // Every byte reaches the port through the guard (declared before the
+    // driver, which writes through it).
+    OutputGuard m_port;
     StepClock& m_clock;
     OperatorInput& m_input;
     MotionState m_m;
@@ -156,6 +161,8 @@ private:
     // really written.
     Nanos m_ideal = 0;
     Nanos m_lastWrite = 0;
+    Nanos m_lastLook = 0;  // when the operator input was last looked at
+    unsigned m_pollsSinceLook = 0;
 
     std::function<void(const std::string&)> m_pause;
     std::string m_pauseText;

@@ -11,6 +11,7 @@
 #include "mainwindow/sampledlg.h"
 #include "production/benutzerdlg.h"
 #include "production/usergroups.h"
+#include "script/parser.h"
 #include "script/programfile.h"
 
 #include <QAction>
@@ -1035,6 +1036,17 @@ bool TRumaScriptForm::OpenViaDialog()
     return OpenFile(path);
 }
 
+// A refused program file's message: its file and the limit or the reason.
+static QString ProgramFileMessage(int message, const QString& file, const QString& reason)
+{
+    switch (message) {
+    case script::TextProgramTooLarge: return Text(message).arg(file).arg(script::kMaxProgramBytes >> 20);
+    case script::TextProgramTooManyLines: return Text(message).arg(file).arg(script::kMaxProgramLines);
+    case script::TextProgramNotText: return Text(message).arg(file);
+    default: return Text(message).arg(file, reason);
+    }
+}
+
 bool TRumaScriptForm::OpenFile(const QString& path)
 {
     script::ProgramLoadOptions o;
@@ -1043,8 +1055,7 @@ bool TRumaScriptForm::OpenFile(const QString& path)
     script::OpenResult r = script::OpenProgram(path.toStdString(), o);
     if (!r.ok) {
         if (r.message)
-            showMessage(Text(r.message).arg(path, FromAnsi(r.reason)).arg(script::kMaxProgramBytes >> 20),
-                        common::MsgError, common::BtnOk);
+            showMessage(ProgramFileMessage(r.message, path, FromAnsi(r.reason)), common::MsgError, common::BtnOk);
         return false;
     }
     if (!r.program.missingVocabulary.empty())
@@ -1131,7 +1142,7 @@ void TRumaScriptForm::AppendFile()
     script::AppendResult r = script::AppendProgram(lines, file.toStdString(), o);
     if (!r.ok) {
         if (r.message)
-            showMessage(Text(r.message).arg(file, FromAnsi(r.reason)).arg(script::kMaxProgramBytes >> 20),
+            showMessage(ProgramFileMessage(r.message, file, FromAnsi(r.reason)),
                         r.message == script::TextOutsideGroupFolder ? common::MsgError : common::MsgWarning,
                         common::BtnOk);
         return;
@@ -1151,7 +1162,7 @@ void TRumaScriptForm::ImportLintraFile()
         if (r.message == script::TextLintraOutOfRange)
             text = text.arg(r.badLine);
         else
-            text = text.arg(file, FromAnsi(r.reason)).arg(script::kMaxProgramBytes >> 20);
+            text = ProgramFileMessage(r.message, file, FromAnsi(r.reason));
         showMessage(text, common::MsgError, common::BtnOk);
         return;
     }

@@ -1,5 +1,8 @@
 #include "interpreter.h"
 
+#include "script/parser.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace ruma::script {
@@ -128,6 +131,15 @@ void Interpreter::Execute(TDrawCommand& c, bool show)
         m_observer->CoordinatesChanged(t.Position, t.Heading);
 }
 
+RunError Interpreter::CheckFinite(const TDrawCommand& c, const TProg& prog) const
+{
+    // Numbers that overflowed would be written as "inf", read back as 0 and
+    // cut as a move that never happens.
+    if (std::isfinite(m_turtle.Position.X) && std::isfinite(m_turtle.Position.Y) && std::isfinite(m_turtle.Heading))
+        return {};
+    return {TextNotFinite, prog.OriginOf(c.LineNo)};
+}
+
 RunError Interpreter::RunSilently(TProg& prog, const std::function<void(const TDrawCommand&)>& afterEach)
 {
     if (prog.Lines.empty())
@@ -135,21 +147,25 @@ RunError Interpreter::RunSilently(TProg& prog, const std::function<void(const TD
     m_elements.clear();
     // A prepared program runs about one element per line; reserving that
     // saves moving millions of elements while the list grows.
-    m_elements.reserve(prog.Lines.size() + 1);
+    m_elements.reserve(static_cast<size_t>(std::min<long long>(static_cast<long long>(prog.Lines.size()) + 1, prog.MaxElements)));
     ResetTurtle();
     prog.Reset();
     while (!prog.AtEnd()) {
         TDrawCommand c = prog.NextCommand();
         if (prog.Error)
             break;
+        if (static_cast<long long>(m_elements.size()) >= prog.MaxElements)
+            return {TextTooManyElements, prog.OriginOf(c.LineNo)};
         c.BuildOutline(m_turtle.Position, *m_view);
         c.Shape.Index = static_cast<std::int32_t>(m_elements.size());
         m_elements.push_back(std::move(c));
         Execute(m_elements.back(), false);
+        if (RunError e = CheckFinite(m_elements.back(), prog))
+            return e;
         if (afterEach)
             afterEach(m_elements.back());
     }
-    return prog.Error;
+    return {prog.Error.message, prog.Error ? prog.OriginOf(prog.Error.line) : -1};
 }
 
 bool Interpreter::StepProgram(TProg& prog, std::string* lastText)
@@ -173,20 +189,36 @@ bool Interpreter::StepProgram(TProg& prog, std::string* lastText)
 namespace {
 
 // The lines a rewrite produces, as a program that can be assigned back.
+// Each line written remembers the line of the source it came from (through
+// the source's own origins when it was rewritten itself).
 struct Writer {
-    explicit Writer(const CommandTable& table) : out(table), table(&table) {}
-    void Line(std::string text) { out.AddLine(std::move(text)); }
-    void Command(const TDrawCommand& c) { Line(FormatCommand(c, *table)); }
+    Writer(const CommandTable& table, const TProg& source) : out(table), table(&table), source(&source)
+    {
+        // The rewritten program keeps the guards of the one it replaces.
+        out.MaxCommands = source.MaxCommands;
+        out.MaxDepth = source.MaxDepth;
+        out.MaxElements = source.MaxElements;
+    }
+    void Line(std::string text, int sourceLine)
+    {
+        out.AddLine(std::move(text));
+        out.Origins.push_back(source->OriginOf(sourceLine));
+    }
+    void Command(const TDrawCommand& c) { Line(FormatCommand(c, *table), c.LineNo); }
+    bool Full() const { return out.Count() > source->MaxElements; }
     void TrimTrailingEmpty()
     {
-        while (out.Count() > 1 && out.Lines.back().empty())
+        while (out.Count() > 1 && out.Lines.back().empty()) {
             out.Lines.pop_back();
+            out.Origins.pop_back();
+        }
         out.MainEnd = std::min(out.MainEnd, out.Count());
         if (out.Procedures.empty())
             out.MainEnd = out.Count();
     }
     TProg out;
     const CommandTable* table;
+    const TProg* source;
 };
 
 bool Mergeable(TDrawCommand& held, const TDrawCommand& c)
@@ -210,29 +242,39 @@ bool Mergeable(TDrawCommand& held, const TDrawCommand& c)
     }
 }
 
+// The result of a merge is flattened: loops and calls have been followed,
+// so their words would only run them a second time. A loop head written
+// without its end word (which the run consumes) would not run at all.
 bool NeverWritten(int cmd)
 {
-    return cmd == CmdProzedur || cmd == CmdProzedurEnde || cmd == CmdAusfuehren || cmd == CmdCallByName;
+    return cmd == CmdProzedur || cmd == CmdProzedurEnde || cmd == CmdAusfuehren || cmd == CmdCallByName ||
+           cmd == CmdWiederhole || cmd == CmdWiederholeEnde;
+}
+
+bool ArgsFinite(const TDrawCommand& c)
+{
+    return std::isfinite(c.Arg1) && std::isfinite(c.Arg2) && std::isfinite(c.Arg3) && std::isfinite(c.Arg4);
 }
 
 }  // namespace
 
 RunError Interpreter::MergeRun(TProg& prog)
 {
-    Writer w(*m_table);
+    Writer w(*m_table, prog);
     ResetTurtle();
     prog.Reset();
     auto writeHeld = [&](const TDrawCommand& h) {
         if (h.Cmd == CmdNone)
-            w.Line({});
+            w.Line({}, h.LineNo);
         else if (!NeverWritten(h.Cmd))
             w.Command(h);
     };
     TDrawCommand held = prog.NextCommand();
     std::string pendingComment;
+    int pendingLine = held.LineNo;
     if (!prog.LastComment.empty()) {
         if (held.Cmd == CmdNone)
-            w.Line(prog.LastComment);
+            w.Line(prog.LastComment, held.LineNo);
         else
             pendingComment = prog.LastComment;
     }
@@ -245,22 +287,27 @@ RunError Interpreter::MergeRun(TProg& prog)
             writeHeld(held);
             held = std::move(c);
         }
+        if (!ArgsFinite(held))
+            return {TextNotFinite, prog.OriginOf(c.LineNo)};
         if (!pendingComment.empty()) {
-            w.Line(pendingComment);
+            w.Line(pendingComment, pendingLine);
             pendingComment.clear();
         }
         pendingComment = prog.LastComment;
+        pendingLine = c.LineNo;
         if (pendingBlank)
-            w.Line({});
+            w.Line({}, c.LineNo);
         pendingBlank = prog.BlankLineSeen;
+        if (w.Full())
+            return {TextTooManyElements, prog.OriginOf(c.LineNo)};
     }
     if (prog.Error)
-        return prog.Error;
+        return {prog.Error.message, prog.OriginOf(prog.Error.line)};
     w.TrimTrailingEmpty();
     if (held.Cmd > 0 && !NeverWritten(held.Cmd))
         w.Command(held);
     if (!pendingComment.empty())
-        w.Line(pendingComment);
+        w.Line(pendingComment, pendingLine);
     w.TrimTrailingEmpty();
     prog.Assign(w.out);
     return {};
@@ -270,18 +317,22 @@ RunError Interpreter::ToAbsolute(TProg& prog)
 {
     if (RunError e = MergeRun(prog))
         return e;
-    Writer w(*m_table);
+    Writer w(*m_table, prog);
     m_elements.clear();
     ResetTurtle();
     prog.Reset();
+    int lastLine = 0;
     while (!prog.AtEnd()) {
         if (prog.BlankLineSeen)
-            w.Line({});
+            w.Line({}, lastLine);
         TDrawCommand c = prog.NextCommand();
         if (prog.Error)
-            return prog.Error;
+            return {prog.Error.message, prog.OriginOf(prog.Error.line)};
+        lastLine = c.LineNo;
         c.BuildOutline(m_turtle.Position, *m_view);
         Execute(c, false);
+        if (RunError e = CheckFinite(c, prog))
+            return e;
         bool keep = true;
         switch (c.Cmd) {
         case CmdGerade:
@@ -313,6 +364,8 @@ RunError Interpreter::ToAbsolute(TProg& prog)
             break;
         }
         if (keep) {
+            if (!ArgsFinite(c))
+                return {TextNotFinite, prog.OriginOf(c.LineNo)};
             c.ArgKind = ArgKindOf(c.Cmd);
             c.BuildOutline(c.StartPos, *m_view);
             w.Command(c);
@@ -321,7 +374,9 @@ RunError Interpreter::ToAbsolute(TProg& prog)
         }
         // A comment is kept even when its command is dropped.
         if (!prog.LastComment.empty())
-            w.Line(prog.LastComment);
+            w.Line(prog.LastComment, c.LineNo);
+        if (w.Full())
+            return {TextTooManyElements, prog.OriginOf(c.LineNo)};
     }
     w.TrimTrailingEmpty();
     prog.Assign(w.out);

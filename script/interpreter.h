@@ -36,6 +36,8 @@ struct TurtleState {
 // The elements of one run in execution order.
 using ElementList = std::vector<TDrawCommand, BulkAllocator<TDrawCommand>>;
 
+inline constexpr long long kMaxElements = static_cast<long long>(kMaxElementBytes / sizeof(TDrawCommand));
+
 struct Extents {
     double MaxX = 0;
     double MaxY = 0;
@@ -58,6 +60,7 @@ public:
 
     // Runs the whole program into the element list. afterEach (optional)
     // sees each element right after it ran, with the turtle as it left it.
+    // Errors of runs and rewrites name lines through prog.OriginOf.
     RunError RunSilently(TProg& prog, const std::function<void(const TDrawCommand&)>& afterEach = {});
     // Runs with drawing up to and including the next moving command; false
     // once the program is at its end. lastText receives the command's text.
@@ -74,6 +77,8 @@ public:
     double TotalLength() const;
 
 private:
+    // The run error for a turtle that is no longer at a finite place.
+    RunError CheckFinite(const TDrawCommand& c, const TProg& prog) const;
     void SetHeading(double h);
     void Move(TDrawCommand& c, PointF to, bool show);
 

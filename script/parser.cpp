@@ -25,8 +25,10 @@ std::string_view NextWord(std::string_view& text, int& pos)
     return word;
 }
 
-bool ParseNumber(std::string_view s, double& value)
+bool ParseNumber(std::string_view s, double& value, bool* outOfRange)
 {
+    if (outOfRange)
+        *outOfRange = false;
     size_t i = 0;
     while (i < s.size() && s[i] == ' ')
         ++i;
@@ -67,6 +69,8 @@ bool ParseNumber(std::string_view s, double& value)
         bool tiny = num.find_first_of("eE") != std::string_view::npos &&
                     num.find('-', num.find_first_of("eE")) != std::string_view::npos;
         v = tiny ? 0.0 : (neg ? -1.0 : 1.0) * std::numeric_limits<double>::max();
+        if (outOfRange && !tiny)
+            *outOfRange = true;
     } else if (ec != std::errc() || ptr != num.data() + num.size()) {
         return false;
     }
@@ -116,7 +120,10 @@ LineCheck CheckLine(std::string_view line, const CommandTable& table, const Name
                     return fail(TextNumberExpected);
                 }
                 double v;
-                if (!ParseNumber(arg, v)) {
+                bool tooLarge = false;
+                // A number no double can hold would become infinite in the
+                // first sum it takes part in.
+                if (!ParseNumber(arg, v, &tooLarge) || tooLarge) {
                     r.errLen = static_cast<int>(arg.size());
                     return fail(TextInvalidNumber);
                 }
@@ -196,13 +203,18 @@ ProgramCheck CheckProgram(std::vector<std::string>& lines, CommandTable& table, 
 TDrawCommand ParseCommand(std::string_view& curText, int lineIndex, std::string& lastComment,
                           const CommandTable& table)
 {
-    TDrawCommand c;
     if (size_t star = curText.find('*'); star != std::string_view::npos) {
         lastComment.assign(curText.substr(star));
         curText = curText.substr(0, star);
     } else {
         lastComment.clear();
     }
+    return ParseCommandWords(curText, lineIndex, table);
+}
+
+TDrawCommand ParseCommandWords(std::string_view& curText, int lineIndex, const CommandTable& table)
+{
+    TDrawCommand c;
     int pos = 0;
     std::string_view word = NextWord(curText, pos);
     c.LineNo = lineIndex;
@@ -310,26 +322,44 @@ Expansion ExpandLoops(std::vector<std::string>& lines, const CommandTable& table
         pos = wordEnd;
         long long count = 0;
         if (!ParseCount(countWord, count))
-            return {{}, ExpandCountNotWhole};
+            return {{}, ExpandCountNotWhole, {}};
         if (count > 999)
-            return {{}, ExpandCountAbove999};
+            return {{}, ExpandCountAbove999, {}};
         size_t end = text.find(endWord, pos);
         if (end == std::string::npos)
-            return {{}, ExpandNoEnd};
+            return {{}, ExpandNoEnd, {}};
         long long copies = count > 0 ? count : 0;
         pieces.push_back({pos, end - pos, copies, true});
         resultSize += static_cast<size_t>(copies) * (end - pos + 2);
+        if (resultSize > kMaxExpandedBytes)
+            return {{}, ExpandTooLarge, {}};
         pos = end + endWord.size();
     }
     std::string result;
     result.reserve(resultSize);
+    // Each line of the result remembers the input line it starts in, so
+    // that a run-time error names the line the user wrote.
+    std::vector<std::int32_t> origins;
+    origins.push_back(0);
+    std::int32_t inputLine = 0;  // at the start of the piece
     for (const Piece& p : pieces) {
         std::string_view part(text.data() + p.begin, p.length);
+        std::int32_t breaks = 0;
+        for (size_t at = part.find("\r\n"); at != std::string_view::npos; at = part.find("\r\n", at + 2))
+            ++breaks;
         for (long long k = 0; k < p.copies; ++k) {
             result += part;
-            if (p.body)
+            std::int32_t line = inputLine;
+            for (size_t at = part.find('\n'); at != std::string_view::npos; at = part.find('\n', at + 1))
+                origins.push_back(++line);
+            if (p.body) {
                 result += "\r\n";
+                origins.push_back(k + 1 < p.copies ? inputLine : inputLine + breaks);
+            }
+            if (origins.size() > kMaxProgramLines)
+                return {{}, ExpandTooLarge, {}};
         }
+        inputLine += breaks;
     }
     // Drop the blank in front of every line break, in place.
     size_t out = 0;
@@ -340,6 +370,7 @@ Expansion ExpandLoops(std::vector<std::string>& lines, const CommandTable& table
     }
     result.resize(out);
     r.text = std::move(result);
+    r.origins = std::move(origins);
     return r;
 }
 
@@ -386,6 +417,8 @@ PreparedProgram PrepareProgram(std::vector<std::string> lines, CommandTable& tab
     p.expandError = e.err;
     if (e.err != ExpandOk)
         return p;
+    // The blank the expansion adds after the last line belongs to it.
+    const auto last = static_cast<std::int32_t>(lines.empty() ? 0 : lines.size() - 1);
     // The expanded text holds everything now; a large program need not be
     // in memory three times while it is split again.
     std::vector<std::string>().swap(lines);
@@ -393,6 +426,10 @@ PreparedProgram PrepareProgram(std::vector<std::string> lines, CommandTable& tab
         if (c == ',')
             c = '.';
     p.lines = SplitProgramText(e.text);
+    p.origins = std::move(e.origins);
+    p.origins.resize(p.lines.size(), p.origins.empty() ? 0 : p.origins.back());
+    for (std::int32_t& o : p.origins)
+        o = std::min(o, last);
     return p;
 }
 

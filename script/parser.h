@@ -28,15 +28,24 @@ enum ParseText : int {
     TextTooManyCommands = 803,
     TextCountAbove999 = 804,
     TextRepeatWithoutEnd = 805,
+    TextTooManyElements = 817,  // %1 the limit, %2 the line
+    TextNotFinite = 818,        // %1 the line
+    TextExpansionTooLarge = 819,
 };
+
+// Programs larger than this are refused before they are run: the lines of
+// a program file, and what loops expand to.
+inline constexpr std::size_t kMaxProgramLines = 1'000'000;
+inline constexpr std::size_t kMaxExpandedBytes = 64u << 20;
 
 // Cuts the next blank-separated word from text; skipped blanks are added to
 // pos. text keeps the rest, starting with the blank after the word.
 std::string_view NextWord(std::string_view& text, int& pos);
 
 // A RumaScript number: blanks, sign, digits, "." and digits, exponent; the
-// whole text must be used.
-bool ParseNumber(std::string_view text, double& value);
+// whole text must be used. A number beyond the range of a double reads as
+// the largest one of its sign, and sets outOfRange when given.
+bool ParseNumber(std::string_view text, double& value, bool* outOfRange = nullptr);
 
 struct LineCheck {
     bool ok = true;
@@ -76,12 +85,22 @@ ProgramCheck CheckProgram(std::vector<std::string>& lines, CommandTable& table =
 // line (from "*" on) goes to lastComment. Never reports errors.
 TDrawCommand ParseCommand(std::string_view& curText, int lineIndex, std::string& lastComment,
                           const CommandTable& table = Vocabulary());
+// The same for text whose comment is already cut off.
+TDrawCommand ParseCommandWords(std::string_view& curText, int lineIndex, const CommandTable& table = Vocabulary());
 
-enum ExpandError : int { ExpandOk = 0, ExpandNoEnd = 1, ExpandCountAbove999 = 2, ExpandCountNotWhole = 3 };
+enum ExpandError : int {
+    ExpandOk = 0,
+    ExpandNoEnd = 1,
+    ExpandCountAbove999 = 2,
+    ExpandCountNotWhole = 3,
+    ExpandTooLarge = 4,  // more than kMaxProgramLines lines or kMaxExpandedBytes
+};
 
 struct Expansion {
     std::string text;
     int err = ExpandOk;
+    // For each line of text, the 0-based line of the input it came from.
+    std::vector<std::int32_t> origins;
 };
 
 // Expands all repeat loops into repeated lines; rewrites the lines into the
@@ -105,6 +124,7 @@ struct PreparedProgram {
     ProgramCheck check;
     int expandError = ExpandOk;
     std::vector<std::string> lines;
+    std::vector<std::int32_t> origins;  // of each line, in the input lines
     bool ok() const { return check.ok && expandError == ExpandOk; }
 };
 PreparedProgram PrepareProgram(std::vector<std::string> lines, CommandTable& table = Vocabulary(),

@@ -32,6 +32,9 @@ bool StartsWithWordAndBlank(std::string_view line, const std::string& lowerWord)
 
 }  // namespace
 
+// As many elements as fit in kMaxElementBytes.
+const long long TProg::kDefaultMaxElements = static_cast<long long>(kMaxElementBytes / sizeof(TDrawCommand));
+
 int TProg::AddLine(std::string text)
 {
     Lines.push_back(std::move(text));
@@ -73,6 +76,12 @@ void TProg::DeleteLine(int index)
 void TProg::Assign(const TProg& other)
 {
     Lines = other.Lines;
+    Origins = other.Origins;
+    // The guards go with the program: a copy that ran without them could
+    // run for ever.
+    MaxDepth = other.MaxDepth;
+    MaxCommands = other.MaxCommands;
+    MaxElements = other.MaxElements;
     Stack.clear();
     m_frames.clear();
     Procedures.clear();
@@ -83,6 +92,7 @@ void TProg::Assign(const TProg& other)
 void TProg::Clear()
 {
     Lines.clear();
+    Origins.clear();
     Stack.clear();
     m_frames.clear();
     Procedures.clear();
@@ -109,6 +119,15 @@ int TProg::FindProcedure(std::string_view name) const
 
 void TProg::SetCurText(std::string_view text)
 {
+    // The comment is cut off once per line: looking for it at every command
+    // would make a long line of many commands quadratic.
+    const size_t star = text.find('*');
+    if (star != std::string_view::npos) {
+        m_lineComment.assign(text.substr(star));
+        text = text.substr(0, star);
+    } else {
+        m_lineComment.clear();
+    }
     m_curLine.assign(text);
     m_curPos = 0;
 }
@@ -130,6 +149,10 @@ void TProg::Reset()
 bool TProg::AtEnd() const
 {
     if (Error)
+        return true;
+    // A loop with a count below 1 leaves LoopCount negative; past the last
+    // line nothing could ever bring it back to 0, so the run is over there.
+    if (LoopCount < 0 && CurLine >= Count())
         return true;
     return LoopCount == 0 && CurLine >= MainEnd;
 }
@@ -178,10 +201,22 @@ void TProg::Advance()
     const std::string& endLoopShort = m_table->LowerShortWord(CmdWiederholeEnde);
     const std::string& endProcLong = m_table->LowerLongWord(CmdProzedurEnde);
     const std::string& endProcShort = m_table->LowerShortWord(CmdProzedurEnde);
-    for (;;) {
+    for (unsigned passes = 0;; ++passes) {
         NextLine();
         if (LoopCount <= 0)
             return;
+        // A loop whose body makes no command passes here without a fetch:
+        // each pass counts, and a stop is looked at now and then.
+        if (passes > 0) {
+            if (++Fetched > MaxCommands) {
+                Error = {TextTooManyCommands, m_frames.empty() ? CurLine : m_frames.back().second};
+                return;
+            }
+            if ((passes & 4095) == 0 && Interrupted && Interrupted()) {
+                SetCurText({});
+                return;
+            }
+        }
         if (CurLine >= Count()) {
             // Inside a loop or call at the end of the text: the end word is
             // missing, and the run would wait for it for ever.
@@ -220,19 +255,19 @@ TDrawCommand TProg::NextCommand()
         Error = {TextTooManyCommands, CurLine};
         return {};
     }
-    if (CurText().size() < 2)
+    if (PendingSize() < 2)
         Advance();
-    if (Error || CurText().size() < 2) {
+    if (Error || PendingSize() < 2) {
         TDrawCommand empty;
         empty.LineNo = CurLine;
         return empty;
     }
     std::string_view text = CurText();
-    TDrawCommand c = ParseCommand(text, CurLine, LastComment, *m_table);
-    // What is left is a part of the line: the command cut off its front and
-    // the comment off its end.
+    TDrawCommand c = ParseCommandWords(text, CurLine, *m_table);
+    // A comment is reported with the first command of its line.
+    LastComment.swap(m_lineComment);
+    m_lineComment.clear();
     m_curPos = static_cast<size_t>(text.data() - m_curLine.data());
-    m_curLine.resize(m_curPos + text.size());
     if (c.Cmd == CmdWiederhole) {
         if (static_cast<int>(Stack.size() / 2) >= MaxDepth) {
             Error = {TextNestingTooDeep, CurLine};

@@ -5,6 +5,7 @@
 #include "script/drawcommand.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ struct RunError {
     int line = -1;    // 0-based program line it names
     explicit operator bool() const { return message != 0; }
 };
+
+// A run holds no more elements (and a rewrite writes no more lines) than
+// fit in this much memory: a loop that runs away is refused long before it
+// takes the machine's memory.
+inline constexpr std::size_t kMaxElementBytes = 256u << 20;
 
 class TProg {
 public:
@@ -53,12 +59,31 @@ public:
 
     // Guards against runs that would never end: a procedure without end
     // word, endless self-calls, runaway nesting.
+    // Every fetched command and every pass through a loop's end counts
+    // against MaxCommands, so an empty loop body is bounded too.
     static constexpr int kDefaultMaxDepth = 10000;
     static constexpr long long kDefaultMaxCommands = 10'000'000;
+    static const long long kDefaultMaxElements;
     int MaxDepth = kDefaultMaxDepth;
     long long MaxCommands = kDefaultMaxCommands;
+    // Elements a run keeps, lines a rewrite writes (see kMaxElements).
+    long long MaxElements = kDefaultMaxElements;
     long long Fetched = 0;
     RunError Error;
+
+    // Asked now and then while a fetch runs through loop passes that make no
+    // command, so that a stop key is not held up by them; true ends the
+    // fetch with an empty command (the caller then stops the run).
+    std::function<bool()> Interrupted;
+
+    // Where each line came from when the program was made by rewriting
+    // another (0-based line of that program); empty when not known.
+    std::vector<std::int32_t> Origins;
+    // The line of the source program a line of this one came from.
+    int OriginOf(int line) const
+    {
+        return line >= 0 && line < static_cast<int>(Origins.size()) ? Origins[line] : line;
+    }
 
 private:
     void NextLine();
@@ -66,10 +91,13 @@ private:
     void Push(std::int32_t v, char kind, int line);
     std::int32_t Pop();
     void SetCurText(std::string_view text);
+    // What is left of the current line, its comment included.
+    size_t PendingSize() const { return m_curLine.size() - m_curPos + m_lineComment.size(); }
 
     const CommandTable* m_table;
-    std::string m_curLine;  // CurText is m_curLine from m_curPos on
+    std::string m_curLine;  // CurText is m_curLine from m_curPos on, its comment cut off
     size_t m_curPos = 0;
+    std::string m_lineComment;  // the current line's comment, until its first command takes it
     // Kind ('l' loop, 'c' call) and opening line of each frame, for messages.
     std::vector<std::pair<char, int>> m_frames;
 };

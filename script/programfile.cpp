@@ -215,6 +215,13 @@ std::optional<PointF> ProgramPoint(const std::vector<std::string>& lines, bool l
     return std::nullopt;
 }
 
+// Millions of empty lines fit in the size limit but not in memory as
+// lines; such a file is no program anyone wrote.
+bool TooManyLines(std::string_view bytes)
+{
+    return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) >= kMaxProgramLines;
+}
+
 int ReadErrorText(const common::FileBytes& f)
 {
     return f.status == common::ReadStatus::TooLarge ? TextProgramTooLarge : TextProgramUnreadable;
@@ -334,6 +341,31 @@ LoadedProgram LoadProgramText(std::string_view bytes, bool rmp, const ProgramLoa
     return out;
 }
 
+ProgramLines ReadProgramLines(const std::string& path)
+{
+    ProgramLines r;
+    common::FileBytes f = common::ReadWholeFile(path, kMaxProgramBytes);
+    r.reason = f.reason;
+    if (!f.ok()) {
+        r.message = ReadErrorText(f);
+        return r;
+    }
+    if (TooManyLines(f.bytes)) {
+        r.message = TextProgramTooManyLines;
+        return r;
+    }
+    bool rmp = IsRmpPath(path);
+    if (!DecodeProgramBytes(f.bytes, rmp, r.lines)) {
+        r.message = TextProgramNotText;
+        return r;
+    }
+    if (!rmp)
+        for (std::string& l : r.lines)
+            l = KsrToWindows(l);
+    r.ok = true;
+    return r;
+}
+
 OpenResult OpenProgram(const std::string& path, const ProgramLoadOptions& options)
 {
     OpenResult r;
@@ -343,6 +375,10 @@ OpenResult OpenProgram(const std::string& path, const ProgramLoadOptions& option
         return r;  // nothing changes, nothing to say
     if (!f.ok()) {
         r.message = ReadErrorText(f);
+        return r;
+    }
+    if (TooManyLines(f.bytes)) {
+        r.message = TextProgramTooManyLines;
         return r;
     }
     r.program = LoadProgramText(f.bytes, IsRmpPath(path), options);
@@ -427,8 +463,11 @@ SaveResult SaveProgram(const std::string& path, std::vector<std::string> lines, 
         bytes += l;
         bytes += kCrLf;
     }
+    std::error_code ec;
+    const bool existed = fs::exists(fs::symlink_status(path, ec));
     if (!common::WriteFileAtomically(path, bytes, &r.reason)) {
-        r.message = TextProgramNotSaved;
+        // "The old file is unchanged" only where there was one.
+        r.message = existed ? TextProgramNotSaved : TextNewProgramNotSaved;
         return r;
     }
     r.ok = true;
@@ -481,9 +520,13 @@ TranslateResult TranslateProgram(std::vector<std::string>& lines, std::string fr
     return r;
 }
 
-void ShiftProgram(std::vector<std::string>& lines, double dx, double dy, const CommandTable& table)
+int ShiftProgram(std::vector<std::string>& lines, double dx, double dy, const CommandTable& table)
 {
-    for (std::string& line : lines) {
+    // Shifted into a copy: a number that would overflow leaves the program
+    // as it was instead of writing "INF".
+    std::vector<std::string> shifted = lines;
+    for (size_t index = 0; index < shifted.size(); ++index) {
+        std::string& line = shifted[index];
         const size_t star = line.find('*');
         std::vector<std::string> words = CutWords(std::string_view(line).substr(0, star));
         bool changed = false;
@@ -493,7 +536,10 @@ void ShiftProgram(std::vector<std::string>& lines, double dx, double dy, const C
                 continue;
             double v = 0;
             if (pending > 0 && ParseNumber(w, v)) {
-                w = FormatNumber(v + (taken % 2 == 0 ? dx : dy), "0.###");
+                const double moved = v + (taken % 2 == 0 ? dx : dy);
+                if (!std::isfinite(moved))
+                    return static_cast<int>(index);
+                w = FormatNumber(moved, "0.###");
                 changed = true;
                 --pending;
                 ++taken;
@@ -509,6 +555,8 @@ void ShiftProgram(std::vector<std::string>& lines, double dx, double dy, const C
         if (changed)
             line = JoinWords(words) + (star == std::string::npos ? std::string() : line.substr(star));
     }
+    lines = std::move(shifted);
+    return -1;
 }
 
 std::optional<PointF> FirstPoint(const std::vector<std::string>& lines, const CommandTable& table)

@@ -30,6 +30,8 @@ enum ProgramFileText : int {
     TextProgramNotSaved = 856,        // %1 file, %2 reason
     TextLintraOutOfRange = 857,       // %1 line number
     TextLintraNothing = 858,          // %1 file
+    TextProgramTooManyLines = 820,    // %1 file, %2 line limit
+    TextNewProgramNotSaved = 821,     // %1 file, %2 reason (there was no file before)
 };
 
 // File dialog filters of the editor's commands.
@@ -97,6 +99,19 @@ struct OpenResult {
 // OpenProgram without the editor: the file as LoadProgramText reads it.
 OpenResult OpenProgram(const std::string& path, const ProgramLoadOptions& options);
 
+// The lines of a program file as they stand, with the checks of opening (a
+// regular file within the size limit, text without NUL bytes, at most
+// kMaxProgramLines lines): Windows text, UTF-8 taken as such, the DOS
+// umlauts of ".ksr" files converted. Nothing else changes, so error
+// columns are those of the file.
+struct ProgramLines {
+    bool ok = false;
+    int message = 0;     // TextProgramUnreadable (also a missing file), ...NotText, ...TooLarge, ...TooManyLines
+    std::string reason;  // the system's reason
+    std::vector<std::string> lines;
+};
+ProgramLines ReadProgramLines(const std::string& path);
+
 struct SaveOptions {
     std::string language = "de";  // current language
     std::string group;
@@ -142,7 +157,9 @@ TranslateResult TranslateProgram(std::vector<std::string>& lines, std::string fr
 
 // Adds (dx, dy) to the coordinates of every "zumpunkt" (two numbers) and
 // "bogen" (four numbers) command outside comments.
-void ShiftProgram(std::vector<std::string>& lines, double dx, double dy, const CommandTable& table = Vocabulary());
+// Returns -1, or the 0-based line whose point would no longer be a finite
+// number; the lines are then left as they were.
+int ShiftProgram(std::vector<std::string>& lines, double dx, double dy, const CommandTable& table = Vocabulary());
 
 // The end point of the first or last "zumpunkt"/"bogen" command of the
 // program (for "bogen" its end point, not the via point).

@@ -11,6 +11,7 @@
 #include "machine/cutrun.h"
 #include "machine/cutworker.h"
 #include "machine/monotonicclock.h"
+#include "machine/outputguard.h"
 #include "machine/portaccess.h"
 #include "machine/settingsfile.h"
 #include "machine/tracingport.h"
@@ -20,6 +21,11 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -87,9 +93,13 @@ constexpr const char* kUsage =
     "                    (--as-is: the lines as they stand). Prints one JSON line\n"
     "                    {\"completed\":..,\"steps\":[x,y],\"writes\":N,\"end\":[x,y]}\n"
     "                    (motor steps per axis, port writes, engine position in\n"
-    "                    steps); exit 1 when the cut did not complete. Ctrl+C\n"
-    "                    stops it like a stop key.\n"
+    "                    steps; after a stop, where the motors are); exit 1 when\n"
+    "                    the cut did not complete. Ctrl+C, SIGTERM, SIGHUP and\n"
+    "                    SIGQUIT stop it like a stop key (outputs off); a second\n"
+    "                    one switches the outputs off at once and ends the program.\n"
+    "                    A path that leaves the machine's working area is refused.\n"
     "      --settings INI  settings file (default: the program folder's)\n"
+    "      --force         cut a path that leaves the working area all the same\n"
     "      --no-wait       make the steps without waiting for their time\n"
     "      --trace CSV     write t_us,port,value for every port write\n"
     "\n"
@@ -105,6 +115,10 @@ constexpr const char* kUsage =
     "\n"
     "Arc outlines are computed in a fixed view of 10 pixels per millimetre with\n"
     "the origin at the bottom-left, as no drawing window is present.\n"
+    "\n"
+    "Errors of a run name the line of FILE. A program file is read as RumaCAD\n"
+    "opens it: a regular file of at most 32 MB and 1,000,000 lines, Windows-1252\n"
+    "or UTF-8 text (so what this program prints reads back unchanged).\n"
     "\n"
     "Exit status: 0 success, 1 the program is refused (controller: the controller\n"
     "failed or the cut did not complete), 2 usage or file errors.\n";
@@ -123,6 +137,7 @@ struct Options {
     std::string settings;            // cut only
     std::string trace;
     bool noWait = false;
+    bool force = false;
 };
 
 // A number such as "-5" or "-0,5" is an argument, not an option.
@@ -164,6 +179,8 @@ std::string RunErrorMessage(const RunError& e, const TProg& prog)
     std::string line = std::to_string(e.line + 1);
     if (e.message == TextTooManyCommands)
         return Message(e.message, {std::to_string(prog.MaxCommands), line});
+    if (e.message == TextTooManyElements)
+        return Message(e.message, {std::to_string(prog.MaxElements), line});
     return Message(e.message, {line});
 }
 
@@ -172,6 +189,7 @@ int ExpandErrorText(int err)
     switch (err) {
     case ExpandNoEnd: return TextRepeatWithoutEnd;
     case ExpandCountAbove999: return TextCountAbove999;
+    case ExpandTooLarge: return TextExpansionTooLarge;
     default: return TextCountNotWhole;
     }
 }
@@ -217,6 +235,8 @@ public:
                 o.raw = true;
             } else if (a == "--no-wait") {
                 o.noWait = true;
+            } else if (a == "--force") {
+                o.force = true;
             } else if (!a.empty() && a[0] == '-' && a.size() > 1 && !LooksNumeric(a)) {
                 return Usage("unknown option " + a);
             } else if (o.command.empty()) {
@@ -264,6 +284,8 @@ public:
             return Usage("--as-is only applies to run and cut");
         if (o.noWait && o.command != "cut")
             return Usage("--no-wait only applies to cut");
+        if (o.force && o.command != "cut")
+            return Usage("--force only applies to cut");
         static const std::vector<std::string> lineCommands = {"open", "import-lintra", "translate", "shift"};
         if (o.raw && std::find(lineCommands.begin(), lineCommands.end(), o.command) == lineCommands.end())
             return Usage("--raw only applies to open, import-lintra, translate and shift");
@@ -317,28 +339,29 @@ private:
         return 0;
     }
 
+    // With the checks of "open": a FIFO, a device or a huge file is no
+    // program and is never read into memory.
     bool ReadProgram(const std::string& path)
     {
-        std::error_code ec;
-        std::ifstream in(path, std::ios::binary);
-        if (!in || std::filesystem::is_directory(path, ec)) {
-            m_err << "rumacad-cli: cannot read the program file " << path << "\n";
+        ProgramLines r = ReadProgramLines(path);
+        if (!r.ok) {
+            ReadError(r.message, path, r.reason);
             return false;
         }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        if (in.bad()) {
-            m_err << "rumacad-cli: reading the program file " << path << " failed\n";
-            return false;
-        }
-        m_lines = common::SplitLines(std::move(ss).str());
-        // Programs of the older kind are DOS text: their umlauts are those of
-        // code page 850, as RumaCAD converts them on opening.
-        std::string ext = path.size() >= 4 ? common::LowerAscii(path.substr(path.size() - 4)) : std::string();
-        if (ext == ".ksr")
-            for (std::string& l : m_lines)
-                l = script::KsrToWindows(l);
+        m_lines = std::move(r.lines);
         return true;
+    }
+
+    void ReadError(int message, const std::string& path, const std::string& reason)
+    {
+        if (message == TextProgramTooLarge)
+            FileError(Said(message, {path, std::to_string(kMaxProgramBytes >> 20)}));
+        else if (message == TextProgramTooManyLines)
+            FileError(Said(message, {path, std::to_string(kMaxProgramLines)}));
+        else if (message == TextProgramNotText)
+            FileError(Said(message, {path}));
+        else
+            FileError(Said(TextProgramUnreadable, {path, reason}));
     }
 
     void PrintLines(const std::vector<std::string>& lines, bool raw = false)
@@ -382,13 +405,17 @@ private:
             return false;
         }
         out = std::move(p.lines);
+        m_origins = std::move(p.origins);
         return true;
     }
 
-    static TProg Load(const std::vector<std::string>& lines)
+    // Run errors name the lines of the file through the origins of the
+    // prepared lines (none for lines as they stand).
+    TProg Load(const std::vector<std::string>& lines) const
     {
         TProg prog;
         prog.AddLines(lines);
+        prog.Origins = m_origins;
         return prog;
     }
     // Large programs are not copied once more.
@@ -494,6 +521,20 @@ private:
             return 1;
         }
         double length = interp.TotalLength();
+        if (!std::isfinite(length)) {
+            // Finite points so far apart that the path's length overflows.
+            int line = 0;
+            double sum = 0;
+            for (const TDrawCommand& c : interp.Elements()) {
+                sum += ElementLength(c);
+                if (!std::isfinite(sum)) {
+                    line = prog.OriginOf(c.LineNo);
+                    break;
+                }
+            }
+            m_out << line + 1 << ":1:0: " << Message(TextNotFinite, {std::to_string(line + 1)}) << '\n';
+            return 1;
+        }
         Extents ext = interp.ComputeExtents();
         m_out << "{\"length\":" << JsonNumber(length) << ",\"maxX\":" << JsonNumber(ext.MaxX)
               << ",\"maxY\":" << JsonNumber(ext.MaxY) << "}\n";
@@ -587,12 +628,7 @@ private:
                 m_err << "rumacad-cli: " << OneLine(VocabularyWarning(r.program.missingVocabulary)) << "\n";
             return true;
         }
-        if (r.message == TextProgramTooLarge)
-            FileError(Said(r.message, {path, std::to_string(kMaxProgramBytes >> 20)}));
-        else if (r.message == TextProgramNotText)
-            FileError(Said(r.message, {path}));
-        else
-            FileError(Said(TextProgramUnreadable, {path, r.reason}));
+        ReadError(r.message, path, r.reason);
         return false;
     }
 
@@ -674,13 +710,18 @@ private:
             if (!ParseNumber(t, d[i]) || !std::isfinite(d[i]))
                 return Usage("shift needs two numbers, not " + o.args[1 + i]);
         }
-        ShiftProgram(m_lines, d[0], d[1], Vocabulary());
+        if (int bad = ShiftProgram(m_lines, d[0], d[1], Vocabulary()); bad >= 0) {
+            m_out << bad + 1 << ":1:0: " << Message(TextNotFinite, {std::to_string(bad + 1)}) << '\n';
+            return 1;
+        }
         PrintLines(m_lines, o.raw);
         return 0;
     }
     int Stream(const Options&) { return PrintProgramStream(m_lines, m_out); }
-    // Ctrl+C during a cut: taken by the stepping thread at its next wait,
-    // like a stop key.
+    // A termination signal during a cut (Ctrl+C, SIGTERM from a shutdown,
+    // SIGHUP from a closed terminal, SIGQUIT) is taken like a stop key: the
+    // run ends at its next look at the keys, with the outputs off. A second
+    // one does not wait for that.
     static inline volatile std::sig_atomic_t s_interrupted = 0;
 
     class InterruptInput final : public machine::OperatorInput {
@@ -690,6 +731,133 @@ private:
             return s_interrupted ? machine::OperatorEvent::OtherKey : machine::OperatorEvent::None;
         }
     };
+
+    static void OnTermination(int sig)
+    {
+        if (s_interrupted) {
+            machine::ForceAllOutputsOff();
+            TraceWriter::FlushActive();
+            _exit(128 + sig);
+        }
+        s_interrupted = sig;
+    }
+
+    // The cut's trace: formatted into a fixed buffer and written with
+    // write(2), so that the writes a fatal signal forces still reach the
+    // file from the signal handler.
+    class TraceWriter {
+    public:
+        bool Open(const std::string& path)
+        {
+            m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (m_fd >= 0)
+                s_active.store(this);
+            return m_fd >= 0;
+        }
+        ~TraceWriter() { Close(); }
+        void Add(long long us, unsigned port, unsigned value)
+        {
+            if (m_fd < 0)
+                return;
+            if (m_used > sizeof m_buf - 64)
+                Flush();
+            m_used += Format(m_buf + m_used, us, port, value);
+        }
+        // False when a write failed.
+        bool Close()
+        {
+            if (m_fd < 0)
+                return m_ok;
+            s_active.store(nullptr);
+            Flush();
+            if (::close(m_fd) != 0)
+                m_ok = false;
+            m_fd = -1;
+            return m_ok;
+        }
+        static void FlushActive()
+        {
+            if (TraceWriter* t = s_active.load())
+                t->Flush();
+        }
+
+    private:
+        static size_t Format(char* out, long long us, unsigned port, unsigned value)
+        {
+            char digits[24];
+            size_t n = 0;
+            auto put = [&](unsigned long long v) {
+                int k = 0;
+                do {
+                    digits[k++] = static_cast<char>('0' + v % 10);
+                    v /= 10;
+                } while (v);
+                while (k)
+                    out[n++] = digits[--k];
+            };
+            if (us < 0) {
+                out[n++] = '-';
+                us = -us;
+            }
+            put(static_cast<unsigned long long>(us));
+            out[n++] = ',';
+            put(port);
+            out[n++] = ',';
+            put(value);
+            out[n++] = '\n';
+            return n;
+        }
+        void Flush()
+        {
+            size_t done = 0;
+            while (done < m_used) {
+                ssize_t w = ::write(m_fd, m_buf + done, m_used - done);
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0) {
+                    m_ok = false;
+                    break;
+                }
+                done += static_cast<size_t>(w);
+            }
+            m_used = 0;
+        }
+        static inline std::atomic<TraceWriter*> s_active{nullptr};
+        int m_fd = -1;
+        bool m_ok = true;
+        char m_buf[1 << 16];
+        size_t m_used = 0;
+    };
+
+    // The termination signals for the time of a cut; the old handlers come back after it.
+    class TerminationScope {
+    public:
+        TerminationScope()
+        {
+            s_interrupted = 0;
+            struct sigaction stop {};
+            stop.sa_handler = OnTermination;
+            sigemptyset(&stop.sa_mask);
+            for (size_t i = 0; i < kSignals.size(); ++i)
+                sigaction(kSignals[i], &stop, &m_previous[i]);
+        }
+        ~TerminationScope()
+        {
+            for (size_t i = 0; i < kSignals.size(); ++i)
+                sigaction(kSignals[i], &m_previous[i], nullptr);
+        }
+
+    private:
+        static constexpr std::array<int, 4> kSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+        std::array<struct sigaction, 4> m_previous{};
+    };
+
+    static std::string Mm(double v)
+    {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.1f", v);
+        return buf;
+    }
 
     int Cut(const Options& o)
     {
@@ -712,13 +880,27 @@ private:
         } else {
             if (!Prepare(lines))
                 return 1;
-            CutProgram cp = PrepareCutProgram(lines);
+            CutProgram cp = PrepareCutProgram(lines, Vocabulary(), m_origins);
             if (cp.error) {
                 TProg prog;
                 m_out << cp.error.line + 1 << ":1:0: " << RunErrorMessage(cp.error, prog) << '\n';
                 return 1;
             }
             lines = std::move(cp.lines);
+            m_origins = std::move(cp.origins);
+        }
+
+        // A path beyond the working area would drive the wire into the
+        // machine's frame.
+        if (!o.force) {
+            PathBounds b = BoundsOfProgram(lines, Vocabulary());
+            if (!InsideWorkArea(b, settings.MachineWidth, settings.MachineHeight)) {
+                m_err << "rumacad-cli: "
+                      << Said(TextOutsideWorkArea, {Mm(settings.MachineWidth), Mm(settings.MachineHeight), Mm(b.minX),
+                                                    Mm(b.maxX), Mm(b.minY), Mm(b.maxY)})
+                      << " (--force cuts it all the same)\n";
+                return 1;
+            }
         }
 
         std::unique_ptr<StepClock> clock;
@@ -738,20 +920,20 @@ private:
             return 1;
         }
 
-        std::ofstream trace;
-        if (!o.trace.empty()) {
-            trace.open(o.trace, std::ios::binary | std::ios::trunc);
-            if (!trace) {
-                m_err << "rumacad-cli: cannot write the trace file " << o.trace << "\n";
-                return 2;
-            }
+        TraceWriter trace;
+        if (!o.trace.empty() && !trace.Open(o.trace)) {
+            m_err << "rumacad-cli: cannot write the trace file " << o.trace << "\n";
+            return 2;
         }
         const Nanos t0 = clock->Now();
+        const bool tracing = !o.trace.empty();
         TracingPort port(*access.port, *clock, [&](Nanos t, std::uint16_t p, std::uint8_t v) {
-            if (trace.is_open())
-                trace << (t - t0) / 1000 << ',' << p << ',' << unsigned(v) << '\n';
+            if (tracing)
+                trace.Add((t - t0) / 1000, p, v);
         });
 
+        InstallFatalHandlers();
+        SetAfterForcedOff(&TraceWriter::FlushActive);
         InterruptInput input;
         StepEngine engine(settings, port, *clock, input);
         engine.SetPauseHandler([&](const std::string& text) {
@@ -765,19 +947,17 @@ private:
         CutRun run(engine);
         TProg prog = Load(lines);
 
-        s_interrupted = 0;
-        struct sigaction stop {}, previous {};
-        stop.sa_handler = [](int) { s_interrupted = 1; };
-        sigemptyset(&stop.sa_mask);
-        sigaction(SIGINT, &stop, &previous);
-        CutWorker worker(run, engine, !o.noWait);
-        worker.StartCut(std::move(prog));
-        worker.Join();
-        sigaction(SIGINT, &previous, nullptr);
-        const CutResult& r = worker.LastCut();
+        CutResult r;
+        {
+            TerminationScope terminationSignals;
+            CutWorker worker(run, engine, !o.noWait);
+            worker.StartCut(std::move(prog));
+            worker.Join();
+            r = worker.LastCut();
+        }
 
-        trace.close();
-        if (!o.trace.empty() && !trace) {
+        SetAfterForcedOff(nullptr);
+        if (!trace.Close()) {
             m_err << "rumacad-cli: writing the trace file " << o.trace << " failed\n";
             return 2;
         }
@@ -799,6 +979,7 @@ private:
     std::string m_lang = "de";
     machine::SettingsReadResult m_settingsRead;
     std::vector<std::string> m_lines;
+    std::vector<std::int32_t> m_origins;  // of prepared lines, in m_lines
     NameWords m_words;
 };
 

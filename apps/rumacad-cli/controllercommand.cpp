@@ -5,6 +5,9 @@
 #include "machine/controllerlink.h"
 #include "machine/cutprogress.h"
 #include "machine/serialtransport.h"
+#include "script/programfile.h"
+
+#include <array>
 
 #include <atomic>
 #include <charconv>
@@ -28,8 +31,9 @@ std::atomic<bool> g_interrupted{false};
 
 extern "C" void OnInterrupt(int) { g_interrupted = true; }
 
-// Ctrl+C during a cut stops the controller instead of leaving it cutting;
-// a second Ctrl+C ends the program at once.
+// Ctrl+C (or a shutdown's SIGTERM, a closed terminal's SIGHUP) during a
+// cut stops the controller instead of leaving it cutting, also in the
+// middle of the transfer; a second one ends the program at once.
 class InterruptScope {
 public:
     InterruptScope()
@@ -39,14 +43,20 @@ public:
         sa.sa_handler = OnInterrupt;
         sa.sa_flags = SA_RESETHAND;
         sigemptyset(&sa.sa_mask);
-        sigaction(SIGINT, &sa, &m_old);
+        for (size_t i = 0; i < kSignals.size(); ++i)
+            sigaction(kSignals[i], &sa, &m_old[i]);
     }
-    ~InterruptScope() { sigaction(SIGINT, &m_old, nullptr); }
+    ~InterruptScope()
+    {
+        for (size_t i = 0; i < kSignals.size(); ++i)
+            sigaction(kSignals[i], &m_old[i], nullptr);
+    }
     InterruptScope(const InterruptScope&) = delete;
     InterruptScope& operator=(const InterruptScope&) = delete;
 
 private:
-    struct sigaction m_old {};
+    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 3> m_old{};
 };
 
 std::string Bytes(const std::uint8_t* b, int n)
@@ -57,20 +67,19 @@ std::string Bytes(const std::uint8_t* b, int n)
     return s + "]";
 }
 
+// With the checks of opening a program (no device, pipe or huge file).
 bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& reason)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = "cannot read the program file " + path;
+    script::ProgramLines r = script::ReadProgramLines(path);
+    if (!r.ok) {
+        reason = "cannot read the program file " + path + (r.reason.empty() ? std::string() : ": " + r.reason);
+        if (r.message == script::TextProgramNotText)
+            reason = "the file " + path + " is no program: it holds binary data";
+        else if (r.message == script::TextProgramTooManyLines || r.message == script::TextProgramTooLarge)
+            reason = "the file " + path + " is too large for a program";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        reason = "reading the program file " + path + " failed";
-        return false;
-    }
-    lines = common::SplitLines(ss.str());
+    lines = std::move(r.lines);
     return true;
 }
 
@@ -167,7 +176,11 @@ private:
     {
         if (!Ask(code, kValueReply))
             return 1;
-        Line("\"value\":" + std::to_string(ReplyValue(std::span(Reply(), kValueReply))));
+        const std::int32_t v = ReplyValue(std::span(Reply(), kValueReply));
+        // A count of records below 0 or beyond any program is no reading.
+        if (!PlausibleRecordCount(v))
+            return Fail({TextLinkImplausible, {std::to_string(v)}});
+        Line("\"value\":" + std::to_string(v));
         return 0;
     }
     int Length() { return Value(CmdLength); }
@@ -241,13 +254,26 @@ private:
     int Cut()
     {
         InterruptScope interrupt;
-        if (int status = SendFile())
+        m_link.cancelled = [] { return g_interrupted.load(); };
+        struct Reset {
+            ControllerLink& link;
+            ~Reset() { link.cancelled = nullptr; }
+        } reset{m_link};
+        if (int status = SendFile()) {
+            // Stopped during the transfer: the controller holds no whole
+            // program and runs nothing; a stop byte now would only be taken
+            // for program data. It drops the torn program by itself.
+            if (g_interrupted)
+                return CutEnd("stopped", 0, 0, 1);
             return status;
-        const int total = m_link.ProgramLength();
-        if (total <= 0)
-            return Fail({TextEmptyCut, {}});
+        }
         if (g_interrupted)
-            return CutEnd("stopped", 0, total, 1);
+            return Interrupted(CutProgress());
+        const int total = m_link.ProgramLength();
+        if (total < 0)
+            return Fail(total == -1 ? LinkResult{TextLinkSilent, {}} : LinkResult{TextLinkImplausible, {"?"}});
+        if (total == 0)
+            return Fail({TextEmptyCut, {}});
 
         m_name = "start";
         if (!Ask(CmdStart, kAckReply))

@@ -1,6 +1,5 @@
 #include "editcommand.h"
 
-#include "common/inifile.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "drawing/drawingmodel.h"
@@ -10,11 +9,8 @@
 
 #include <QString>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <ostream>
-#include <sstream>
 
 namespace ruma::cli {
 
@@ -109,19 +105,20 @@ int RunEditCommand(const std::vector<std::string>& args, const script::NameWords
     if (!(zoom > 0) || !(height >= 1) || height > 1e6 || !(snap >= 0) || !(pointSize >= 1) || pointSize > 1000)
         return Usage(err, "edit needs --zoom above 0, --height of at least 1, --snap of 0 or more and --point-size of at least 1");
 
-    std::error_code ec;
-    std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file, ec)) {
-        err << "rumacad-cli: cannot read the program file " << file << "\n";
+    // Read with the checks of "open": no device, no endless file.
+    script::ProgramLines read = script::ReadProgramLines(file);
+    if (!read.ok) {
+        QString text = common::Text(read.message).arg(QString::fromStdString(file));
+        if (read.message == script::TextProgramTooLarge)
+            text = text.arg(QString::number(script::kMaxProgramBytes >> 20));
+        else if (read.message == script::TextProgramTooManyLines)
+            text = text.arg(QString::number(script::kMaxProgramLines));
+        else if (read.message == script::TextProgramUnreadable)
+            text = text.arg(QString::fromStdString(read.reason));
+        err << "rumacad-cli: " << OneLine(text.toStdString()) << "\n";
         return 2;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::vector<std::string> lines = common::SplitLines(ss.str());
-    std::string ext = file.size() >= 4 ? common::LowerAscii(file.substr(file.size() - 4)) : std::string();
-    if (ext == ".ksr")
-        for (std::string& l : lines)
-            l = script::KsrToWindows(l);
+    const std::vector<std::string>& lines = read.lines;
 
     DrawingModel model;
     DrawingView& v = model.View();
@@ -136,20 +133,25 @@ int RunEditCommand(const std::vector<std::string>& args, const script::NameWords
             << Message(entry.check.message) << '\n';
         return 1;
     case DrawingModel::Entry::ExpandFailed: {
-        const int text = entry.expandError == script::ExpandNoEnd           ? script::TextRepeatWithoutEnd
-                         : entry.expandError == script::ExpandCountAbove999 ? script::TextCountAbove999
-                                                                            : script::TextCountNotWhole;
+        const int e = entry.expandError;
+        const int text = e == script::ExpandNoEnd           ? script::TextRepeatWithoutEnd
+                         : e == script::ExpandCountAbove999 ? script::TextCountAbove999
+                         : e == script::ExpandTooLarge      ? script::TextExpansionTooLarge
+                                                            : script::TextCountNotWhole;
         out << OneLine(Message(text)) << '\n';
         return 1;
     }
     case DrawingModel::Entry::RunFailed: {
-        const std::string line = std::to_string(entry.runError.line + 1);
+        const script::TProg& prog = model.DrawingProgram();
+        const QString line = QString::number(entry.runError.line + 1);
         QString text = common::Text(entry.runError.message);
         if (entry.runError.message == script::TextTooManyCommands)
-            text = text.arg(QString::number(model.DrawingProgram().MaxCommands), QString::fromStdString(line));
+            text = text.arg(QString::number(prog.MaxCommands), line);
+        else if (entry.runError.message == script::TextTooManyElements)
+            text = text.arg(QString::number(prog.MaxElements), line);
         else if (text.contains(QStringLiteral("%1")))
-            text = text.arg(QString::fromStdString(line));
-        out << line << ":1:0: " << OneLine(text.toStdString()) << '\n';
+            text = text.arg(line);
+        out << entry.runError.line + 1 << ":1:0: " << OneLine(text.toStdString()) << '\n';
         return 1;
     }
     default:

@@ -9,18 +9,62 @@
 #include "mainwindow/usbcontroller.h"
 #include "production/usergroups.h"
 
+#include "machine/outputguard.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace ruma;
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+// A shutdown, a closed session or Ctrl+C: the outputs go off at once, here
+// in the handler, and the window closes through the event loop.
+void OnTermination(int sig)
+{
+    machine::ForceAllOutputsOff();
+    const char byte = static_cast<char>(sig);
+    [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+}
+
+void CatchTerminationSignals(QApplication& app)
+{
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char byte;
+        while (::read(g_signalPipe[0], &byte, 1) > 0) {
+        }
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnTermination;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RumaCAD 2"));
+    machine::InstallFatalHandlers();
+    CatchTerminationSignals(app);
 
     QStringList args = QApplication::arguments().mid(1);
     QString home;

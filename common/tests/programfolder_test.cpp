@@ -3,6 +3,7 @@
 #include "common/programfolder.h"
 
 #include <gtest/gtest.h>
+#include "tempdir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,30 +15,7 @@ using namespace ruma::common;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "ruma-folder-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string S(const std::string& rel = {}) const { return (path / rel).string(); }
-    void Write(const std::string& rel, const std::string& bytes) const
-    {
-        fs::create_directories((path / rel).parent_path());
-        std::ofstream(path / rel, std::ios::binary) << bytes;
-    }
-    std::string Read(const std::string& rel) const
-    {
-        std::ifstream in(path / rel, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-};
+using TempDir = ruma::test::TempDir;
 
 TEST(ProgramFolderTest, ChoosesInOrder)
 {

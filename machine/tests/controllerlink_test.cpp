@@ -290,6 +290,17 @@ TEST(Transfer, FailuresAreReportedNotTakenForSuccess)
          TextLinkIncomplete},
         {"short status replies only",
          [](FakeRig& r) { r.controller->replies[CmdStatus] = {1, 2, 1}; }, TextLinkNoAnswer},
+        {"a record count that cannot be true",
+         [](FakeRig& r) {
+             r.controller->answer = [](const ControllerRequest& q) -> std::optional<Bytes> {
+                 if (q.code == CmdLength)
+                     return Bytes{1, 0x2C, 0x4B, 0xF1, 0xB6};  // -1225644500
+                 return std::nullopt;
+             };
+         },
+         TextLinkImplausible},
+        {"a stop asked for during the transfer",
+         [](FakeRig& r) { r.link->cancelled = [] { return true; }; }, TextCutStopped},
     };
     for (const Case& c : cases) {
         FakeRig rig;

@@ -1,6 +1,7 @@
 #include "machine/cutprogress.h"
 
 #include <gtest/gtest.h>
+#include "testnames.h"
 
 using namespace ruma::machine;
 

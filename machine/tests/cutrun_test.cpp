@@ -2,8 +2,11 @@
 #include "enginerig.h"
 #include "machine/cutprogram.h"
 #include "machine/cutrun.h"
+#include "machine/outputguard.h"
+#include "script/parser.h"
 
 #include <gtest/gtest.h>
+#include "testnames.h"
 
 namespace ruma::machine {
 namespace {
@@ -76,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, BadProgramTest,
     ::testing::Values(
         BadCase{{"bl 90 1e11"}, false, TextTooFar, {0, 0}, "an infinite radius"},
+        BadCase{{"zp 10 0", "mx 1e308", "ge 10 10"}, false, script::TextNotFinite, {200, 0},
+                "a move that overflows is refused, not cut as a move of 0"},
         BadCase{{"zp 10 0", "zp 1e300 0"}, false, TextTooFar, {200, 0}, "a point beyond reach"},
         BadCase{{"zp 0 0", "ge 0 0", "zp 0 0"}, true, 0, {0, 0}, "zero-length moves"},
         BadCase{{"zp 10 0", "bo 30 0 20 0"}, true, 0, {600, 0}, "a via point on the line: straight"},
@@ -86,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"bl 450 5"}, true, 0, {100, 100}, "450 degrees end like 90"},
         BadCase{{"br -450 5"}, true, 0, {-100, -100}, "a negative sweep ends where the drawing's does"},
         BadCase{{"mx 0", "zp 10 5"}, true, 0, {0, 100}, "a scale of zero"},
-        BadCase{{"vw -10"}, true, 0, {-200, 0}, "a negative forward move goes where the drawing goes"}));
+        BadCase{{"vw -10"}, true, 0, {-200, 0}, "a negative forward move goes where the drawing goes"}),
+    ruma::test::NameByWhy());
 
 TEST(Cut, ScaledForwardMovesFollowTheDrawing)
 {
@@ -106,7 +112,8 @@ TEST(Cut, AStopKeyInsideAnArcEndsTheRunWhereTheMotorsAre)
     EXPECT_EQ(r.cause, StopCause::Operator);
     EXPECT_EQ(r.steps[0] + r.steps[1] > 0, true);
     EXPECT_EQ(r.machineEnd, (StepPoint{rig.port.MotorPosition(0), rig.port.MotorPosition(1)}));
-    EXPECT_EQ(r.endX, 0) << "the planned position of a stopped arc stays at its start";
+    EXPECT_EQ(r.endX, double(r.machineEnd.X)) << "a stopped arc ends where the motors are, not at its target";
+    EXPECT_EQ(r.endY, double(r.machineEnd.Y));
     EXPECT_EQ(rig.port.Output(), 0);
 }
 
@@ -233,6 +240,116 @@ TEST(CutProgram, ConvertsToAbsoluteThenMerges)
     const CutProgram p = PrepareCutProgram({"ge 10 0", "vw 10", "li 90", "vw 5"});
     ASSERT_FALSE(p.error);
     EXPECT_EQ(p.lines, (std::vector<std::string>{"zumpunkt 20  0", "zumpunkt 20  5"}));
+}
+
+
+// A loop whose body makes no command neither runs for ever nor holds up a
+// stop key: the key is looked at while no step is due.
+TEST(Cut, AStopKeyEndsALoopThatMakesNoStep)
+{
+    CutRig rig(ShiftRegisterMachine());
+    rig.input.at[300] = OperatorEvent::OtherKey;  // after the 200 steps of the first move
+    script::TProg prog = Program({"zp 10 0", "wh 2000000000", "we", "zp 0 0"});
+    prog.MaxCommands = 1LL << 50;  // only the key can end it
+    const CutResult r = rig.run.Cut(prog);
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(r.cause, StopCause::Operator);
+    EXPECT_EQ(rig.port.MotorPosition(0), 200) << "the first move was made";
+    EXPECT_EQ(rig.port.Output(), 0);
+}
+
+TEST(Cut, AnEmptyLoopCountsAgainstTheCommandLimit)
+{
+    CutRig rig(ShiftRegisterMachine());
+    script::TProg prog = Program({"zp 10 0", "wh 1", "wh 2000000000", "we", "we", "zp 0 0"});
+    prog.MaxCommands = 100000;
+    const CutResult r = rig.run.Cut(prog);
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(r.error.message, script::TextTooManyCommands);
+    EXPECT_EQ(rig.port.Output(), 0);
+}
+
+TEST(Cut, ErrorsNameTheLineTheProgramCameFrom)
+{
+    CutRig rig(ShiftRegisterMachine());
+    script::TProg prog = Program({"zp 10 0", "zp 1e300 0"});
+    prog.Origins = {4, 11};
+    const CutResult r = rig.run.Cut(prog);
+    EXPECT_EQ(r.error.message, TextTooFar);
+    ASSERT_FALSE(r.error.args.empty());
+    EXPECT_EQ(r.error.args[0], "12");
+    EXPECT_EQ(r.errorLine, 11);
+}
+
+// The guard in front of the port: what a process that dies while cutting
+// still writes.
+TEST(OutputGuard, ForcedOffReplaysTheOffWritesAndDropsLaterOnes)
+{
+    TSettings s = ShiftRegisterMachine();
+    SimClock clock;
+    SimPort port(s, &clock, 0x378);
+    port.KeepLog(true);
+    OutputGuard guard(port);
+    guard.BeginOffSequence();
+    guard.Write(0x378, 0);
+    guard.Write(0x37A, 1);
+    guard.EndOffSequence();
+    guard.Write(0x378, 0x4F);  // a step with the wire on
+
+    ForceAllOutputsOff();
+    EXPECT_FALSE(guard.Forced()) << "a guard that is not armed has no live outputs";
+
+    guard.Arm();
+    const size_t before = port.Log().size();
+    ForceAllOutputsOff();
+    EXPECT_TRUE(guard.Forced());
+    ASSERT_EQ(port.Log().size(), before + 2);
+    EXPECT_EQ(port.Log()[before].port, 0x378);
+    EXPECT_EQ(port.Log()[before].value, 0);
+    EXPECT_EQ(port.Log()[before + 1].port, 0x37A);
+    guard.Write(0x378, 0x4F);
+    EXPECT_EQ(port.Log().size(), before + 2) << "nothing switches the wire on again";
+    guard.Disarm();
+}
+
+TEST(OutputGuard, TheEngineIsArmedOnlyWhileItRuns)
+{
+    CutRig rig(ShiftRegisterMachine());
+    ASSERT_TRUE(rig.Start());
+    rig.engine.MachineStep(1, 0);
+    ForceAllOutputsOff();
+    EXPECT_EQ(rig.port.Output(), 0) << "a forced stop in the middle of a run";
+    CutRig second(ShiftRegisterMachine());
+    EXPECT_TRUE(second.Cut({"zp 1 0"}).completed) << "a finished run left nothing armed";
+}
+
+struct BoundsCase {
+    std::vector<std::string> lines;
+    PathBounds want;
+    const char* why;
+};
+
+TEST(CutProgram, BoundsHoldTheWholePathWithTheBulgeOfArcs)
+{
+    const BoundsCase cases[] = {
+        {{"zp 10 5", "zp -3 20"}, {true, -3, 0, 10, 20}, "lines from the origin"},
+        {{"zp 10 0", "bo 30 0 20 10"}, {true, 0, 0, 30, 10}, "a half circle up reaches its top"},
+        {{"zp 10 0", "bo 30 0 20 -10"}, {true, 0, -10, 30, 0}, "a half circle down"},
+        {{"zp 10 0", "bo 10 20 0 10"}, {true, 0, 0, 10, 20}, "a half circle to the left through its leftmost point"},
+        {{"bl 180 10"}, {true, 0, 0, 10, 20}, "a turtle half circle bulges to the right"},
+        {{"winkel 0"}, {}, "no move"},
+    };
+    for (const BoundsCase& c : cases) {
+        const PathBounds b = BoundsOfProgram(c.lines);
+        EXPECT_EQ(b.any, c.want.any) << c.why;
+        EXPECT_NEAR(b.minX, c.want.minX, 1e-6) << c.why;
+        EXPECT_NEAR(b.minY, c.want.minY, 1e-6) << c.why;
+        EXPECT_NEAR(b.maxX, c.want.maxX, 1e-6) << c.why;
+        EXPECT_NEAR(b.maxY, c.want.maxY, 1e-6) << c.why;
+    }
+    EXPECT_TRUE(InsideWorkArea({true, 0, 0, 300, 200}, 300, 200));
+    EXPECT_FALSE(InsideWorkArea({true, 0, 0, 1000, 1000}, 300, 200));
+    EXPECT_FALSE(InsideWorkArea({true, -1, 0, 10, 10}, 300, 200));
 }
 
 }  // namespace

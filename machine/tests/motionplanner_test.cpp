@@ -2,6 +2,7 @@
 #include "recordingsink.h"
 
 #include <gtest/gtest.h>
+#include "testnames.h"
 
 #include <cmath>
 #include <numbers>
@@ -245,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ArcCase{1, 100, 0, 450, "450 turns like 90"}, ArcCase{1, 200, 0, 30, "a short arc"},
                       ArcCase{1, 100, 0, 1, "shorter than the stepping's start: straight"},
                       ArcCase{1, 100, 0, 0, "no sweep: no circle"}, ArcCase{1, 3, 0, 360, "a tiny circle"},
-                      ArcCase{1, 0, 0, 90, "no radius"}, ArcCase{-1, 100, 90, 359.5, "nearly a full circle"}));
+                      ArcCase{1, 0, 0, 90, "no radius"}, ArcCase{-1, 100, 90, 359.5, "nearly a full circle"}),
+    ruma::test::NameByWhy());
 
 TEST_F(PlannerTest, FullCircleReturnsToItsStart)
 {

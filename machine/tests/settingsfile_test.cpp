@@ -3,6 +3,7 @@
 #include "common/inifile.h"
 
 #include <gtest/gtest.h>
+#include "tempdir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,32 +15,7 @@ using namespace ruma::machine;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "ruma-settings-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-    std::string Folder() const { return path.string() + "/"; }
-    std::string Write(const std::string& name, const std::string& bytes) const
-    {
-        fs::create_directories((path / name).parent_path());
-        std::ofstream(path / name, std::ios::binary) << bytes;
-        return (path / name).string();
-    }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(path / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-};
+using TempDir = ruma::test::TempDir;
 
 class SettingsFileTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #include "enginerig.h"
 
 #include <gtest/gtest.h>
+#include "testnames.h"
 
 #include <functional>
 
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{1, 1, 0, {0x20, 0x60, 0x68, 0x2A, 0x62}, "half steps, X in bits 4-7"},
         PatternCase{2, 2, 0x10, {0x12, 0x13, 0x17, 0x12, 0x1B}, "2-bit patterns, bits 4-7 the wire mask"},
         PatternCase{3, 4, 0x40, {0x50, 0x70, 0x78, 0x50, 0x74}, "2-bit patterns in bits 4-5 and 2-3"},
-        PatternCase{8, 6, 0, {0x02, 0x06, 0x86, 0xA2, 0x26}, "half steps, X in bits 0-3"}));
+        PatternCase{8, 6, 0, {0x02, 0x06, 0x86, 0xA2, 0x26}, "half steps, X in bits 0-3"}),
+    ruma::test::NameByWhy());
 
 TEST(StepRoutine, InversionAndSwapApplyBeforeThePatterns)
 {

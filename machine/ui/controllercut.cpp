@@ -3,6 +3,9 @@
 #include "common/messagedlg.h"
 #include "common/translations.h"
 #include "cutmessagedlg.h"
+#include "machine/cutprogram.h"
+#include "machine/machineerror.h"
+#include "machine/settings.h"
 
 namespace ruma::machine {
 
@@ -15,14 +18,36 @@ std::optional<CutProgress::Outcome> CutOnController(ControllerLink& link, const 
         else
             common::ShowMessageDlg(text, common::MsgWarning, common::BtnOk, options.parent);
     };
+    // A path beyond the working area would drive the wire into the frame.
+    const double width = options.areaWidth > 0 ? options.areaWidth : Settings().MachineWidth;
+    const double height = options.areaHeight > 0 ? options.areaHeight : Settings().MachineHeight;
+    const PathBounds bounds = BoundsOfProgram(program);
+    if (!InsideWorkArea(bounds, width, height)) {
+        auto mm = [](double v) { return QString::number(v, 'f', 1); };
+        const QString question = common::Text(TextOutsideWorkArea)
+                                     .arg(mm(width), mm(height), mm(bounds.minX), mm(bounds.maxX), mm(bounds.minY),
+                                          mm(bounds.maxY)) +
+                                 QStringLiteral("\r\n\r\n") + common::Text(TextStartAnyway);
+        const bool go = options.askOutsideArea
+                            ? options.askOutsideArea(question)
+                            : common::ShowMessageDlg(question, common::MsgQuestion, common::BtnYes | common::BtnNo,
+                                                     options.parent) == common::ResultYes;
+        if (!go)
+            return std::nullopt;
+    }
     if (LinkResult r = link.SendProgram(program); !r.ok()) {
         show(QString::fromStdString(LinkMessage(r)));
         return std::nullopt;
     }
     const int total = link.ProgramLength();
+    if (total < 0) {
+        show(QString::fromStdString(LinkMessage(total == -1 ? LinkResult{TextLinkSilent, {}}
+                                                            : LinkResult{TextLinkImplausible, {"?"}})));
+        return std::nullopt;
+    }
     // An empty program would close the dialog at once and be taken for a
     // finished cut.
-    if (total <= 0) {
+    if (total == 0) {
         show(common::Text(TextEmptyCut));
         return std::nullopt;
     }

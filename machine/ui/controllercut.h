@@ -20,10 +20,16 @@ struct ControllerCutOptions {
     std::function<void(const QString&)> showError;
     // Runs the progress dialog; tests replace it. Default: modal exec.
     std::function<void(class TCutMessageDlg&)> runDialog;
+    // Asks whether to cut a path that leaves the working area; the
+    // system's message dialog unless set. True: cut all the same.
+    std::function<bool(const QString&)> askOutsideArea;
+    // The working area (mm); 0: the settings' MachineWidth and MachineHeight.
+    double areaWidth = 0, areaHeight = 0;
 };
 
-// Sends the program (Windows-1252 lines), reads the record count and shows
-// the progress dialog until the cut ends. Nothing when the cut did not start
+// Asks first when the path leaves the working area. Sends the program
+// (Windows-1252 lines), reads the record count and shows the progress
+// dialog until the cut ends. Nothing when the cut did not start
 // (the reason has been shown); else how it ended.
 std::optional<CutProgress::Outcome> CutOnController(ControllerLink& link, const std::vector<std::string>& program,
                                                     const ControllerCutOptions& options = {});

@@ -66,6 +66,138 @@ struct Recorder : TurtleObserver {
     int updates = 0;
 };
 
+
+// Runs that would never end, or would fill the memory, are refused with a
+// line of the program; each of these ran for minutes or took gigabytes.
+TEST(Interpreter, RunawayProgramsAreRefusedWithALine)
+{
+    {
+        // An empty loop body makes no command: its passes count all the same.
+        Interpreter interp;
+        TProg prog = Program({"zp 10 0", "wh 2000000000", "we", "zp 0 0"});
+        prog.MaxCommands = 100000;
+        RunError e = interp.RunSilently(prog);
+        EXPECT_EQ(e.message, TextTooManyCommands);
+        EXPECT_EQ(e.line, 1) << "the loop's line";
+    }
+    {
+        // A count below 1 leaves the loop state negative; past the last
+        // line the run is over instead of fetching empty commands for ever.
+        Interpreter interp;
+        TProg prog = Program({"wh -5", "ge 1 1"});
+        EXPECT_FALSE(interp.RunSilently(prog));
+        EXPECT_LE(interp.Elements().size(), 3u);
+    }
+    {
+        // Nested loops that expand to a billion moves stop at the element
+        // limit, long before the command limit and the memory it would take.
+        std::vector<std::string> lines;
+        for (int i = 0; i < 30; ++i)
+            lines.push_back("wh 2");
+        lines.push_back("ge 1 0");
+        for (int i = 0; i < 30; ++i)
+            lines.push_back("we");
+        Interpreter interp;
+        TProg prog = Program(lines);
+        EXPECT_EQ(prog.MaxElements, kMaxElements);
+        EXPECT_LE(kMaxElements * static_cast<long long>(sizeof(TDrawCommand)), 256 << 20);
+        prog.MaxElements = 20000;
+        RunError e = interp.RunSilently(prog);
+        EXPECT_EQ(e.message, TextTooManyElements);
+        EXPECT_GE(e.line, 0);
+        EXPECT_LE(e.line, 30);
+        EXPECT_LE(interp.Elements().size(), 20000u);
+        TProg again = Program(lines);
+        again.MaxElements = 20000;
+        EXPECT_EQ(interp.MergeRun(again).message, TextTooManyElements) << "a rewrite writes no more lines";
+    }
+}
+
+TEST(Interpreter, ACopiedProgramKeepsItsGuards)
+{
+    TProg prog = Program({"wh 999", "wh 999", "vw 1", "we", "we"});
+    prog.MaxCommands = 1000;
+    prog.MaxDepth = 5;
+    TProg copy;
+    copy.Assign(prog);
+    EXPECT_EQ(copy.MaxCommands, 1000);
+    EXPECT_EQ(copy.MaxDepth, 5);
+    Interpreter interp;
+    EXPECT_EQ(interp.RunSilently(copy).message, TextTooManyCommands);
+    EXPECT_EQ(interp.MergeRun(prog).message, TextTooManyCommands) << "a rewrite keeps them too";
+}
+
+TEST(Interpreter, NumbersThatOverflowAreNeverWrittenOrRun)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        int line;
+    } cases[] = {
+        {{"mx 1e308", "ge 10 10"}, 1},
+        {{"vw 1e308", "vw 1e308"}, 1},
+        {{"zp 1 1", "ge 1.7e308 0", "ge 1.7e308 0"}, 2},
+    };
+    for (const Case& c : cases) {
+        Interpreter interp;
+        TProg run = Program(c.lines);
+        RunError e = interp.RunSilently(run);
+        EXPECT_EQ(e.message, TextNotFinite) << c.lines[0];
+        EXPECT_EQ(e.line, c.line) << c.lines[0];
+        TProg absolute = Program(c.lines);
+        e = interp.ToAbsolute(absolute);
+        EXPECT_EQ(e.message, TextNotFinite) << c.lines[0];
+        for (const std::string& l : absolute.Lines)
+            EXPECT_EQ(l.find("inf"), std::string::npos) << l;
+    }
+}
+
+TEST(Interpreter, RewritesFlattenNestedLoopsWithoutTheirWords)
+{
+    std::vector<std::string> lines = {"wh 1", "wh 1", "ge 1 1", "we", "we"};
+    PreparedProgram p = PrepareProgram(lines);
+    ASSERT_TRUE(p.ok());
+    TProg prog = Program(p.lines);
+    Interpreter interp;
+    ASSERT_FALSE(interp.ToAbsolute(prog));
+    std::vector<std::string> commands;
+    for (const std::string& l : prog.Lines)
+        if (!l.empty())
+            commands.push_back(l);
+    EXPECT_EQ(commands, (std::vector<std::string>{"zumpunkt 1  1"}));
+}
+
+TEST(Interpreter, ErrorsOfAnExpandedProgramNameTheLineOfTheFile)
+{
+    std::vector<std::string> lines = {"* Kopf", "wh 40", "vw 1", "li 9", "we", "zp 0 0", "mx 1e308", "ge 10 10"};
+    PreparedProgram p = PrepareProgram(lines);
+    ASSERT_TRUE(p.ok());
+    ASSERT_EQ(p.origins.size(), p.lines.size());
+    TProg prog = Program(p.lines);
+    prog.Origins = p.origins;
+    Interpreter interp;
+    EXPECT_EQ(interp.RunSilently(prog).line, 7);
+    TProg rewrite = Program(p.lines);
+    rewrite.Origins = p.origins;
+    RunError e = interp.ToAbsolute(rewrite);
+    EXPECT_EQ(e.message, TextNotFinite);
+    EXPECT_EQ(e.line, 7);
+    for (size_t i = 0; i < p.lines.size(); ++i)
+        if (p.lines[i] == "vw 1")
+            EXPECT_EQ(p.origins[i], 2) << i;
+}
+
+TEST(Interpreter, ALongLineKeepsItsCommentWithTheFirstCommand)
+{
+    TProg prog = Program({"vw 1 li 90 vw 2 * Ecke", "* nur Kommentar", "vw 3"});
+    prog.Reset();
+    std::vector<std::string> comments;
+    while (!prog.AtEnd()) {
+        TDrawCommand c = prog.NextCommand();
+        comments.push_back(std::to_string(c.Cmd) + ":" + prog.LastComment);
+    }
+    EXPECT_EQ(comments, (std::vector<std::string>{"3:* Ecke", "6:", "3:", "0:* nur Kommentar", "3:", "0:"}));
+}
+
 }  // namespace
 
 TEST(Interpreter, RectangleOfAbsoluteMovesSetsEachHeading)
@@ -160,6 +292,7 @@ TEST(Interpreter, CallByBareName)
     Interpreter interp(DefaultView(), table);
     ASSERT_FALSE(interp.RunSilently(prog));
     EXPECT_NEAR(interp.Turtle().Position.X, 6, 1e-12);
+    ASSERT_FALSE(interp.Elements().empty());
     EXPECT_EQ(interp.Elements()[0].Cmd, CmdCallByName);
     EXPECT_EQ(interp.Elements()[0].Name, "ecke");
 }

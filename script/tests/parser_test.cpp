@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"missing second argument", "ge 5", false, 4, 0, TextNumberExpected},
         LineCase{"invalid number", "ge 5 1x", false, 5, 2, TextInvalidNumber},
         LineCase{"sign only", "vw -", false, 3, 1, TextInvalidNumber},
+        LineCase{"a number beyond the range of a double", "ge 1e400 0", false, 3, 5, TextInvalidNumber},
+        LineCase{"a tiny number is 0", "ge 1e-400 0", true, 0, 0, 0},
         LineCase{"decimal comma is no number", "vw 1,5", false, 3, 3, TextInvalidNumber},
         LineCase{"call without name", "go", false, 2, 0, TextNameMissing},
         LineCase{"error after a call name is marked where it is", "go kreis xx", false, 9, 2, TextNoSuchCommand},

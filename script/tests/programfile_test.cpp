@@ -1,6 +1,7 @@
 #include "script/programfile.h"
 
 #include <gtest/gtest.h>
+#include "tempdir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,32 +12,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "ruma-programs-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-    std::string Folder() const { return path.string() + "/"; }
-    std::string Write(const std::string& name, const std::string& bytes) const
-    {
-        fs::create_directories((path / name).parent_path());
-        std::ofstream(path / name, std::ios::binary) << bytes;
-        return File(name);
-    }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(path / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-};
+using TempDir = ruma::test::TempDir;
 
 ProgramLoadOptions German()
 {
@@ -255,7 +231,8 @@ TEST(ProgramFileTest, FailedSaveKeepsTheOldFile)
     SaveResult r = SaveProgram(dir.File("ordner.rmp"), kProgram, Saver());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, TextProgramNotSaved);
-    EXPECT_EQ(SaveProgram(dir.File("fehlt/teil.rmp"), kProgram, Saver()).message, TextProgramNotSaved);
+    // Without a file before there is no old file to speak of.
+    EXPECT_EQ(SaveProgram(dir.File("fehlt/teil.rmp"), kProgram, Saver()).message, TextNewProgramNotSaved);
     EXPECT_EQ(dir.Read("teil.rmp"), "zp 1 1\r\n");
     // No temporary files are left behind.
     int files = 0;

@@ -136,7 +136,7 @@ TEST_F(Cli, UsageAndFileErrors)
         {{}, "no command"},
         {{"frobnicate", "x"}, "unknown command"},
         {{"check"}, "needs a program file"},
-        {{"check", "/nonexistent/p.rmp"}, "cannot read"},
+        {{"check", "/nonexistent/p.rmp"}, "kann nicht gelesen werden"},
         {{"check", "--bogus", "x"}, "unknown option"},
         {{"merge", "--as-is", "x"}, "--as-is"},
     };
@@ -158,6 +158,11 @@ TEST_F(Cli, BadInputNeverCrashes)
         garbage += static_cast<char>((i * 7919) % 256);
     for (const char* cmd : {"check", "expand", "run", "absolute", "merge", "long", "length"}) {
         Result r = Run({cmd, Program(garbage, "g.rmp")});
+        EXPECT_EQ(r.rc, 2) << cmd << ": bytes with NUL characters are no program";
+        EXPECT_NE(r.err.find("Binärdaten"), std::string::npos) << r.err;
+        std::string text = garbage;
+        std::replace(text.begin(), text.end(), '\0', ' ');
+        r = Run({cmd, Program(text, "t.rmp")});
         EXPECT_TRUE(r.rc == 0 || r.rc == 1) << cmd;
     }
     std::string longLine;

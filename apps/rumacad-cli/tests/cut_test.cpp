@@ -129,7 +129,7 @@ TEST_F(CutCommandTest, ASettingThatCannotCutIsReportedAsASentence)
 TEST_F(CutCommandTest, AMoveBeyondReachEndsTheCutWithTheLine)
 {
     const std::string program = File("far.rmp", "zp 10 0\r\nbl 90 1e11\r\n");
-    CliRun r = RunCli({"cut", program, "--as-is", "--no-wait"});
+    CliRun r = RunCli({"cut", program, "--as-is", "--no-wait", "--force"});
     EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.err.find("Zeile 2"), std::string::npos) << r.err;
 }

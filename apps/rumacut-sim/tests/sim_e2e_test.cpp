@@ -286,6 +286,68 @@ TEST(CliStream, PrintsTheTransferBytes)
     fs::remove_all(dir);
 }
 
+
+// A transfer of a few seconds on the paced line. Nothing in a transfer is
+// answered, so a controller that freezes during it is found at the first
+// status poll after it.
+std::vector<std::string> BigProgram() { return Program(400); }
+
+TEST(CliController, SilenceAndCtrlCDuringTheTransferEndWithinSeconds)
+{
+    {
+        // The controller freezes in the middle of the transfer.
+        SimProcess sim;
+        ASSERT_TRUE(sim.Ready());
+        QProcess cli;
+        cli.start(RUMACAD_CLI, {"--home", RUMA_DATA_DIR, "controller", "--device", QString::fromStdString(sim.link),
+                                "cut", QString::fromStdString(WriteProgram(sim.dir, BigProgram()))});
+        ASSERT_TRUE(cli.waitForStarted());
+        QThread::msleep(700);
+        ::kill(static_cast<pid_t>(sim.proc.processId()), SIGSTOP);
+        QElapsedTimer t;
+        t.start();
+        ASSERT_TRUE(cli.waitForFinished(15000));
+        EXPECT_LT(t.elapsed(), 5000) << "a silent controller is reported within seconds";
+        EXPECT_EQ(cli.exitCode(), 1);
+        EXPECT_NE(cli.readAllStandardOutput().indexOf("\"ok\":false"), -1);
+        ::kill(static_cast<pid_t>(sim.proc.processId()), SIGCONT);
+    }
+    {
+        // The operator presses Ctrl+C while the program is still going out.
+        SimProcess sim;
+        ASSERT_TRUE(sim.Ready());
+        QProcess cli;
+        cli.start(RUMACAD_CLI, {"--home", RUMA_DATA_DIR, "controller", "--device", QString::fromStdString(sim.link),
+                                "cut", QString::fromStdString(WriteProgram(sim.dir, BigProgram()))});
+        ASSERT_TRUE(cli.waitForStarted());
+        QThread::msleep(700);
+        ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+        QElapsedTimer t;
+        t.start();
+        ASSERT_TRUE(cli.waitForFinished(15000));
+        EXPECT_LT(t.elapsed(), 5000) << "Ctrl+C does not wait for the transfer";
+        EXPECT_EQ(cli.exitCode(), 1);
+        const std::string out = cli.readAllStandardOutput().toStdString();
+        EXPECT_NE(out.find("\"result\":\"stopped\""), std::string::npos) << out;
+        // The controller drops the torn program once the bytes stop.
+        QThread::msleep(2500);
+        auto link = LinkTo(sim.link);
+        ASSERT_GT(link->ControllerPresent(), 0);
+        EXPECT_FALSE(link->MachineBusy()) << "nothing runs";
+    }
+}
+
+TEST(CliController, AControllerThatFallsSilentIsNamedAsSuch)
+{
+    SimProcess sim({"--fail-after", "3"});
+    ASSERT_TRUE(sim.Ready());
+    const fs::path dir = sim.dir;
+    CliRun r = Cli({"controller", "--device", sim.link, "cut", WriteProgram(dir, Program(5))});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.out.find("kein Programm"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("antwortet nicht"), std::string::npos) << r.out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)

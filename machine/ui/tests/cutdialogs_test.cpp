@@ -186,6 +186,27 @@ private slots:
         QCOMPARE(m_errors.size(), 2);
         QCOMPARE(m_errors[0], Text(TextEmptyCut));
         QVERIFY(m_errors[1].startsWith("Zeile 1:"));
+
+        // A path beyond the working area is cut only when the user says so.
+        QStringList asked;
+        bool answer = false;
+        o.areaWidth = 300;
+        o.areaHeight = 200;
+        o.askOutsideArea = [&](const QString& q) {
+            asked << q;
+            return answer;
+        };
+        o.runDialog = [this](TCutMessageDlg& dlg) { Exec(dlg); };
+        const size_t before = rig->controller->records.size();
+        QVERIFY(!CutOnController(*rig->link, {"zp 1000 1000", "zp 0 0"}, o).has_value());
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked[0].contains(QStringLiteral("Arbeitsbereich")));
+        QCOMPARE(rig->controller->records.size(), before);
+        answer = true;
+        QVERIFY(CutOnController(*rig->link, {"zp 1000 1000", "zp 0 0"}, o).has_value());
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(CutOnController(*rig->link, {"zp 100 100", "zp 0 0"}, o).has_value());
+        QCOMPARE(asked.size(), 2);
     }
 
     void cropQuestion()

@@ -1,32 +1,28 @@
 #include "ports.h"
 
+#include "drawing/drawingmodel.h"
+
 namespace ruma::mainwindow {
 
-namespace {
-script::TProg Load(const std::vector<std::string>& lines)
-{
-    script::TProg prog;
-    prog.AddLines(lines);
-    return prog;
-}
-}  // namespace
-
+// The drawing model does this work as the drawing window will: absolute
+// commands in drawing mode, extents of the element list.
 std::vector<std::string> StandInDrawingWindow::ToAbsolute(const std::vector<std::string>& program)
 {
-    script::TProg prog = Load(program);
-    script::Interpreter interp;
-    if (interp.ToAbsolute(prog))
+    drawing::DrawingModel model;
+    model.Load(program);
+    model.Mode = drawing::DisplayMode::Drawing;
+    if (model.ToAbsolute())
         return program;  // a run that could not end leaves the program as it was
-    return prog.Lines;
+    return model.Lines();
 }
 
 script::Extents StandInDrawingWindow::Measure(const std::vector<std::string>& program)
 {
-    script::TProg prog = Load(program);
-    script::Interpreter interp;
-    if (interp.RunSilently(prog))
+    drawing::DrawingModel model;
+    model.Load(program);
+    if (model.LastRunError())
         return {};
-    return interp.ComputeExtents();
+    return model.Extents();
 }
 
 }  // namespace ruma::mainwindow

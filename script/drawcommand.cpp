@@ -1,7 +1,10 @@
 #include "drawcommand.h"
 
 #include <cmath>
+#include <mutex>
 #include <numbers>
+#include <ostream>
+#include <unordered_set>
 
 namespace ruma::script {
 
@@ -17,6 +20,21 @@ const ViewTransform& DefaultView()
     static const FixedView view;
     return view;
 }
+
+void CommandName::assign(std::string_view text)
+{
+    if (text.empty()) {
+        m_text = nullptr;
+        return;
+    }
+    // Programs are parsed on more than one thread (the window, a cut).
+    static std::mutex lock;
+    static std::unordered_set<std::string> names;
+    std::lock_guard<std::mutex> guard(lock);
+    m_text = &*names.emplace(text).first;
+}
+
+std::ostream& operator<<(std::ostream& o, const CommandName& n) { return o << std::string_view(n); }
 
 void TDrawCommand::CopyFrom(const TDrawCommand& o)
 {

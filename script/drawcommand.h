@@ -5,7 +5,9 @@
 #include "script/geometry.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace ruma::script {
 
@@ -28,39 +30,68 @@ public:
 };
 const ViewTransform& DefaultView();
 
+// Fields are ordered and sized so that an element takes 144 bytes: the
+// element list of a large program is hundreds of megabytes.
 class TCanvasLine {
 public:
     std::int32_t Index = 0;
+    std::int16_t Kind = 0;  // 2 straight line, 17 arc, 0 none
     std::uint8_t Valid = 0;
-    std::int32_t Kind = 0;  // 2 straight line, 17 arc, 0 none
+    std::int8_t Dir = 0;    // 1 counter-clockwise, -1 clockwise
     PointI P1;              // start
     PointI P2;              // end
     PointI P3;              // via point of an arc
     std::int32_t CX = 0;
     std::int32_t CY = 0;
-    std::int8_t Dir = 0;    // 1 counter-clockwise, -1 clockwise
+};
+
+// The procedure name of a call or definition. Few commands have one, so the
+// element holds only a pointer to one shared copy of each name; the texts
+// live as long as the process.
+class CommandName {
+public:
+    CommandName() = default;
+    CommandName(std::string_view text) { assign(text); }  // NOLINT: a name is written like a string
+    CommandName& operator=(std::string_view text)
+    {
+        assign(text);
+        return *this;
+    }
+    void assign(std::string_view text);
+    operator std::string_view() const { return m_text ? std::string_view(*m_text) : std::string_view(); }
+    std::string str() const { return std::string(std::string_view(*this)); }
+    bool empty() const { return !m_text || m_text->empty(); }
+    size_t size() const { return m_text ? m_text->size() : 0; }
+    friend bool operator==(const CommandName& a, std::string_view b) { return std::string_view(a) == b; }
+    friend bool operator==(const CommandName& a, const char* b) { return std::string_view(a) == b; }
+    friend std::ostream& operator<<(std::ostream& o, const CommandName& n);
+
+private:
+    const std::string* m_text = nullptr;
 };
 
 class TDrawCommand {
 public:
-    std::int32_t Cmd = 0;
+    std::int16_t Cmd = 0;
     std::int8_t ArgKind = 0;
+    std::int32_t LineNo = 0;
     double Arg1 = 0, Arg2 = 0, Arg3 = 0, Arg4 = 0;
     PointF StartPos;
     PointF PathStart;
     double HeadingBefore = 0;
-    std::int32_t LineNo = 0;
-    std::string Name;
-    TCanvasLine Shape;
+    CommandName Name;
     // Where the turtle stood after the command ran; lets the length of
     // relative moves count the distance really travelled.
     PointF EndPos;
+    TCanvasLine Shape;
 
     // Copies everything but the name, as the drawing window's undo expects.
     void CopyFrom(const TDrawCommand& other);
     // Builds the outline from the start position (mm) through the view.
     void BuildOutline(PointF start, const ViewTransform& view = DefaultView());
 };
+
+static_assert(sizeof(TDrawCommand) <= 144, "the element list holds millions of these");
 
 // The text form in which the system writes a command back; empty for codes
 // 0 and 99.

@@ -417,14 +417,17 @@ PreparedProgram PrepareProgram(std::vector<std::string> lines, CommandTable& tab
     p.expandError = e.err;
     if (e.err != ExpandOk)
         return p;
+    // The blank the expansion adds after the last line belongs to it.
+    const auto last = static_cast<std::int32_t>(lines.empty() ? 0 : lines.size() - 1);
+    // The expanded text holds everything now; a large program need not be
+    // in memory three times while it is split again.
+    std::vector<std::string>().swap(lines);
     for (char& c : e.text)
         if (c == ',')
             c = '.';
     p.lines = SplitProgramText(e.text);
     p.origins = std::move(e.origins);
     p.origins.resize(p.lines.size(), p.origins.empty() ? 0 : p.origins.back());
-    // The blank the expansion adds after the last line belongs to it.
-    const auto last = static_cast<std::int32_t>(lines.empty() ? 0 : lines.size() - 1);
     for (std::int32_t& o : p.origins)
         o = std::min(o, last);
     return p;

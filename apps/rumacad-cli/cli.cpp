@@ -2,6 +2,7 @@
 
 #include "common/inifile.h"
 #include "controllercommand.h"
+#include "editcommand.h"
 #include "jobcommands.h"
 #include "common/programfolder.h"
 #include "common/textcodec.h"
@@ -79,6 +80,14 @@ constexpr const char* kUsage =
     "                    speed [V], send FILE or cut FILE; one JSON object a line.\n"
     "                    cut sends, starts and shows the progress on standard\n"
     "                    error until the end; Ctrl+C stops the controller\n"
+    "  edit FILE [--zoom Z] [--height H] [--snap MM] [--point-size PX] OP...\n"
+    "                    edit the program with the drawing tools as the mouse\n"
+    "                    would (the program converted to absolute commands first;\n"
+    "                    Z pixels per mm, default 4; H the drawing area's height,\n"
+    "                    default 800; MM the snap distance, default 0; PX the\n"
+    "                    point size, default 3) and print the program's lines.\n"
+    "                    OP, points in mm: line X Y | arc EX EY VX VY |\n"
+    "                    drag X Y TX TY | delete X Y | bend X Y TX TY | undo | merge\n"
     "  cut FILE          cut the program on the machine of the settings (the\n"
     "                    simulated one unless PORTACCESS says otherwise); the\n"
     "                    program is prepared as the main window's cut prepares it\n"
@@ -218,8 +227,9 @@ public:
         std::vector<std::string> given;
         for (size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
-            if ((o.command == "serve" || o.command == "send") && a != "--home" && a != "--lang") {
-                o.extra.push_back(a);
+            if ((o.command == "serve" || o.command == "send" || o.command == "edit") && a != "--home" &&
+                a != "--lang") {
+                o.extra.push_back(a);  // these read their own options and operations
                 continue;
             }
             if (a == "--help" || a == "-h") {
@@ -267,6 +277,11 @@ public:
             if (int rc = Setup(o))
                 return rc;
             return RunControllerCommand(o.device, o.extra, m_out, m_err);
+        }
+        if (o.command == "edit") {
+            if (int rc = Setup(o))
+                return rc;
+            return RunEditCommand(o.extra, m_words, m_out, m_err);
         }
         static const std::map<std::string, int (Cli::*)(const Options&)> commands = {
             {"check", &Cli::Check},   {"expand", &Cli::Expand}, {"run", &Cli::RunProgram},
@@ -401,7 +416,8 @@ private:
     // printed) when the program is refused.
     bool Prepare(std::vector<std::string>& out)
     {
-        PreparedProgram p = PrepareProgram(m_lines, Vocabulary(), m_words);
+        // Every command prepares once and reads the file's lines no more.
+        PreparedProgram p = PrepareProgram(std::move(m_lines), Vocabulary(), m_words);
         if (!p.check.ok) {
             PrintCheckError(p.check);
             return false;
@@ -421,6 +437,17 @@ private:
     {
         TProg prog;
         prog.AddLines(lines);
+        prog.Origins = m_origins;
+        return prog;
+    }
+    // Large programs are not copied once more.
+    TProg Load(std::vector<std::string>&& lines) const
+    {
+        TProg prog;
+        prog.Lines.reserve(lines.size());
+        for (std::string& l : lines)
+            prog.AddLine(std::move(l));
+        lines.clear();
         prog.Origins = m_origins;
         return prog;
     }
@@ -455,7 +482,7 @@ private:
         } else if (!Prepare(lines)) {
             return 1;
         }
-        TProg prog = Load(lines);
+        TProg prog = Load(std::move(lines));
         Interpreter interp;
         int i = 0;
         std::string row;
@@ -482,7 +509,7 @@ private:
         std::vector<std::string> lines;
         if (!Prepare(lines))
             return 1;
-        TProg prog = Load(lines);
+        TProg prog = Load(std::move(lines));
         Interpreter interp;
         RunError e = absolute ? interp.ToAbsolute(prog) : interp.MergeRun(prog);
         if (e) {
@@ -510,7 +537,7 @@ private:
         std::vector<std::string> lines;
         if (!Prepare(lines))
             return 1;
-        TProg prog = Load(lines);
+        TProg prog = Load(std::move(lines));
         Interpreter interp;
         if (RunError e = interp.RunSilently(prog)) {
             m_out << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';

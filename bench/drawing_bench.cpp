@@ -1,0 +1,159 @@
+// The drawing window's model work: rebuilding the element list (done at
+// every repaint), one pointer move of a tool on a large drawing, and the
+// whole chain from file to element list per command.
+//
+//   build/release/bench/drawing_bench --benchmark_counters_tabular=true
+#include "common/inifile.h"
+#include "drawing/drawingmodel.h"
+#include "drawing/drawingtools.h"
+#include "script/parser.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace ruma::drawing;
+using namespace ruma::script;
+
+namespace {
+
+// An absolute drawing of n elements: a zigzag of lines with an arc every
+// tenth element, as drawing mode keeps it.
+std::vector<std::string> Drawing(int n)
+{
+    std::vector<std::string> lines;
+    lines.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const double x = 1 + (i % 200) * 1.5, y = 1 + (i / 200) * 3.0 + (i % 2);
+        if (i % 10 == 9)
+            lines.push_back("bogen " + FormatNumber(x) + "  " + FormatNumber(y) + "  " + FormatNumber(x - 0.5) + "  " +
+                            FormatNumber(y + 0.8));
+        else
+            lines.push_back("zumpunkt " + FormatNumber(x) + "  " + FormatNumber(y));
+    }
+    return lines;
+}
+
+// A repaint: the program is as it was at the last run.
+void BM_RebuildElementList(benchmark::State& state)
+{
+    DrawingModel model;
+    model.Load(Drawing(int(state.range(0))));
+    for (auto _ : state) {
+        model.Rebuild();
+        benchmark::DoNotOptimize(model.Elements().data());
+    }
+    state.counters["elements"] = double(model.ElementCount());
+}
+
+// The first rebuild after an edit runs the program text.
+void BM_RebuildAfterEdit(benchmark::State& state)
+{
+    DrawingModel model;
+    model.Load(Drawing(int(state.range(0))));
+    for (auto _ : state) {
+        model.DrawingProgram();  // taken to be changed
+        model.Rebuild();
+        benchmark::DoNotOptimize(model.Elements().data());
+    }
+}
+
+// A pointer move with the line tool's rubber band, and a drag of a vertex
+// in the middle of the drawing (the arc reshaped, the panel refreshed).
+void BM_ToolMove(benchmark::State& state, int tool)
+{
+    DrawingModel model;
+    model.Mode = DisplayMode::Drawing;
+    model.Load(Drawing(int(state.range(0))));
+    DrawingTools tools(model);
+    tools.SelectTool(tool);
+    const TDrawCommand& mid = model.Elements()[size_t(model.ElementCount() / 2 + 8)];
+    PointerEvent e;
+    e.type = PointerEvent::Press;
+    e.pos = mid.Shape.P2;
+    tools.Handle(e);
+    e.type = PointerEvent::Move;
+    e.buttonDown = true;
+    int k = 0;
+    for (auto _ : state) {
+        e.pos = {mid.Shape.P2.X + (k % 7), mid.Shape.P2.Y - (k % 5)};
+        ++k;
+        tools.Handle(e);
+        benchmark::DoNotOptimize(tools.Overlay().bands.data());
+    }
+}
+void BM_LineToolMove(benchmark::State& s) { BM_ToolMove(s, ToolLine); }
+void BM_DragToolMove(benchmark::State& s) { BM_ToolMove(s, ToolDrag); }
+
+// The press of the drag tool: point hit tests over the whole list.
+void BM_DragPressHitTest(benchmark::State& state)
+{
+    DrawingModel model;
+    model.Load(Drawing(int(state.range(0))));
+    DrawingTools tools(model);
+    const PointI last = model.Elements()[size_t(model.ElementCount() - 2)].Shape.P2;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tools.HitPoint(last));
+}
+
+// A program of relative commands whose run executes n commands.
+std::string ChainProgram(long long n)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("rumacad-drawing-bench-" + std::to_string(n) + ".rmp")).string();
+    std::ofstream out(path, std::ios::binary);
+    for (long long i = 0; i < n; ++i) {
+        switch (i % 4) {
+        case 0: out << "zp " << (i % 500) << " " << (i % 300) << "\r\n"; break;
+        case 1: out << "vw 5\r\n"; break;
+        case 2: out << "li 30 * turn\r\n"; break;
+        default: out << "bo " << (i % 500 + 10) << " " << (i % 300) << " " << (i % 500 + 5) << " " << (i % 300 + 5) << "\r\n"; break;
+        }
+    }
+    return path;
+}
+
+// Read, check, expand, load, run: commands per second, and the bytes the
+// element list and program hold per element at the end.
+void BM_WholeChain(benchmark::State& state)
+{
+    const std::string path = ChainProgram(state.range(0));
+    CommandTable table;
+    size_t elements = 0;
+    double bytes = 0;
+    for (auto _ : state) {
+        struct mallinfo2 m0 = mallinfo2();
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        PreparedProgram p = PrepareProgram(ruma::common::SplitLines(ss.str()), table);
+        TProg prog(table);
+        prog.Lines.reserve(p.lines.size());
+        for (auto& l : p.lines)
+            prog.AddLine(std::move(l));
+        p.lines = {};
+        Interpreter interp(DefaultView(), table);
+        interp.RunSilently(prog);
+        struct mallinfo2 m1 = mallinfo2();
+        elements = interp.Elements().size();
+        bytes = (double(m1.uordblks) + double(m1.hblkhd) - double(m0.uordblks) - double(m0.hblkhd)) / double(elements);
+        benchmark::DoNotOptimize(interp.Elements().data());
+    }
+    state.counters["cmd/s"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["bytes/element"] = bytes;
+    state.counters["sizeof(element)"] = double(sizeof(TDrawCommand));
+}
+
+}  // namespace
+
+BENCHMARK(BM_RebuildElementList)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildAfterEdit)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineToolMove)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragToolMove)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragPressHitTest)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeChain)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

@@ -375,15 +375,45 @@ void JobServer::OnReadable(Conn& c, std::int64_t now)
     }
 }
 
+void JobServer::ApplyTimeRules(std::int64_t now)
+{
+    std::vector<int> due;
+    for (auto& [fd, c] : m_conns)
+        if (c->state == Conn::State::Reading && (now >= c->deadline || now >= c->reader.NextDeadline()))
+            due.push_back(fd);
+    for (int fd : due) {
+        auto it = m_conns.find(fd);
+        if (it == m_conns.end())
+            continue;
+        Conn& c = *it->second;
+        if (now >= c.deadline) {
+            Refuse(c, JobRefusal::TooSlow);
+            continue;
+        }
+        c.reader.Tick(now);
+        if (c.reader.done() || c.reader.overflow())
+            Finish(c);
+    }
+}
+
 void JobServer::IoLoop()
 {
     std::vector<epoll_event> events(256);
+    // The earliest time rule of any reading connection. It never moves
+    // earlier by itself: a new connection's waits end after every older
+    // one's, and bytes only push a wait further out. So the connections are
+    // only looked through when it has come.
+    std::int64_t earliest = 0;
     while (!m_stop) {
         std::int64_t now = NowMs();
-        std::int64_t next = now + 1000;
-        for (auto& [fd, c] : m_conns)
-            if (c->state == Conn::State::Reading)
-                next = std::min({next, c->deadline, c->reader.NextDeadline()});
+        if (now >= earliest) {
+            ApplyTimeRules(now);
+            earliest = now + 1000;
+            for (auto& [fd, c] : m_conns)
+                if (c->state == Conn::State::Reading)
+                    earliest = std::min({earliest, c->deadline, c->reader.NextDeadline()});
+        }
+        std::int64_t next = earliest;
         if (m_acceptPausedUntil)
             next = std::min(next, m_acceptPausedUntil);
         const int wait = static_cast<int>(std::max<std::int64_t>(0, next - now));
@@ -435,24 +465,6 @@ void JobServer::IoLoop()
             ev.events = EPOLLIN;
             ev.data.fd = m_listen;
             ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listen, &ev);
-        }
-        // The time rules of the reads and of the whole request.
-        std::vector<int> due;
-        for (auto& [fd, c] : m_conns)
-            if (c->state == Conn::State::Reading && (now >= c->deadline || now >= c->reader.NextDeadline()))
-                due.push_back(fd);
-        for (int fd : due) {
-            auto it = m_conns.find(fd);
-            if (it == m_conns.end())
-                continue;
-            Conn& c = *it->second;
-            if (now >= c.deadline) {
-                Refuse(c, JobRefusal::TooSlow);
-                continue;
-            }
-            c.reader.Tick(now);
-            if (c.reader.done() || c.reader.overflow())
-                Finish(c);
         }
     }
 

@@ -97,6 +97,8 @@ private:
     };
 
     void IoLoop();
+    // The 3000 ms rule of the reads and the deadline of whole requests.
+    void ApplyTimeRules(std::int64_t now);
     void StoreLoop();
     void Accept(std::int64_t now);
     void OnReadable(Conn& c, std::int64_t now);

@@ -1,5 +1,8 @@
 #include "produktlistenform.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+
 #include "common/fileio.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
@@ -221,6 +224,20 @@ void TProduktlistenForm::LoadList(const QString& path)
     for (std::size_t r = 0; r < m_table.rows.size(); ++r)
         for (int c = 0; c < 11; ++c)
             DatenGrid->setItem(static_cast<int>(r), c, new QTableWidgetItem(FromAnsi(m_table.rows[r][c])));
+    // The widths were made for a smaller font: a column grows until its
+    // title, dates and names show whole.
+    QFont bold = DatenGrid->font();
+    bold.setBold(true);  // the chosen row is drawn bold
+    const QFontMetrics metrics(bold);
+    for (int c = 0; c < 11; ++c) {
+        int width = DatenGrid->columnWidth(c);
+        if (const QTableWidgetItem* header = DatenGrid->horizontalHeaderItem(c))
+            width = std::max(width, metrics.horizontalAdvance(header->text()) + 10);
+        for (int r = 0; r < DatenGrid->rowCount(); ++r)
+            if (const QTableWidgetItem* item = DatenGrid->item(r, c))
+                width = std::max(width, metrics.horizontalAdvance(item->text()) + 10);
+        DatenGrid->setColumnWidth(c, width);
+    }
     if (!m_table.rows.empty())
         DatenGrid->selectRow(0);
     DatenGrid->viewport()->update();

@@ -419,13 +419,14 @@ private:
         return prog;
     }
     // Large programs are not copied once more.
-    static TProg Load(std::vector<std::string>&& lines)
+    TProg Load(std::vector<std::string>&& lines) const
     {
         TProg prog;
         prog.Lines.reserve(lines.size());
         for (std::string& l : lines)
             prog.AddLine(std::move(l));
         lines.clear();
+        prog.Origins = m_origins;
         return prog;
     }
 

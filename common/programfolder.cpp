@@ -83,7 +83,9 @@ bool SeedProgramFolder(const std::string& folder, const std::string& source, std
             continue;
         const bool exists = fs::exists(target, ec);
         const fs::path ext = it->path().extension();
-        const bool userData = ext == ".ini" || ext == ".lst";
+        // Settings and lists are the user's; the machine-type defaults of the
+        // configuration program are program data, which a later version may add.
+        const bool userData = (ext == ".ini" || ext == ".lst") && it->path().filename() != "config.lst";
         bool copy = !exists && (fresh || !userData);
         if (exists && ext == ".abs") {
             // A newer program brings newer texts.

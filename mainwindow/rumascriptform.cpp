@@ -8,7 +8,9 @@
 #include "machine/settingsfile.h"
 #include "mainwindow/editorcommands.h"
 #include "mainwindow/helpwindow.h"
+#include "mainwindow/productioncommands.h"
 #include "mainwindow/sampledlg.h"
+#include "mainwindow/usbcontroller.h"
 #include "production/benutzerdlg.h"
 #include "production/usergroups.h"
 #include "script/parser.h"
@@ -157,11 +159,22 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowPort* d
         connect(&dlg, &TSampleDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
         return dlg.exec() == QDialog::Accepted ? dlg.chosenName() : QString();
     };
+    askCutStart = [this](const std::vector<std::string>& program) {
+        CutStartSetup setup;
+        setup.parent = this;
+        setup.programFolder = m_options.programFolder;
+        if (auto* usb = dynamic_cast<UsbController*>(m_controller))
+            setup.machine = &usb->StartMachine();
+        setup.help = [this](int context) { ShowHelp(context); };
+        return AskCutStart(program, setup, m_cutStart);
+    };
 
     QApplication::setApplicationDisplayName(QString());
     BuildLayout();
     BuildMenus();
     ApplyTexts();
+    m_production = std::make_unique<ProductionCommands>(*this);
+    connect(ProduktionBtn, &QPushButton::clicked, this, [this] { m_production->OpenProductionList(); });
     setMinimumSize(640, 480);
     m_fileName = UntitledName();
     SetTitle(m_fileName);
@@ -175,7 +188,7 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowPort* d
     }
 }
 
-TRumaScriptForm::~TRumaScriptForm() = default;
+TRumaScriptForm::~TRumaScriptForm() { m_production.reset(); }
 
 void TRumaScriptForm::BuildLayout()
 {
@@ -379,7 +392,7 @@ void TRumaScriptForm::BuildMenus()
         return a;
     };
     FileMenu = menuBar()->addMenu(QString());
-    ProduktionItem = add(FileMenu, [] {});
+    ProduktionItem = add(FileMenu, [this] { m_production->OpenProductionList(); });
     ProduktionItem->setVisible(false);
     NewItem = add(FileMenu, [this] { NewProgram(); });
     OpenItem = add(FileMenu, [this] { OpenViaDialog(); });
@@ -1172,17 +1185,24 @@ void TRumaScriptForm::ImportLintraFile()
 bool TRumaScriptForm::AskUser(bool atStart)
 {
     QString user = m_user, group = m_group;
-    if (!askLogin(atStart, user, group))
+    // The job server stops before the login; an aborted login keeps the
+    // previous one, and with it the server.
+    const bool serverWasRunning = m_production->JobServerRunning();
+    m_production->StopJobServer();
+    if (!askLogin(atStart, user, group)) {
+        if (serverWasRunning)
+            m_production->StartJobServer(m_group);
         return !atStart;
+    }
     m_user = user;
     m_group = group;
     Benutzer->setText(user);
     Gruppe->setText(group);
     m_author = user;
     m_productionWorkstation = group.toLower() == FromAnsi(script::Vocabulary().machineGroup).toLower();
-    ProduktionItem->setVisible(false);  // the production list comes with the job server
-    ProduktionsPnl->setFixedHeight(0);
-    ProduktionsPnl->setVisible(false);
+    // The production list entry points come and go with the job server.
+    if (m_productionWorkstation)
+        m_production->StartJobServer(group);
     return true;
 }
 
@@ -1244,8 +1264,10 @@ void TRumaScriptForm::StartCut()
     if (PrepareProgram(false, &prepared) && m_drawing) {
         if (!m_controller->ControllerPresent())
             showMessage(Text(15), common::MsgWarning, common::BtnOk);
-        else
-            m_controller->Cut(m_drawing->ToAbsolute(prepared));
+        else if (const std::vector<std::string> absolute = m_drawing->ToAbsolute(prepared); askCutStart(absolute)) {
+            if (m_controller->Cut(absolute))
+                m_production->AfterCompletedCut();
+        }
     }
     ProgEdit->setPalette(normal);
     ProgEdit->setFocus();
@@ -1291,7 +1313,7 @@ void TRumaScriptForm::Send()
                     common::MsgWarning, common::BtnOk);
         return;
     }
-    showMessage(Text(866).arg(Text(77).remove(QStringLiteral(" ..."))), common::MsgInformation, common::BtnOk);
+    m_production->Send();
 }
 
 void TRumaScriptForm::ShowHelp(int context)
@@ -1332,6 +1354,7 @@ void TRumaScriptForm::closeEvent(QCloseEvent* event)
     }
     if (m_help)
         m_help->close();
+    m_production->StopJobServer();
     event->accept();
 }
 

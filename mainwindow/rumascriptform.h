@@ -1,6 +1,7 @@
 // The main window: the script editor with its tool bar, command list,
 // message panel and status bar, and the commands that work on the program.
 #pragma once
+#include "mainwindow/cutstart.h"
 #include "mainwindow/ports.h"
 #include "script/parser.h"
 
@@ -23,6 +24,7 @@ class QWidget;
 namespace ruma::mainwindow {
 
 class THelpWindow;
+class ProductionCommands;
 
 struct MainWindowOptions {
     QString programFolder;   // ends with "/"
@@ -49,6 +51,8 @@ public:
                           const QString& preset)>
         chooseFile;
     std::function<QString(const QString& samplesFolder)> chooseSample;
+    // The start dialog before a cut on the controller (cutstart.h); true on Start.
+    std::function<bool(const std::vector<std::string>& absoluteProgram)> askCutStart;
 
     // The editor's program as Windows-1252 lines, and back.
     std::vector<std::string> EditorLines() const;
@@ -89,6 +93,8 @@ public:
     QString Author() const { return m_author; }
     bool MessageFlag() const { return m_messageFlag; }
     bool IsProductionWorkstation() const { return m_productionWorkstation; }
+    QString ProgramFolder() const { return m_options.programFolder; }
+    ProductionCommands& Production() { return *m_production; }
 
     // Controls, named as on the workstations' screens and in the help.
     QPlainTextEdit* ProgEdit;
@@ -121,6 +127,7 @@ public:
     QMenu *FileMenu, *EditMenu, *MachineMenu, *TemplateMenu, *HelpMenu;
 
 protected:
+    friend class ProductionCommands;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -148,6 +155,7 @@ private:
     MainWindowOptions m_options;
     DrawingWindowPort* m_drawing;
     ControllerPort* m_controller;
+    CutStartMemory m_cutStart;  // the last start dialog's choices
     script::NameWords m_words;
     QString m_fileName;
     QString m_user, m_group, m_author;
@@ -157,6 +165,7 @@ private:
     bool m_productionWorkstation = false;
     bool m_firstShow = true;
     QPointer<THelpWindow> m_help;
+    std::unique_ptr<ProductionCommands> m_production;
 };
 
 // A file filter of the "Name|*.ext|Name|*.ext" kind in Qt's form.

@@ -3,10 +3,22 @@
 #include "machine/controllerlink.h"
 #include "machine/ui/controllercut.h"
 #include "machine/ui/rumausbform.h"
+#include "startwizard/linkmachine.h"
 
 namespace ruma::mainwindow {
 
-UsbController::~UsbController() { delete m_form; }
+UsbController::~UsbController()
+{
+    m_startMachine.reset();
+    delete m_form;
+}
+
+startwizard::WizardMachine& UsbController::StartMachine()
+{
+    if (!m_startMachine)
+        m_startMachine = std::make_unique<startwizard::LinkWizardMachine>(Form().Link());
+    return *m_startMachine;
+}
 
 machine::TRumaUSBForm& UsbController::Form()
 {

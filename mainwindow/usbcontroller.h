@@ -2,8 +2,10 @@
 // tester form owns the link and is created when first needed.
 #pragma once
 #include "mainwindow/ports.h"
+#include "startwizard/startwizardmodel.h"
 
 #include <QPointer>
+#include <memory>
 
 class QWidget;
 
@@ -22,11 +24,14 @@ public:
     void ToggleTester() override;
     bool Home() override;
     bool Cut(const std::vector<std::string>& program) override;
+    // The start dialogs' speed and material commands on the same link.
+    startwizard::WizardMachine& StartMachine();
 
 private:
     machine::TRumaUSBForm& Form();
     QWidget* m_parent;
     QPointer<machine::TRumaUSBForm> m_form;
+    std::unique_ptr<startwizard::WizardMachine> m_startMachine;
 };
 
 }  // namespace ruma::mainwindow

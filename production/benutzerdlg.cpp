@@ -98,6 +98,10 @@ void TBenutzerDlg::done(int result)
         m_showError(common::Text(TextUserNameNotStorable));
         return;
     }
+    if (!IsValidUserName(*user)) {
+        m_showError(common::Text(TextUserNameWithSemicolon));
+        return;
+    }
     if (!group || CheckLogin(*user, *group, m_protection, m_groups) != LoginVerdict::Accept) {
         QString text = QString::fromUtf8("Die Gruppe %s ist ungültig!");
         m_showError(text.replace(QStringLiteral("%s"), GruppenEd->text()));

@@ -53,7 +53,9 @@ bool IsValidGroupName(std::string_view group)
     if (g.empty() || g == "." || g == "..")
         return false;
     for (char c : g)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+        // ";" would shift the fields of the production list, ":" names a
+        // drive on the cutting workstation's side.
+        if (c == '/' || c == '\\' || c == ';' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             return false;
     return true;
 }
@@ -76,11 +78,21 @@ bool IsPermittedGroup(std::string_view group)
     return IsPermittedGroup(group, machine::Settings().GroupProtection, PermittedGroups());
 }
 
+bool IsValidUserName(std::string_view user)
+{
+    for (char c : user)
+        if (c == ';' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
 LoginVerdict CheckLogin(std::string_view user, std::string_view group, bool protection,
                         const std::vector<std::string>& groups)
 {
     if (TrimBlanks(user).empty() || TrimBlanks(group).empty())
         return LoginVerdict::KeepOpen;
+    if (!IsValidUserName(user))
+        return LoginVerdict::InvalidUser;
     return IsPermittedGroup(group, protection, groups) ? LoginVerdict::Accept : LoginVerdict::InvalidGroup;
 }
 

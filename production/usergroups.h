@@ -12,8 +12,9 @@ inline constexpr const char* kGroupListFile = "gruppen.lst";
 inline constexpr const char* kProductionUser = "- noname -";
 inline constexpr const char* kProductionGroup = "machine";
 
-// Message number of the translation table.
+// Message numbers of the translation table.
 inline constexpr int TextUserNameNotStorable = 859;
+inline constexpr int TextUserNameWithSemicolon = 932;
 
 // The lines of gruppen.lst in the folder (blank lines left out); empty when
 // the file does not exist or cannot be read.
@@ -23,8 +24,9 @@ std::vector<std::string> LoadGroupList(const std::string& programFolder);
 void SetPermittedGroups(std::vector<std::string> groups);
 const std::vector<std::string>& PermittedGroups();
 
-// A group names a folder of its own (KsrPath + group): it must not be empty
-// or blank and holds no separator or control character, and is not "." or "..".
+// A group names a folder of its own (KsrPath + group) and a field of the
+// production list: it must not be empty or blank, holds no "/", "\", ":",
+// ";" or control character, and is not "." or "..".
 bool IsValidGroupName(std::string_view group);
 
 // With protection off every valid group is permitted; with it on, a group
@@ -37,7 +39,11 @@ enum class LoginVerdict {
     Accept,        // close with OK
     KeepOpen,      // user or group empty: stay open without a message
     InvalidGroup,  // "Die Gruppe %s ist ungültig!"
+    InvalidUser,   // ";" or a control character in the user name (text 932)
 };
+
+// A user name is a field of the production list: no ";" or control character.
+bool IsValidUserName(std::string_view user);
 
 // The closing rule of the login dialog for OK (user and group trimmed).
 LoginVerdict CheckLogin(std::string_view user, std::string_view group, bool protection,

@@ -3,6 +3,7 @@
 #include "common/inifile.h"
 #include "controllercommand.h"
 #include "editcommand.h"
+#include "jobcommands.h"
 #include "common/programfolder.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
@@ -102,6 +103,20 @@ constexpr const char* kUsage =
     "      --force         cut a path that leaves the working area all the same\n"
     "      --no-wait       make the steps without waiting for their time\n"
     "      --trace CSV     write t_us,port,value for every port write\n"
+    "  serve --jobs DIR [--port P] [--bind ADDR] [--computer NAME]\n"
+    "                    run a job server (default: all addresses, port 8090,\n"
+    "                    the host name); jobs go into DIR/GROUP with the group's\n"
+    "                    production list. Prints \"listening on ADDR:PORT as NAME,\n"
+    "                    jobs in DIR\", then one tab-separated line a job:\n"
+    "                    stored NR PEER USER GROUP JOB FILE, or\n"
+    "                    refused PEER USER GROUP JOB REASON; SIGINT or SIGTERM\n"
+    "                    stop it (\"stopped\")\n"
+    "  send HOST[:PORT] FILE --user U --group G [--job NAME] [--timeout S]\n"
+    "                    send the program to a job server as the sending dialog\n"
+    "                    does (job name U-FILE unless given); prints\n"
+    "                    \"greeting: NAME\" and \"reply: TEXT\". Waits at most S\n"
+    "                    seconds (default 60) for the reply; exit 0 stored,\n"
+    "                    3 another reply (refused), 1 no connection or no reply\n"
     "\n"
     "Options:\n"
     "  --home DIR        program folder (settings, vocabulary, translation store);\n"
@@ -212,8 +227,9 @@ public:
         std::vector<std::string> given;
         for (size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
-            if (o.command == "edit" && a != "--home" && a != "--lang") {
-                o.extra.push_back(a);  // edit reads its own options and operations
+            if ((o.command == "serve" || o.command == "send" || o.command == "edit") && a != "--home" &&
+                a != "--lang") {
+                o.extra.push_back(a);  // these read their own options and operations
                 continue;
             }
             if (a == "--help" || a == "-h") {
@@ -251,6 +267,12 @@ public:
             return Usage("no command given");
         if (!o.device.empty() && o.command != "controller")
             return Usage("--device only applies to controller");
+        if (o.command == "serve" || o.command == "send") {
+            if (int rc = Setup(o))
+                return rc;
+            return o.command == "serve" ? RunServeCommand(m_folder, o.extra, m_out, m_err)
+                                        : RunSendCommand(o.extra, m_out, m_err);
+        }
         if (o.command == "controller") {
             if (int rc = Setup(o))
                 return rc;

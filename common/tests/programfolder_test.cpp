@@ -62,12 +62,15 @@ TEST(ProgramFolderTest, SeedsTheUserFolderFromTheInstalledData)
     fs::remove(t.path / "home/.local/share/rumacad/gruppen.lst");
     t.Write("usr/share/rumacad/rumacad-fl.abs", "texts v2 longer");
     t.Write("usr/share/rumacad/samples/neu.ksr", "zp 2 2\r\n");
+    t.Write("usr/share/rumacad/config.lst", "Name;Tempo\r\n");
     in.xdgDataHome = t.S("home/.local/share");
     ChooseProgramFolder(in);
     EXPECT_EQ(t.Read("home/.local/share/rumacad/rumausb-en.ini"), "Breite=400\r\n");
     EXPECT_FALSE(fs::exists(t.path / "home/.local/share/rumacad/gruppen.lst"));
     EXPECT_EQ(t.Read("home/.local/share/rumacad/rumacad-fl.abs"), "texts v2 longer");
     EXPECT_TRUE(fs::exists(t.path / "home/.local/share/rumacad/samples/neu.ksr"));
+    EXPECT_EQ(t.Read("home/.local/share/rumacad/config.lst"), "Name;Tempo\r\n")
+        << "the configuration program's defaults are program data";
 
     // A home that cannot take the folder: the installed data is used as it is.
     t.Write("blocked", "a file, no folder");

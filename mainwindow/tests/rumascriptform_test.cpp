@@ -3,6 +3,16 @@
 #include "common/messagedlg.h"
 #include "common/translations.h"
 #include "machine/settings.h"
+#include "mainwindow/productioncommands.h"
+#include "common/fileio.h"
+#include "production/jobclient.h"
+#include "production/productionlist.h"
+#include "production/produktlistenform.h"
+#include "production/serverform.h"
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 #include "mainwindow/rumascriptform.h"
 #include "mainwindow/sampledlg.h"
 
@@ -325,6 +335,12 @@ private slots:
         machine::Settings().MachineType = 10;
         machine::Settings().ProductionMode = true;
         other.ProgEdit->setPlainText(QStringLiteral("vw 10\nli 90\nvw 5"));
+        std::vector<std::vector<std::string>> starts;
+        bool start = false;
+        other.askCutStart = [&](const std::vector<std::string>& program) {
+            starts.push_back(program);
+            return start;
+        };
 
         fake.busy = true;
         other.StartCut();
@@ -333,6 +349,12 @@ private slots:
 
         fake.busy = false;
         other.StartCut();
+        QCOMPARE(starts.size(), size_t(1));
+        QVERIFY(fake.cuts.empty());  // the start dialog was cancelled
+        start = true;
+        other.StartCut();
+        QCOMPARE(starts.size(), size_t(2));
+        QCOMPARE(starts[1], (std::vector<std::string>{"zumpunkt 10  0", "zumpunkt 10  5"}));
         QCOMPARE(fake.cuts.size(), size_t(1));
         QCOMPARE(fake.cuts[0], (std::vector<std::string>{"zumpunkt 10  0", "zumpunkt 10  5"}));
         QCOMPARE(other.ProgEdit->toPlainText(), QStringLiteral("vw 10 \nli 90 \nvw 5 "));  // the editor keeps its text
@@ -352,6 +374,90 @@ private slots:
         QVERIFY(!form->CopyBtn->isEnabled());
         form->ProgEdit->selectAll();
         QVERIFY(form->CopyBtn->isEnabled());
+    }
+
+    void productionWorkstationTakesJobsAndMarksTheCutJob()
+    {
+        QTemporaryDir ksr;
+        machine::Settings().KsrPath = ksr.path().toStdString();
+        machine::Settings().Language = "de";
+        auto& production = form->Production();
+        production.jobPort = 0;
+        production.jobBindAddress = "127.0.0.1";
+        QVERIFY(!production.JobServerRunning());
+        form->askLogin = [](bool, QString& user, QString& group) {
+            user = QStringLiteral("otto");
+            group = QStringLiteral("Maschine");
+            return true;
+        };
+        QVERIFY(form->AskUser(false));
+        QVERIFY(production.JobServerRunning());
+        QCOMPARE(form->ProduktionsPnl->height(), 96);
+        QVERIFY(form->ProduktionItem->isVisible());
+
+        const std::uint16_t port = production.ServerForm()->server()->port();
+        std::string reply;
+        std::atomic<bool> answered{false};
+        std::thread sender([&] {
+            reply = production::SendJob("127.0.0.1", port, "meier", "Konstruktion", "meier-Kontur.rmp",
+                                        {"gerade 10", "links 90", "gerade 5"})
+                        .reply;
+            answered = true;
+        });
+        // The server form hears of the job on this thread's event loop.
+        while (!answered)
+            QTest::qWait(10);
+        sender.join();
+        QCOMPARE(QString::fromStdString(reply), common::Text(238));
+
+        // The operator picks the job from the list; it opens in the editor.
+        QTimer::singleShot(0, form.get(), [this] {
+            auto* dlg = form->findChild<production::TProduktlistenForm*>();
+            QVERIFY(dlg);
+            dlg->loadGroup(QStringLiteral("Konstruktion"));
+            dlg->DatenGrid->selectRow(0);
+            dlg->SpeedButton1->click();
+        });
+        production.OpenProductionList();
+        QCOMPARE(production.jobNr(), 1L);
+        QCOMPARE(form->EditorLines().at(1), std::string("links 90"));
+
+        production.AfterCompletedCut();
+        production.AfterCompletedCut();
+        const std::vector<std::string> lines = form->EditorLines();
+        QVERIFY(lines.at(0).find("  * fertig: ") != std::string::npos);
+        QCOMPARE(std::count_if(lines.begin(), lines.end(),
+                               [](const std::string& l) { return l.find("* fertig") != std::string::npos; }),
+                 1L);
+        const auto list = production::ListLines(
+            common::ReadWholeFile(production.listFile().toStdString(), 1 << 20).bytes);
+        QCOMPARE(list.size(), std::size_t(2));
+        QVERIFY2(list[1].find(";produziert;2;") != std::string::npos, list[1].c_str());
+        // Another program opened by other means does not mark the job.
+        const QString other = ksr.filePath(QStringLiteral("anderes.rmp"));
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("gerade 1\r\nlinks 90\r\n");
+        f.close();
+        QVERIFY(form->OpenFile(other));
+        production.AfterCompletedCut();
+        QCOMPARE(production.jobNr(), 0L);
+        QVERIFY(common::ReadWholeFile(production.listFile().toStdString(), 1 << 20).bytes.find(";produziert;2;") !=
+                std::string::npos);
+
+        // An aborted login keeps the server; another group ends it.
+        form->askLogin = [](bool, QString&, QString&) { return false; };
+        QVERIFY(form->AskUser(false));
+        QVERIFY(production.JobServerRunning());
+        form->askLogin = [](bool, QString& user, QString& group) {
+            user = QStringLiteral("anna");
+            group = QStringLiteral("gruppe1");
+            return true;
+        };
+        QVERIFY(form->AskUser(false));
+        QVERIFY(!production.JobServerRunning());
+        QCOMPARE(form->ProduktionsPnl->height(), 0);
+        machine::Settings().KsrPath.clear();
     }
 };
 

@@ -139,6 +139,13 @@ private slots:
         QCOMPARE(Run(dlg, [&] { dlg.SpeedButton2->click(); }), -1);
         QCOMPARE(m_errors.size(), 2);
         QVERIFY(m_errors.last().contains(QString::fromUtf8("Gruppe ☺")));
+        // A ";" would shift the fields of the production list.
+        dlg.setLogin(QStringLiteral("Mei;er"), QStringLiteral("Fertigung"));
+        QCOMPARE(Run(dlg, [&] { dlg.SpeedButton2->click(); }), -1);
+        QCOMPARE(m_errors.last(), ruma::common::Text(932));
+        dlg.setLogin(QStringLiteral("Meier"), QStringLiteral("Fer;tigung"));
+        QCOMPARE(Run(dlg, [&] { dlg.SpeedButton2->click(); }), -1);
+        QVERIFY(m_errors.last().contains(QStringLiteral("Fer;tigung")));
     }
 };
 

@@ -27,6 +27,8 @@ TEST(UserGroupsTest, PermittedGroups)
         {"a\\b", false, false},
         {"..", false, false},
         {"   ", false, false},
+        {"a;b", false, false},        // would shift the list's fields
+        {"c:x", false, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsPermittedGroup(c.group, c.protection, list), c.permitted) << c.group << " " << c.protection;
@@ -39,6 +41,7 @@ TEST(UserGroupsTest, ClosingRules)
     EXPECT_EQ(CheckLogin("", "machine", true, list), LoginVerdict::KeepOpen);
     EXPECT_EQ(CheckLogin("Meier", " ", false, list), LoginVerdict::KeepOpen);
     EXPECT_EQ(CheckLogin("Meier", "Konstrukt", true, list), LoginVerdict::InvalidGroup);
+    EXPECT_EQ(CheckLogin("Mei;er", "machine", true, list), LoginVerdict::InvalidUser);
     EXPECT_EQ(CheckLogin(kProductionUser, kProductionGroup, true, list), LoginVerdict::Accept);
     EXPECT_EQ(CheckLogin(kProductionUser, kProductionGroup, false, {}), LoginVerdict::Accept);
     EXPECT_EQ(CheckLogin(kProductionUser, kProductionGroup, true, {}), LoginVerdict::InvalidGroup);

@@ -1,0 +1,224 @@
+#include "jobcommands.h"
+
+#include "common/inifile.h"
+#include "common/textcodec.h"
+#include "common/translations.h"
+#include "machine/settings.h"
+#include "production/jobclient.h"
+#include "production/jobserver.h"
+#include "production/usergroups.h"
+#include "script/programfile.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <pthread.h>
+#include <sstream>
+
+namespace ruma::cli {
+
+namespace {
+
+using namespace ruma::production;
+
+int Usage(std::ostream& err, const std::string& why)
+{
+    err << "rumacad-cli: " << why << " (see rumacad-cli --help)\n";
+    return 2;
+}
+
+// Options of the form --name VALUE; everything else is positional.
+bool ParseOptions(const std::vector<std::string>& args, const std::vector<std::string>& names,
+                  std::map<std::string, std::string>& values, std::vector<std::string>& positional,
+                  std::string& why)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.size() > 1 && a[0] == '-') {
+            if (std::find(names.begin(), names.end(), a) == names.end()) {
+                why = "unknown option " + a;
+                return false;
+            }
+            if (i + 1 >= args.size()) {
+                why = "option " + a + " needs a value";
+                return false;
+            }
+            values[a] = args[++i];
+        } else {
+            positional.push_back(a);
+        }
+    }
+    return true;
+}
+
+bool ParsePort(const std::string& text, std::uint16_t& port)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int p = std::stoi(text);
+    if (p > 65535)
+        return false;
+    port = static_cast<std::uint16_t>(p);
+    return true;
+}
+
+std::string Utf8(std::string_view s) { return common::Cp1252ToUtf8(s); }
+
+}  // namespace
+
+int RunServeCommand(const std::string& programFolder, const std::vector<std::string>& args, std::ostream& out,
+                    std::ostream& err)
+{
+    std::map<std::string, std::string> v;
+    std::vector<std::string> positional;
+    std::string why;
+    if (!ParseOptions(args, {"--jobs", "--port", "--bind", "--computer"}, v, positional, why))
+        return Usage(err, why);
+    if (!positional.empty())
+        return Usage(err, "serve takes no arguments besides its options");
+    if (v["--jobs"].empty())
+        return Usage(err, "serve needs --jobs DIR");
+    JobServerConfig cfg;
+    LoadReplyTexts(cfg);
+    cfg.baseFolder = std::filesystem::absolute(v["--jobs"]).lexically_normal().string();
+    if (cfg.baseFolder.find(';') != std::string::npos || !common::Utf8ToCp1252(cfg.baseFolder))
+        return Usage(err, "the job folder's name must be Windows-1252 text without \";\"");
+    cfg.bindAddress = v["--bind"];
+    if (v.count("--port") && !ParsePort(v["--port"], cfg.port))
+        return Usage(err, "--port needs a number from 0 to 65535");
+    if (v.count("--computer")) {
+        auto name = common::Utf8ToCp1252(v["--computer"]);
+        if (!name || name->empty() || name->find_first_of("\r\n") != std::string::npos)
+            return Usage(err, "--computer needs a name in Windows-1252 text");
+        cfg.computerName = *name;
+    } else {
+        cfg.computerName = LocalComputerName();
+    }
+    const bool protection = machine::Settings().GroupProtection;
+    const std::vector<std::string> groups = LoadGroupList(programFolder);
+    cfg.groupPermitted = [protection, groups](const std::string& g) { return IsPermittedGroup(g, protection, groups); };
+
+    std::mutex outLock;
+    JobServer server(cfg, [&](const JobEvent& e) {
+        std::lock_guard<std::mutex> g(outLock);
+        if (e.stored) {
+            out << "stored\t" << e.nr << '\t' << e.peer << '\t' << Utf8(e.user) << '\t' << Utf8(e.group) << '\t'
+                << Utf8(e.jobName) << '\t' << e.file << '\n';
+        } else {
+            std::string reason = common::TextUtf8(RefusalText(e.refusal));
+            if (!e.reason.empty())
+                reason += " (" + e.reason + ")";
+            out << "refused\t" << e.peer << '\t' << Utf8(e.user) << '\t' << Utf8(e.group) << '\t' << Utf8(e.jobName)
+                << '\t' << reason << '\n';
+        }
+        out.flush();
+    });
+
+    // The server's threads inherit the blocked signals, so only sigwait
+    // below takes them.
+    sigset_t stopSignals, previous;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, &previous);
+    if (!server.Start(&why)) {
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        err << "rumacad-cli: "
+            << common::Text(933).replace(QStringLiteral("%1"), QString::fromStdString(why)).toStdString() << "\n";
+        return 1;
+    }
+    {
+        std::lock_guard<std::mutex> g(outLock);
+        out << "listening on " << (cfg.bindAddress.empty() ? "0.0.0.0" : cfg.bindAddress) << ':' << server.port()
+            << " as " << Utf8(common::LowerAnsi(cfg.computerName)) << ", jobs in " << cfg.baseFolder << '\n';
+        out.flush();
+    }
+    int sig = 0;
+    while (sigwait(&stopSignals, &sig) != 0) {
+    }
+    server.Stop();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    out << "stopped\n";
+    out.flush();
+    return 0;
+}
+
+int RunSendCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    std::map<std::string, std::string> v;
+    std::vector<std::string> positional;
+    std::string why;
+    if (!ParseOptions(args, {"--user", "--group", "--job", "--timeout"}, v, positional, why))
+        return Usage(err, why);
+    if (positional.size() != 2)
+        return Usage(err, "send needs HOST[:PORT] and a program file");
+    if (v["--user"].empty() || v["--group"].empty())
+        return Usage(err, "send needs --user and --group");
+    std::string host;
+    std::uint16_t port = kJobPort;
+    if (!SplitHostPort(positional[0], host, port) || host.empty())
+        return Usage(err, "no host or port in " + positional[0]);
+    JobClientLimits limits;
+    if (v.count("--timeout")) {
+        const std::string& t = v["--timeout"];
+        if (t.empty() || t.size() > 4 || t.find_first_not_of("0123456789") != std::string::npos || std::stoi(t) < 1)
+            return Usage(err, "--timeout needs a number of seconds");
+        limits.replyMs = std::stoi(t) * 1000;
+        limits.greetingMs = std::min(limits.greetingMs, limits.replyMs);
+        limits.connectMs = std::min(limits.connectMs, limits.replyMs);
+    }
+    const auto user = common::Utf8ToCp1252(v["--user"]);
+    const auto group = common::Utf8ToCp1252(v["--group"]);
+    if (!user || !group)
+        return Usage(err, "user and group must be Windows-1252 text");
+    const std::string& file = positional[1];
+    std::error_code ec;
+    std::ifstream in(file, std::ios::binary);
+    if (!in || std::filesystem::is_directory(file, ec)) {
+        err << "rumacad-cli: cannot read the program file " << file << "\n";
+        return 2;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::vector<std::string> lines = common::SplitLines(ss.str());
+    // Older programs are DOS text; the editor would show them converted.
+    if (common::LowerAscii(std::filesystem::path(file).extension().string()) == ".ksr")
+        for (std::string& l : lines)
+            l = script::KsrToWindows(l);
+    std::string job;
+    if (v.count("--job")) {
+        auto j = common::Utf8ToCp1252(v["--job"]);
+        if (!j)
+            return Usage(err, "the job name must be Windows-1252 text");
+        job = *j;
+    } else {
+        job = JobNameFor(*user, common::Utf8ToCp1252(std::filesystem::path(file).filename().string()).value_or("job"));
+    }
+
+    const SendOutcome o = SendJob(host, port, *user, *group, job, lines, limits);
+    if (o.failedAt != SendOutcome::Stage::Connect && o.failedAt != SendOutcome::Stage::Greeting)
+        out << "greeting: " << Utf8(o.greeting) << "\n";
+    switch (o.failedAt) {
+    case SendOutcome::Stage::Connect:
+        err << "rumacad-cli: cannot connect to " << host << ":" << port << ": " << o.reason << "\n";
+        return 1;
+    case SendOutcome::Stage::Greeting:
+        err << "rumacad-cli: no greeting from " << host << ":" << port << ": " << o.reason << "\n";
+        return 1;
+    case SendOutcome::Stage::Send:
+        err << "rumacad-cli: sending to " << host << ":" << port << " failed: " << o.reason << "\n";
+        return 1;
+    case SendOutcome::Stage::Reply:
+        err << "rumacad-cli: no reply from " << host << ":" << port << ": " << o.reason << "\n";
+        return 1;
+    case SendOutcome::Stage::Done: break;
+    }
+    out << "reply: " << Utf8(o.reply) << "\n";
+    const auto received = common::Utf8ToCp1252(common::TextUtf8(TextJobReceived));
+    return received && o.reply == *received ? 0 : 3;
+}
+
+}  // namespace ruma::cli

@@ -1,0 +1,40 @@
+// RumaConfig: sets up a workstation for RumaCAD (settings file, group list,
+// networked cutters) in the program folder.
+#include "common/programfolder.h"
+#include "common/translations.h"
+#include "config/configform.h"
+#include "config/configsettings.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+using namespace ruma;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("RumaCAD konfigurieren"));
+    QApplication::setApplicationDisplayName(QStringLiteral("RumaCAD konfigurieren"));
+
+    QStringList args = QApplication::arguments().mid(1);
+    QString home;
+    if (int i = args.indexOf(QStringLiteral("--home")); i >= 0 && i + 1 < args.size())
+        home = args[i + 1];
+
+    const QString folder = QString::fromStdString(common::ResolveProgramFolder(home.toStdString()));
+    config::ConfigSettings settings;
+    settings.Load((folder + QString::fromLatin1(config::kSettingsFile)).toStdString());
+    const QString store = folder + QString::fromStdString(config::TranslationStoreName(settings));
+    if (!common::OpenTranslations(store)) {
+        QMessageBox::warning(nullptr, QStringLiteral("RumaCAD konfigurieren"),
+                             common::MissingTranslationsMessage(store).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        return 1;
+    }
+    {
+        // The window is the program: closing it, saved or not, ends it.
+        config::TConfigForm form(folder);
+        form.exec();
+    }
+    common::CloseTranslations();
+    return 0;
+}

@@ -1,0 +1,594 @@
+#include "configform.h"
+
+#include "common/fields.h"
+#include "common/fileio.h"
+#include "common/heftseite.h"
+#include "common/messagedlg.h"
+#include "common/textcodec.h"
+#include "common/translations.h"
+#include "config/configfiles.h"
+#include "config/numedit.h"
+#include "config/numericinput.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace ruma::config {
+
+namespace {
+
+using common::Text;
+
+enum ConfigText : int {
+    TextHelpWorkplace = 30,
+    TextHelpOrganisation = 40,
+    TextHelpDrawing = 50,
+    TextMarkerLine = 100,
+    TextSavedNote = 102,
+    TextSavedLists = 103,
+    TextNotWritten = 105,
+    TextSaved = 106,
+    TextReachable = 110,
+    TextNoDevice = 111,
+    TextNoSuchPort = 112,
+    TextJoinGroup = 113,
+    TextLoginAgain = 114,
+    TextNoRights = 115,
+    TextCheckButton = 116,
+    TextDefaultsMissing = 117,
+    TextUndoNotANumber = 118,
+    TextFileNotWritten = 119,
+    TextSemicolonInName = 120,
+    TextNotStorable = 121,
+    TextNotDeleted = 122,
+    TextNotReadable = 123,
+};
+
+QString FromAnsi(const std::string& s) { return QString::fromStdString(common::Cp1252ToUtf8(s)); }
+
+// The help text of a page: its translation texts in order, joined.
+QString HelpText(int first, int last)
+{
+    std::string text;
+    for (int n = last; n >= first; --n)
+        text = text.empty() ? Text(n).toStdString() : common::JoinText(Text(n).toStdString(), text);
+    return QString::fromStdString(text);
+}
+
+// A text as the files hold it; the first character without a Windows-1252
+// form when there is one.
+std::optional<std::string> ToAnsi(const QString& text, QString* bad)
+{
+    std::size_t offset = 0;
+    const std::string utf8 = text.toStdString();
+    if (auto s = common::Utf8ToCp1252(utf8, &offset))
+        return s;
+    if (bad) {
+        const QString rest = QString::fromStdString(utf8.substr(std::min(offset, utf8.size())));
+        *bad = rest.isEmpty() ? QString() : QString(rest.at(0));
+        if (rest.size() > 1 && rest.at(0).isHighSurrogate())
+            *bad = rest.left(2);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(parent), m_folder(folder)
+{
+    setWindowTitle(QStringLiteral("Programmeinstellungen RumaCAD-USB - (ruma.ini, netcut.lst, gruppen.lst)"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setFixedSize(892, 384);
+    QFont f = font();
+    f.setFamily(QStringLiteral("Arial"));
+    f.setPixelSize(13);
+    setFont(f);
+    showMessage = [this](const QString& text, int kind, int buttons) {
+        return common::ShowMessageDlg(text, static_cast<std::uint8_t>(kind), static_cast<std::uint16_t>(buttons), this);
+    };
+    chooseFile = [this](const QString& title, const QString& start) {
+        QFileDialog dlg(this, title, start);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        dlg.setDefaultSuffix(QStringLiteral("ksr"));
+        dlg.setNameFilter(QStringLiteral("*.ksr"));
+        dlg.selectFile(QStringLiteral("noname.ksr"));
+        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
+    };
+    deviceEnv = SystemDeviceEnvironment();
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(8, 8, 560, 330);
+
+    // Page "Arbeitsplatz".
+    auto* work = new QWidget;
+    PageControl1->addTab(work, Text(1));
+    auto* pathLbl = new QLabel(Text(4), work);
+    pathLbl->setGeometry(10, 10, 120, 24);
+    PathEd = new QLineEdit(work);
+    PathEd->setObjectName(QStringLiteral("PathEd"));
+    PathEd->setGeometry(130, 10, 370, 24);
+    SpeedButton1 = new QToolButton(work);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1->setToolTip(Text(5));
+    SpeedButton1->setGeometry(506, 10, 36, 24);
+    auto* modeBox = new QGroupBox(Text(7), work);
+    modeBox->setGeometry(10, 44, 240, 112);
+    ScriptBtn = new QRadioButton(Text(8), modeBox);
+    ScriptBtn->setObjectName(QStringLiteral("ScriptBtn"));
+    ScriptBtn->setGeometry(10, 24, 225, 24);
+    CADBtn = new QRadioButton(Text(9), modeBox);
+    CADBtn->setObjectName(QStringLiteral("CADBtn"));
+    CADBtn->setGeometry(10, 52, 225, 24);
+    ScriptandCadBtn = new QRadioButton(Text(10), modeBox);
+    ScriptandCadBtn->setObjectName(QStringLiteral("ScriptandCadBtn"));
+    ScriptandCadBtn->setGeometry(10, 80, 225, 24);
+    PfadChk = new QCheckBox(Text(11), work);
+    PfadChk->setObjectName(QStringLiteral("PfadChk"));
+    PfadChk->setGeometry(10, 166, 260, 24);
+    ExclusivChk = new QCheckBox(Text(12), work);
+    ExclusivChk->setObjectName(QStringLiteral("ExclusivChk"));
+    ExclusivChk->setGeometry(10, 194, 260, 24);
+    auto* kindBox = new QGroupBox(Text(13), work);
+    kindBox->setGeometry(258, 44, 292, 84);
+    KonstruktionsBtn = new QRadioButton(Text(14), kindBox);
+    KonstruktionsBtn->setObjectName(QStringLiteral("KonstruktionsBtn"));
+    KonstruktionsBtn->setGeometry(8, 24, 282, 24);
+    KonstruktionsBtn->setChecked(true);
+    ProduktionsBtn = new QRadioButton(Text(15), kindBox);
+    ProduktionsBtn->setObjectName(QStringLiteral("ProduktionsBtn"));
+    ProduktionsBtn->setGeometry(8, 52, 282, 24);
+    ComportPnl = new QWidget(work);
+    ComportPnl->setObjectName(QStringLiteral("ComportPnl"));
+    ComportPnl->setGeometry(260, 134, 290, 160);
+    auto* comLbl = new QLabel(QStringLiteral("COM-Port"), ComportPnl);
+    comLbl->setGeometry(0, 4, 80, 24);
+    ComPortCbx = new QComboBox(ComportPnl);
+    ComPortCbx->setObjectName(QStringLiteral("ComPortCbx"));
+    ComPortCbx->setGeometry(84, 4, 120, 24);
+    ComPortCbx->addItem(QStringLiteral("automatic"));
+    for (int n = 1; n <= 32; ++n)
+        ComPortCbx->addItem(QStringLiteral("COM%1").arg(n));
+    CheckBtn = new QPushButton(Text(TextCheckButton), ComportPnl);
+    CheckBtn->setObjectName(QStringLiteral("CheckBtn"));
+    CheckBtn->setGeometry(0, 34, 160, 26);
+    DeviceLbl = new QLabel(ComportPnl);
+    DeviceLbl->setObjectName(QStringLiteral("DeviceLbl"));
+    DeviceLbl->setGeometry(0, 64, 290, 96);
+    DeviceLbl->setWordWrap(true);
+    DeviceLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ComportPnl->setVisible(false);
+
+    // Page "Organisation".
+    auto* org = new QWidget;
+    PageControl1->addTab(org, Text(2));
+    auto* groupsLbl = new QLabel(Text(16), org);
+    groupsLbl->setGeometry(10, 8, 220, 22);
+    GruppenMemo = new QPlainTextEdit(org);
+    GruppenMemo->setObjectName(QStringLiteral("GruppenMemo"));
+    GruppenMemo->setGeometry(10, 32, 212, 258);
+    auto* cuttersLbl = new QLabel(Text(17), org);
+    cuttersLbl->setGeometry(236, 8, 190, 22);
+    auto* countLbl = new QLabel(Text(18), org);
+    countLbl->setGeometry(430, 8, 56, 22);
+    SpinEdit1 = new QSpinBox(org);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setGeometry(488, 6, 52, 24);
+    SpinEdit1->setRange(1, kMaxCutters);
+    MaschinenGrid = new QTableWidget(1, 2, org);
+    MaschinenGrid->setObjectName(QStringLiteral("MaschinenGrid"));
+    MaschinenGrid->setGeometry(236, 32, 304, 160);
+    MaschinenGrid->verticalHeader()->setVisible(false);
+    MaschinenGrid->verticalHeader()->setDefaultSectionSize(26);
+    MaschinenGrid->setColumnWidth(0, 150);
+    MaschinenGrid->horizontalHeader()->setStretchLastSection(true);
+    MaschinenGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    NameEd = new QLineEdit(MaschinenGrid->viewport());
+    NameEd->setObjectName(QStringLiteral("NameEd"));
+    NameEd->hide();
+    IPEd = new TNumEdit(std::u32string(kAddressChars), kAddressMaxLength, MaschinenGrid->viewport());
+    IPEd->setObjectName(QStringLiteral("IPEd"));
+    IPEd->hide();
+    NameEd->installEventFilter(this);
+    IPEd->installEventFilter(this);
+
+    // Page "Zeichnen".
+    auto* draw = new QWidget;
+    PageControl1->addTab(draw, Text(3));
+    auto combo = [&](int label, int y, const std::vector<std::string>& entries, const char* name) {
+        auto* l = new QLabel(Text(label), draw);
+        l->setGeometry(10, y, 170, 24);
+        auto* c = new QComboBox(draw);
+        c->setObjectName(QLatin1String(name));
+        c->setGeometry(190, y, 90, 24);
+        for (const std::string& e : entries)
+            c->addItem(QString::fromStdString(e));
+        return c;
+    };
+    FangCbx = combo(19, 14, SnapEntries(), "FangCbx");
+    RasterCbx = combo(20, 48, GridEntries(), "RasterCbx");
+    ZoomCbx = combo(21, 82, ZoomEntries(), "ZoomCbx");
+    auto* undoLbl = new QLabel(Text(22), draw);
+    undoLbl->setGeometry(10, 116, 170, 24);
+    RueckEd = new TNumEdit(std::u32string(kUndoChars), 2, draw);
+    RueckEd->setObjectName(QStringLiteral("RueckEd"));
+    RueckEd->setGeometry(190, 116, 50, 24);
+
+    Bild = new QLabel(this);
+    Bild->setObjectName(QStringLiteral("Bild"));
+    Bild->setGeometry(576, 8, 308, 100);
+    Bild->setAlignment(Qt::AlignCenter);
+    QPixmap picture(m_folder + QStringLiteral("bitmaps/b2_Grundposition.bmp"));
+    if (!picture.isNull())
+        Bild->setPixmap(picture.scaled(Bild->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    HelpPanel = new common::THeftSeite(this);
+    HelpPanel->setObjectName(QStringLiteral("HelpPanel"));
+    HelpPanel->setGeometry(576, 114, 308, 224);
+
+    CancelBtn = new QPushButton(Text(23), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(672, 346, 100, 30);
+    StartBtn = new QPushButton(Text(24), this);
+    StartBtn->setObjectName(QStringLiteral("StartBtn"));
+    StartBtn->setGeometry(784, 346, 100, 30);
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(StartBtn, &QPushButton::clicked, this, [this] {
+        if (Save())
+            accept();
+    });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] {
+        const QString file = chooseFile(Text(6), PathEd->text());
+        if (!file.isEmpty())
+            PathEd->setText(QFileInfo(file).absolutePath() + QLatin1Char('/'));
+    });
+    connect(ProduktionsBtn, &QRadioButton::toggled, this, [this] { KindChanged(); });
+    connect(CheckBtn, &QPushButton::clicked, this, [this] {
+        const QString report = DeviceReport();
+        DeviceLbl->setText(report);
+        showMessage(report, common::MsgInformation, common::BtnOk);
+    });
+    connect(ComPortCbx, &QComboBox::currentIndexChanged, this, [this] { DeviceLbl->clear(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) { PageChanged(page); });
+    connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int rows) {
+        if (m_editRow >= rows)
+            CloseEditor(true);
+        MaschinenGrid->setRowCount(rows);
+    });
+    connect(MaschinenGrid, &QTableWidget::cellClicked, this, [this](int row, int column) { OpenEditor(row, column); });
+}
+
+QString TConfigForm::SettingsPath() const { return m_folder + QString::fromLatin1(kSettingsFile); }
+
+void TConfigForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    ReadSettings(true);
+    const std::string folder = m_folder.toStdString();
+    common::FileBytes groups = common::ReadWholeFile(folder + kGroupListFile, 1u << 20);
+    if (groups.ok()) {
+        QStringList lines;
+        for (const std::string& l : common::SplitLines(groups.bytes))
+            lines << FromAnsi(l);
+        GruppenMemo->setPlainText(lines.join(QLatin1Char('\n')));
+    }
+    common::FileBytes cutters = common::ReadWholeFile(folder + kCutterListFile, 1u << 20);
+    if (cutters.ok()) {
+        const std::vector<Cutter> list = ParseCutterList(cutters.bytes);
+        const int rows = std::clamp(static_cast<int>(list.size()), 1, kMaxCutters);
+        SpinEdit1->setValue(rows);
+        MaschinenGrid->setRowCount(rows);
+        for (int r = 0; r < rows && r < static_cast<int>(list.size()); ++r) {
+            MaschinenGrid->setItem(r, 0, new QTableWidgetItem(FromAnsi(list[static_cast<std::size_t>(r)].name)));
+            MaschinenGrid->setItem(r, 1, new QTableWidgetItem(FromAnsi(list[static_cast<std::size_t>(r)].address)));
+        }
+    }
+    MaschinenGrid->setHorizontalHeaderLabels(
+        {QStringLiteral("Name:"), m_german ? QStringLiteral("IP-Adresse") : QStringLiteral("IP-Adress")});
+    PageControl1->setCurrentIndex(0);
+    PageChanged(0);
+}
+
+void TConfigForm::ReadSettings(bool withKind)
+{
+    ConfigSettings s;
+    std::string reason;
+    if (!s.Load(SettingsPath().toStdString(), &reason))
+        showMessage(Text(TextNotReadable).arg(SettingsPath(), QString::fromStdString(reason)), common::MsgError,
+                    common::BtnOk);
+    m_german = s.German();
+    ConfigValues current = m_values;
+    current.production = ProduktionsBtn->isChecked();
+    m_values = s.Read(current, withKind);
+    const ConfigValues& v = m_values;
+    PathEd->setText(FromAnsi(v.dataPath));
+    ScriptBtn->setAutoExclusive(false);
+    CADBtn->setAutoExclusive(false);
+    ScriptandCadBtn->setAutoExclusive(false);
+    ScriptBtn->setChecked(v.progMode == "1");
+    CADBtn->setChecked(v.progMode == "2");
+    ScriptandCadBtn->setChecked(v.progMode == "3");
+    ScriptBtn->setAutoExclusive(true);
+    CADBtn->setAutoExclusive(true);
+    ScriptandCadBtn->setAutoExclusive(true);
+    PfadChk->setChecked(v.pathChk);
+    ExclusivChk->setChecked(v.exclusive);
+    if (withKind) {
+        const QSignalBlocker block(ProduktionsBtn);
+        (v.production ? ProduktionsBtn : KonstruktionsBtn)->setChecked(true);
+    }
+    ComportPnl->setVisible(ProduktionsBtn->isChecked());
+    ComPortCbx->setCurrentIndex(v.comPort);
+    FangCbx->setCurrentText(QString::fromStdString(v.snap));
+    RasterCbx->setCurrentText(QString::fromStdString(v.grid));
+    ZoomCbx->setCurrentText(QString::fromStdString(v.zoom));
+    RueckEd->setText(QString::fromStdString(v.undo));
+}
+
+void TConfigForm::KindChanged()
+{
+    if (!m_shown)
+        return;
+    // The kind decides the machine's data; the other controls show the file again.
+    ComportPnl->setVisible(ProduktionsBtn->isChecked());
+    ReadSettings(false);
+}
+
+void TConfigForm::PageChanged(int page)
+{
+    static const int ranges[][2] = {{TextHelpWorkplace, 33}, {TextHelpOrganisation, 43}, {TextHelpDrawing, 52}};
+    if (page >= 0 && page < 3)
+        HelpPanel->setText(HelpText(ranges[page][0], ranges[page][1]));
+}
+
+void TConfigForm::OpenEditor(int row, int column)
+{
+    if (m_editRow >= 0)
+        CloseEditor(true);
+    if (row < 0 || row >= MaschinenGrid->rowCount() || column < 0 || column > 1)
+        return;
+    m_editRow = row;
+    m_editColumn = column;
+    QLineEdit* editor = column == 0 ? NameEd : static_cast<QLineEdit*>(IPEd);
+    QTableWidgetItem* item = MaschinenGrid->item(row, column);
+    QString text = item ? item->text() : QString();
+    const bool prefix = column == 1 && text.isEmpty() && !m_prefix.empty();
+    if (prefix)
+        text = QString::fromStdString(m_prefix);
+    editor->setGeometry(MaschinenGrid->visualRect(MaschinenGrid->model()->index(row, column)));
+    editor->setText(text);
+    // The prefix is there to be continued, a cell's text to be replaced.
+    if (prefix)
+        editor->setCursorPosition(text.size());
+    else
+        editor->selectAll();
+    editor->show();
+    editor->raise();
+    editor->setFocus();
+}
+
+void TConfigForm::CloseEditor(bool keep)
+{
+    if (m_editRow < 0)
+        return;
+    const int row = m_editRow, column = m_editColumn;
+    m_editRow = m_editColumn = -1;  // before hiding: hiding takes the focus away again
+    QLineEdit* editor = column == 0 ? NameEd : static_cast<QLineEdit*>(IPEd);
+    const QString text = editor->text();
+    editor->hide();
+    if (!keep)
+        return;
+    if (column == 0) {
+        MaschinenGrid->setItem(row, 0, new QTableWidgetItem(text));
+        return;
+    }
+    const std::string address = text.toStdString();
+    if (auto prefix = AddressPrefix(address))
+        m_prefix = *prefix;
+    // An emptied cell is emptied; anything but a whole address keeps the old one.
+    if (IsValidAddress(address) || address.empty())
+        MaschinenGrid->setItem(row, 1, new QTableWidgetItem(text));
+}
+
+bool TConfigForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == NameEd || watched == IPEd) && event->type() == QEvent::FocusOut) {
+        if (m_editRow >= 0 && (watched == NameEd) == (m_editColumn == 0))
+            CloseEditor(true);
+        return false;
+    }
+    if ((watched != NameEd && watched != IPEd) || event->type() != QEvent::KeyPress || m_editRow < 0)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const int row = m_editRow, last = MaschinenGrid->rowCount() - 1;
+    if (watched == NameEd) {
+        switch (key) {
+        case Qt::Key_Tab:
+        case Qt::Key_Right:
+            OpenEditor(row, 1);
+            return true;
+        case Qt::Key_Up:
+            if (row > 0)
+                OpenEditor(row - 1, 0);
+            return true;
+        case Qt::Key_Down:
+            if (row < last)
+                OpenEditor(row + 1, 0);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            CloseEditor(true);
+            MaschinenGrid->setFocus();
+            return true;
+        case Qt::Key_Escape:
+            CloseEditor(false);
+            MaschinenGrid->setFocus();
+            return true;
+        default:
+            return false;
+        }
+    }
+    switch (key) {
+    case Qt::Key_Left:
+        OpenEditor(row, 0);
+        return true;
+    case Qt::Key_Up:
+        if (row > 0)
+            OpenEditor(row - 1, 1);
+        return true;
+    case Qt::Key_Down:
+        if (row < last)
+            OpenEditor(row + 1, 1);
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        CloseEditor(true);
+        MaschinenGrid->setFocus();
+        return true;
+    case Qt::Key_Escape:
+        CloseEditor(false);
+        MaschinenGrid->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TConfigForm::DeviceReport()
+{
+    const DeviceCheck c = CheckControllerDevice(ComPortCbx->currentIndex(), deviceEnv);
+    const QString device = QString::fromStdString(c.device);
+    const QString group = QString::fromStdString(c.group);
+    switch (c.verdict) {
+    case DeviceCheck::Reachable:
+        return Text(TextReachable).arg(device);
+    case DeviceCheck::NoDevice:
+        return Text(TextNoDevice);
+    case DeviceCheck::NoSuchPort: {
+        QStringList found;
+        for (const std::string& d : c.devices)
+            found << QString::fromStdString(d);
+        return Text(TextNoSuchPort).arg(ComPortCbx->currentIndex()).arg(found.join(QStringLiteral(", ")));
+    }
+    case DeviceCheck::NotPermitted:
+        return Text(TextJoinGroup).arg(device, group, QString::fromStdString(deviceEnv.user));
+    case DeviceCheck::LoginAgain:
+        return Text(TextLoginAgain).arg(device, group);
+    case DeviceCheck::NotPermittedOther:
+        break;
+    }
+    return Text(TextNoRights).arg(device);
+}
+
+bool TConfigForm::Save()
+{
+    CloseEditor(true);
+    auto error = [this](const QString& text) {
+        showMessage(text, common::MsgError, common::BtnOk);
+        return false;
+    };
+    QString bad;
+    auto ansi = [&](const QString& text) -> std::optional<std::string> { return ToAnsi(text, &bad); };
+
+    SaveInput in;
+    in.folder = m_folder.toStdString();
+    std::string reason;
+    if (!in.settings.Load(SettingsPath().toStdString(), &reason))
+        return error(Text(TextNotReadable).arg(SettingsPath(), QString::fromStdString(reason)));
+    ConfigValues v = m_values;
+    v.production = ProduktionsBtn->isChecked();
+    auto path = ansi(PathEd->text().trimmed());
+    if (!path)
+        return error(Text(TextNotStorable).arg(bad));
+    v.dataPath = *path;
+    v.comPort = ComPortCbx->currentIndex();
+    v.exclusive = ExclusivChk->isChecked();
+    v.pathChk = PfadChk->isChecked();
+    v.undo = RueckEd->text().toStdString();
+    v.snap = FangCbx->currentText().toStdString();
+    v.grid = RasterCbx->currentText().toStdString();
+    v.zoom = ZoomCbx->currentText().toStdString();
+    if (ScriptBtn->isChecked())
+        v.progMode = "1";
+    else if (CADBtn->isChecked())
+        v.progMode = "2";
+    else if (ScriptandCadBtn->isChecked())
+        v.progMode = "3";
+    in.values = v;
+    for (int r = 0; r < MaschinenGrid->rowCount(); ++r) {
+        auto cell = [&](int c) { return MaschinenGrid->item(r, c) ? MaschinenGrid->item(r, c)->text().trimmed() : QString(); };
+        auto name = ansi(cell(0));
+        auto address = ansi(cell(1));
+        if (!name || !address)
+            return error(Text(TextNotStorable).arg(bad));
+        in.cutters.push_back({*name, *address});
+    }
+    for (const QString& line : GruppenMemo->toPlainText().split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty())
+            continue;  // blank lines name no group
+        auto group = ansi(line.trimmed());
+        if (!group)
+            return error(Text(TextNotStorable).arg(bad));
+        in.groups.push_back(*group);
+    }
+    in.markerLine = ansi(Text(TextMarkerLine)).value_or("Produktion");
+
+    const SaveResult r = SaveConfiguration(in);
+    const QString file = QString::fromStdString(r.file);
+    const QString why = QString::fromStdString(r.reason);
+    switch (r.failed) {
+    case SaveStep::None:
+        break;
+    case SaveStep::Defaults:
+        return error(Text(TextDefaultsMissing).arg(file, why));
+    case SaveStep::Undo:
+        return error(Text(TextUndoNotANumber).arg(why));
+    case SaveStep::CutterName:
+        return error(Text(TextSemicolonInName).arg(FromAnsi(r.reason)));
+    case SaveStep::Settings:
+        return error(Text(TextNotWritten) + QStringLiteral("\r\n") + file + QStringLiteral(": ") + why);
+    case SaveStep::Marker:
+        if (!v.production)
+            return error(Text(TextNotDeleted).arg(file, why));
+        return error(Text(TextFileNotWritten).arg(file, why));
+    case SaveStep::Cutters:
+    case SaveStep::Groups:
+        return error(Text(TextFileNotWritten).arg(file, why));
+    }
+    m_values = v;
+    showMessage(Text(TextSaved) + QStringLiteral("\r\n") + Text(TextSavedLists) + QStringLiteral("\r\n") +
+                    Text(TextSavedNote),
+                common::MsgInformation, common::BtnOk);
+    // The production workstation needs the controller's device; say how to
+    // reach it while the user is still at the configuration.
+    if (v.production) {
+        const DeviceCheck c = CheckControllerDevice(v.comPort, deviceEnv);
+        if (c.verdict != DeviceCheck::Reachable)
+            showMessage(DeviceReport(), common::MsgWarning, common::BtnOk);
+    }
+    return true;
+}
+
+}  // namespace ruma::config

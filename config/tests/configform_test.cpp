@@ -1,0 +1,253 @@
+#include "config/configform.h"
+#include "config/configfiles.h"
+#include "config/numedit.h"
+
+#include "common/heftseite.h"
+#include "common/translations.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ruma::config;
+using ruma::common::Text;
+
+namespace {
+
+QByteArray Slurp(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+void Screenshot(QWidget& w, const char* name)
+{
+    const QByteArray dir = qgetenv("RUMA_SCREENSHOTS");
+    if (!dir.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
+}
+
+DeviceEnvironment NoPermission()
+{
+    DeviceEnvironment e;
+    e.devices = [] { return std::vector<std::string>{"/dev/ttyUSB0"}; };
+    e.canReadWrite = [](const std::string&) { return false; };
+    e.groupOf = [](const std::string&) { return std::string("dialout"); };
+    e.sessionGroups = [] { return std::vector<std::string>{"anna"}; };
+    e.accountGroups = [] { return std::vector<std::string>{"anna"}; };
+    e.user = "anna";
+    return e;
+}
+
+}  // namespace
+
+class ConfigFormTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+    QStringList m_messages;
+
+    std::unique_ptr<TConfigForm> Open()
+    {
+        auto form = std::make_unique<TConfigForm>(m_folder);
+        form->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        form->showMessage = [this](const QString& t, int, int) {
+            m_messages << t;
+            return 1;
+        };
+        form->deviceEnv = NoPermission();
+        form->show();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            return nullptr;
+        return form;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(ruma::common::OpenTranslations(QStringLiteral(RUMA_DATA_DIR "/rumaconfig-de.abs")));
+    }
+
+    void init()
+    {
+        m_folder = m_dir.path() + QStringLiteral("/");
+        for (const QString& f : QDir(m_dir.path()).entryList(QDir::Files))
+            QFile::remove(m_dir.path() + QLatin1Char('/') + f);
+        QVERIFY(QFile::copy(QStringLiteral(RUMA_DATA_DIR "/config.lst"), m_folder + QStringLiteral("config.lst")));
+        QDir().mkpath(m_folder + QStringLiteral("bitmaps"));
+        QFile::copy(QStringLiteral(RUMA_DATA_DIR "/bitmaps/b2_Grundposition.bmp"),
+                    m_folder + QStringLiteral("bitmaps/b2_Grundposition.bmp"));
+        Put(m_folder + QStringLiteral("rumausb-en.ini"),
+            "[country]\r\nlanguage=de\r\n[Maschine]\r\nGeraet=1              * Schrittmotoren\r\nPORTACCESS=sim\r\n"
+            "[Software - Starteinstellungen]\r\nZoom=100             * Vergroesserung\r\nFang=3\r\nRueckgaengig=20\r\n"
+            "Progmodus=2\r\n");
+        Put(m_folder + QStringLiteral("netcut.lst"), "A;10.0.0.1\r\nB;10.0.0.2\r\nC;\r\nD;10.0.0.4\r\nE;10.0.0.5\r\nF;x\r\n");
+        Put(m_folder + QStringLiteral("gruppen.lst"), "Konstruktion\r\nmachine\r\n");
+        m_messages.clear();
+    }
+
+    void pagesShowTheFiles()
+    {
+        auto f = Open();
+        QVERIFY(f);
+        QVERIFY(f->KonstruktionsBtn->isChecked());
+        QVERIFY(!f->ComportPnl->isVisible());
+        QVERIFY(f->CADBtn->isChecked());
+        QCOMPARE(f->FangCbx->currentText(), QStringLiteral("0"));
+        QCOMPARE(f->ZoomCbx->currentText(), QStringLiteral("100"));
+        QCOMPARE(f->RueckEd->text(), QStringLiteral("20"));
+        QCOMPARE(f->SpinEdit1->value(), 4);
+        QCOMPARE(f->MaschinenGrid->rowCount(), 4);
+        QCOMPARE(f->MaschinenGrid->item(3, 1)->text(), QStringLiteral("10.0.0.4"));
+        QCOMPARE(f->MaschinenGrid->horizontalHeaderItem(1)->text(), QStringLiteral("IP-Adresse"));
+        QCOMPARE(f->GruppenMemo->toPlainText(), QStringLiteral("Konstruktion\nmachine"));
+        QCOMPARE(f->HelpPanel->paragraphs().first(), Text(30));
+        f->chooseFile = [](const QString&, const QString&) { return QStringLiteral("/srv/schnitte/noname.ksr"); };
+        QTest::mouseClick(f->SpeedButton1, Qt::LeftButton);
+        QCOMPARE(f->PathEd->text(), QStringLiteral("/srv/schnitte/"));  // the folder of the file chosen
+        Screenshot(*f, "rumaconfig-arbeitsplatz.png");
+        f->PageControl1->setCurrentIndex(1);
+        QCOMPARE(f->HelpPanel->paragraphs().first(), Text(40));
+        Screenshot(*f, "rumaconfig-organisation.png");
+        f->PageControl1->setCurrentIndex(2);
+        QCOMPARE(f->HelpPanel->paragraphs().first(), Text(50));
+        Screenshot(*f, "rumaconfig-zeichnen.png");
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void numericFieldsTakeOnlyTheirCharacters()
+    {
+        auto f = Open();
+        QVERIFY(f);
+        f->PageControl1->setCurrentIndex(2);
+        f->RueckEd->setFocus();
+        f->RueckEd->selectAll();
+        QTest::keyClicks(f->RueckEd, QStringLiteral("a!x"));
+        QCOMPARE(f->RueckEd->text(), QStringLiteral("1"));
+        QTest::keyClicks(f->RueckEd, QStringLiteral("\u00a79"));
+        QCOMPARE(f->RueckEd->text(), QStringLiteral("13"));  // two digits at most
+        QTest::keyClick(f->RueckEd, Qt::Key_Backspace);
+        QCOMPARE(f->RueckEd->text(), QStringLiteral("1"));
+        QTest::keyClick(f->RueckEd, Qt::Key_Backspace);
+        QVERIFY(!f->Save());  // an empty undo field is no number
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0], Text(118).arg(QString()));
+        QCOMPARE(Slurp(m_folder + QStringLiteral("gruppen.lst")), QByteArray("Konstruktion\r\nmachine\r\n"));
+    }
+
+    void cellEditorsOfTheCutterGrid()
+    {
+        auto f = Open();
+        QVERIFY(f);
+        f->PageControl1->setCurrentIndex(1);
+        QTableWidget* g = f->MaschinenGrid;
+        auto click = [&](int row, int col) {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, col)).center());
+        };
+        click(2, 1);
+        QVERIFY(f->IPEd->isVisible());
+        QVERIFY(f->IPEd->hasFocus());
+        QTest::keyClicks(f->IPEd, QStringLiteral("192.168.7.256"));
+        QTest::keyClick(f->IPEd, Qt::Key_Return);
+        QVERIFY(!f->IPEd->isVisible());
+        QCOMPARE(g->item(2, 1) ? g->item(2, 1)->text() : QString(), QString());  // a part above 255 is refused
+        click(2, 1);
+        QCOMPARE(f->IPEd->text(), QStringLiteral("192.168.7."));  // the prefix of the last address
+        QTest::keyClicks(f->IPEd, QStringLiteral("3"));
+        QTest::keyClick(f->IPEd, Qt::Key_Left);
+        QCOMPARE(g->item(2, 1)->text(), QStringLiteral("192.168.7.3"));
+        QVERIFY(f->NameEd->isVisible());
+        QCOMPARE(f->NameEd->text(), QStringLiteral("C"));
+        QTest::keyClicks(f->NameEd, QStringLiteral("Halle"));
+        QTest::keyClick(f->NameEd, Qt::Key_Up);
+        QCOMPARE(g->item(2, 0)->text(), QStringLiteral("Halle"));
+        QCOMPARE(f->NameEd->text(), QStringLiteral("B"));  // one row up
+        QTest::keyClick(f->NameEd, Qt::Key_Tab);
+        QVERIFY(f->IPEd->isVisible());
+        QCOMPARE(f->IPEd->text(), QStringLiteral("10.0.0.2"));
+        QTest::keyClick(f->IPEd, Qt::Key_Return);
+
+        f->SpinEdit1->setValue(3);
+        f->GruppenMemo->setPlainText(QStringLiteral("Konstruktion\n\nFräsen"));
+        QVERIFY(f->Save());
+        QCOMPARE(Slurp(m_folder + QStringLiteral("netcut.lst")),
+                 QByteArray("A;10.0.0.1\r\nB;10.0.0.2\r\nHalle;192.168.7.3\r\n"));
+        QCOMPARE(Slurp(m_folder + QStringLiteral("gruppen.lst")), QByteArray("Konstruktion\r\nFr\xe4sen\r\n"));
+    }
+
+    void saveForTheProductionWorkstation()
+    {
+        auto f = Open();
+        QVERIFY(f);
+        QTest::mouseClick(f->ProduktionsBtn, Qt::LeftButton);
+        QVERIFY(f->ComportPnl->isVisible());
+        f->ComPortCbx->setCurrentIndex(1);
+        f->ZoomCbx->setCurrentText(QStringLiteral("50"));
+        QTest::mouseClick(f->CheckBtn, Qt::LeftButton);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].contains(QStringLiteral("usermod -aG dialout anna")));
+        Screenshot(*f, "rumaconfig-produktion.png");
+        m_messages.clear();
+        QTest::mouseClick(f->StartBtn, Qt::LeftButton);
+        QCOMPARE(f->result(), int(QDialog::Accepted));
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m_messages[0], Text(106) + QStringLiteral("\r\n") + Text(103) + QStringLiteral("\r\n") + Text(102));
+        QVERIFY(m_messages[1].contains(QStringLiteral("dialout")));
+        const QByteArray ini = Slurp(m_folder + QStringLiteral("rumausb-en.ini"));
+        QVERIFY(ini.contains("Geraet=10           * Schrittmotoren\r\nPORTACCESS=sim\r\n"));
+        QVERIFY(ini.contains("Zoom=50             * Vergroesserung\r\n"));
+        QVERIFY(ini.contains("Interface=10\r\n"));
+        QVERIFY(ini.contains("Comport=1\r\n"));
+        QVERIFY(ini.contains("Produktion=1\r\n"));
+        QVERIFY(ini.contains("Progmodus=2\r\n"));
+        QVERIFY(ini.contains("Fang=0\r\n"));
+        QCOMPARE(Slurp(m_folder + QStringLiteral("maschine.ini")), QByteArray("Produktionsarbeitsplatz\r\n"));
+        QCOMPARE(Slurp(m_folder + QStringLiteral("netcut.lst")),
+                 QByteArray("A;10.0.0.1\r\nB;10.0.0.2\r\nC;\r\nD;10.0.0.4\r\n"));
+    }
+
+    void cancelWritesNothingAndAFailedSaveKeepsTheWindow()
+    {
+        const QByteArray before = Slurp(m_folder + QStringLiteral("rumausb-en.ini"));
+        {
+            auto f = Open();
+            QVERIFY(f);
+            f->ZoomCbx->setCurrentText(QStringLiteral("50"));
+            QTest::mouseClick(f->CancelBtn, Qt::LeftButton);
+            QCOMPARE(f->result(), int(QDialog::Rejected));
+        }
+        QCOMPARE(Slurp(m_folder + QStringLiteral("rumausb-en.ini")), before);
+
+        QFile::remove(m_folder + QStringLiteral("config.lst"));
+        auto f = Open();
+        QVERIFY(f);
+        QTest::mouseClick(f->StartBtn, Qt::LeftButton);
+        QVERIFY(f->isVisible());
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].contains(QStringLiteral("config.lst")));
+        QCOMPARE(Slurp(m_folder + QStringLiteral("rumausb-en.ini")), before);
+    }
+};
+
+QTEST_MAIN(ConfigFormTest)
+#include "configform_test.moc"

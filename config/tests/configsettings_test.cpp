@@ -1,0 +1,209 @@
+#include "cli.h"
+#include "config/configsettings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace ruma::config {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kGerman =
+    "[country]\r\n"
+    "language=de\r\n"
+    "* Kopfkommentar, bleibt stehen\r\n"
+    "[Maschine]\r\n"
+    "Geraet=1              * 1 = Schrittmotoren\r\n"
+    "PORTACCESS=sim        * unbekannter Schluessel\r\n"
+    "\r\n"
+    "[Maschine - Daten]\r\n"
+    "Breite=280\r\n"
+    "MaxTempo=25,5\r\n"
+    "SchneideTempo=12,0\r\n"
+    "X-Schritt=0,05\r\n"
+    "[Software - Starteinstellungen]\r\n"
+    "Zoom=100              * Vergroesserung\r\n"
+    "Fang=3\r\n"
+    "Raster=5\r\n"
+    "Pfadwahl=0\r\n"
+    "Rueckgaengig=20\r\n"
+    "Progmodus=7\r\n"
+    "[Extra]\r\n"
+    "Werkstoff=2;Styrodur\r\n";
+
+// rumacad-cli settings on a file: key=value per line.
+std::map<std::string, std::string> ReadBack(const std::string& file)
+{
+    std::ostringstream out, err;
+    const int rc = cli::RunCli({"settings", "--file", file, "--home", RUMA_DATA_DIR}, out, err);
+    EXPECT_EQ(rc, 0) << err.str();
+    std::map<std::string, std::string> m;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);)
+        if (auto eq = line.find('='); eq != std::string::npos)
+            m[line.substr(0, eq)] = line.substr(eq + 1);
+    return m;
+}
+
+TEST(ConfigSettings, ReadsTheTableWithDefaultsAndListRules)
+{
+    ConfigSettings s;
+    s.SetText(kGerman);
+    EXPECT_TRUE(s.German());
+    ConfigValues v = s.Read({}, true);
+    EXPECT_FALSE(v.production) << "no Produktion key: design workstation";
+    EXPECT_EQ(v.width, 280);
+    EXPECT_EQ(v.height, 200);
+    EXPECT_EQ(v.cutSpeed, "12,0");
+    EXPECT_DOUBLE_EQ(v.maxSpeed, 25.5);
+    EXPECT_EQ(v.zoom, "100") << "the comment is no part of the value";
+    EXPECT_EQ(v.snap, "0") << "a snap value outside the list shows as 0";
+    EXPECT_EQ(v.grid, "5");
+    EXPECT_TRUE(v.pathChk);
+    EXPECT_EQ(v.undo, "20");
+    EXPECT_EQ(v.progMode, "7") << "kept as read";
+    EXPECT_EQ(v.material, "2;Styrodur");
+    EXPECT_EQ(v.help, "3");
+
+    ConfigValues kept;
+    kept.production = true;
+    EXPECT_TRUE(s.Read(kept, false).production) << "the kind is read only when asked";
+
+    ConfigSettings none;
+    EXPECT_EQ(none.Language(), "de");
+    EXPECT_EQ(none.Read({}, true).zoom, "100");
+}
+
+TEST(ConfigSettings, WriteKeepsCommentsAndUnknownLinesAndRumaCadReadsTheValues)
+{
+    ConfigSettings s;
+    s.SetText(kGerman);
+    ConfigValues v = s.Read({}, true);
+    v.production = true;
+    v.zoom = "50";
+    v.comPort = 3;
+    v.dataPath = "[userfolder]\\Schnitte";
+    v.maxSpeed = 20;
+    v.cutSpeed = "8,5";
+    std::optional<std::string> text = s.Write(v);
+    ASSERT_TRUE(text);
+
+    EXPECT_NE(text->find("* Kopfkommentar, bleibt stehen\r\n"), std::string::npos);
+    EXPECT_NE(text->find("PORTACCESS=sim        * unbekannter Schluessel\r\n"), std::string::npos);
+    EXPECT_NE(text->find("X-Schritt=0,05\r\n"), std::string::npos);
+    EXPECT_NE(text->find("Zoom=50             * Vergroesserung\r\n"), std::string::npos)
+        << "the comment starts after column 20";
+    EXPECT_EQ(std::string("Zoom=50             ").size(), 20u);
+    EXPECT_NE(text->find("Geraet=10           * 1 = Schrittmotoren\r\n"), std::string::npos);
+    EXPECT_NE(text->find("Fang=0\r\n"), std::string::npos) << "a snap value outside the list is written as 0";
+    EXPECT_NE(text->find("MaxTempo=20,0\r\n"), std::string::npos);
+    EXPECT_NE(text->find("[Verzeichnisse]\r\nDatenpfad=[userfolder]\\Schnitte\r\nKSRPfad=[userfolder]\\Schnitte\r\n"),
+              std::string::npos)
+        << "a missing section is added";
+
+    const fs::path dir = fs::temp_directory_path() / ("config-rb-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string file = (dir / kSettingsFile).string();
+    std::ofstream(file, std::ios::binary) << *text;
+    auto m = ReadBack(file);
+    EXPECT_EQ(m["MachineType"], "10");
+    EXPECT_EQ(m["InterfaceType"], "10");
+    EXPECT_EQ(m["ProductionMode"], "1");
+    EXPECT_EQ(m["ComPort"], "3");
+    EXPECT_EQ(m["MaxSpeed"], "200");
+    EXPECT_EQ(m["CutSpeed"], "85");
+    EXPECT_EQ(m["MachineWidth"], "280");
+    EXPECT_EQ(m["PathSelection"], "0");
+    EXPECT_EQ(m["ZoomFactor"], "0.25");
+    EXPECT_EQ(m["ProgMode"], "3") << "RumaCAD's own rule for a mode outside 1..3";
+    EXPECT_EQ(m["Material"], "2;Styrodur");
+    fs::remove_all(dir);
+}
+
+TEST(ConfigSettings, EnglishKeysAndLongValues)
+{
+    ConfigSettings s;
+    s.SetText("[country]\nlanguage=en\n[Machine - Data]\nWIDTH=250\nmaxspeed=12.5   * upper bound\n");
+    EXPECT_FALSE(s.German());
+    ConfigValues v = s.Read({}, true);
+    EXPECT_EQ(v.width, 250);
+    EXPECT_DOUBLE_EQ(v.maxSpeed, 12.5);
+    v.maxSpeed = 123456789.0;
+    v.production = false;
+    std::optional<std::string> text = s.Write(v);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("WIDTH=250\n"), std::string::npos) << "an existing key keeps its spelling";
+    EXPECT_NE(text->find("maxspeed=123456789.0 * upper bound\n"), std::string::npos)
+        << "one blank before the comment after a long value";
+    EXPECT_NE(text->find("[Software - Start settings]\nExclusive=0\n"), std::string::npos);
+    EXPECT_NE(text->find("Factory=0\n"), std::string::npos);
+    EXPECT_NE(text->find("[Machine]\nmachine=0\nInterface=0\nComport=0\n"), std::string::npos);
+
+    v.dataPath = "a\r\nb";
+    EXPECT_FALSE(s.Write(v)) << "a line break cannot stand in a value";
+}
+
+TEST(ConfigSettings, AKeyInAnotherSectionIsChangedThereNotShadowed)
+{
+    // RumaCAD ignores sections and lets the last line win: a second line in
+    // the table's section would leave the hand-placed one in force.
+    ConfigSettings s;
+    s.SetText("[country]\r\nlanguage=de\r\n[Software - Starteinstellungen]\r\nZoom=100\r\n[Eigenes]\r\n"
+              "Produktion = 1   * von Hand\r\n");
+    ConfigValues v = s.Read({}, true);
+    EXPECT_TRUE(v.production) << "the form shows what RumaCAD reads";
+    v.production = false;
+    std::optional<std::string> text = s.Write(v);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("[Eigenes]\r\nProduktion = 0      * von Hand\r\n"), std::string::npos) << *text;
+    EXPECT_EQ(text->find("Produktion=0"), std::string::npos) << "no second line";
+
+    const fs::path dir = fs::temp_directory_path() / ("config-sh-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string file = (dir / kSettingsFile).string();
+    std::ofstream(file, std::ios::binary) << *text;
+    EXPECT_EQ(ReadBack(file)["ProductionMode"], "0");
+    fs::remove_all(dir);
+}
+
+TEST(ConfigSettings, TranslationStoreOfTheSettingsLanguage)
+{
+    struct Case {
+        const char* text;
+        const char* store;
+    } cases[] = {
+        {nullptr, "rumaconfig-fl.abs"},
+        {"[country]\nlanguage=de\n", "rumaconfig-de.abs"},
+        {"[country]\nLanguage = EN  * english\n", "rumaconfig-en.abs"},
+        {"[Maschine]\nGeraet=1\n", "rumaconfig-eng.abs"},
+        {"[country]\nlanguage=../../etc/x\n", "rumaconfig-eng.abs"},
+    };
+    for (const Case& c : cases) {
+        ConfigSettings s;
+        if (c.text)
+            s.SetText(c.text);
+        EXPECT_EQ(TranslationStoreName(s), c.store) << (c.text ? c.text : "no file");
+    }
+}
+
+TEST(ConfigSettings, NumberReaders)
+{
+    EXPECT_EQ(ParseDecimal("12,5"), 12.5);
+    EXPECT_EQ(ParseDecimal(" 7.0 "), 7.0);
+    EXPECT_FALSE(ParseDecimal("7 mm"));
+    EXPECT_FALSE(ParseDecimal(""));
+    EXPECT_EQ(ParseWhole("50"), 50);
+    EXPECT_FALSE(ParseWhole(""));
+    EXPECT_FALSE(ParseWhole("5a"));
+    EXPECT_FALSE(ParseWhole("99999999999999999999"));
+    EXPECT_EQ(FormatMaxSpeed(30, true), "30,0");
+    EXPECT_EQ(FormatMaxSpeed(4.26, false), "4.3");
+}
+
+}  // namespace
+}  // namespace ruma::config

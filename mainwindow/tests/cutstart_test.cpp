@@ -1,0 +1,106 @@
+#include "mainwindow/cutstart.h"
+
+#include "common/translations.h"
+#include "machine/settings.h"
+#include "startwizard/startform.h"
+#include "startwizard/startprofidlg.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace ruma;
+using namespace ruma::mainwindow;
+
+namespace {
+
+struct RecordingMachine : startwizard::WizardMachine {
+    std::vector<int> speeds;
+    void SendSpeed(int t) override { speeds.push_back(t); }
+    void SendMaterialValue(std::uint8_t) override {}
+    bool Home() override { return true; }
+};
+
+}  // namespace
+
+class CutStartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(common::OpenTranslations(QStringLiteral(RUMA_DATA_DIR "/rumacad-fl.abs")));
+    }
+
+    void productionWorkstationGoesThroughTheWizard()
+    {
+        machine::TSettings& s = machine::Settings();
+        s.MachineType = 10;
+        s.ProductionMode = true;
+        s.CutSpeed = 150;
+        s.MaxSpeed = 350;
+        s.MaterialIndex = 3;
+        RecordingMachine m;
+        CutStartMemory memory;
+        CutStartSetup setup;
+        setup.programFolder = QStringLiteral(RUMA_DATA_DIR "/");
+        setup.machine = &m;
+        startwizard::StartWizardModel::Inputs seen;
+        setup.run = [&](QDialog& d) {
+            auto* w = qobject_cast<startwizard::TStartForm*>(&d);
+            if (!w)
+                return int(QDialog::Rejected);
+            seen = w->model().In();
+            w->NameEd->setText(QStringLiteral("Anna"));
+            for (int step = 1; step <= 7; ++step)
+                w->chkImg[static_cast<std::size_t>(step - 1)]->click();
+            return w->result();
+        };
+        // A 120 x 80 mm rectangle: the wizard offers a 140 x 100 mm block.
+        const std::vector<std::string> program = {"zumpunkt 120  0", "zumpunkt 120  80", "zumpunkt 0  80",
+                                                  "zumpunkt 0  0"};
+        QVERIFY(AskCutStart(program, setup, memory));
+        QCOMPARE(seen.blockWidth, 140);
+        QCOMPARE(seen.blockHeight, 100);
+        QCOMPARE(seen.length, 400.0);
+        QCOMPARE(seen.materialRow, 3);  // the material of the settings at first
+        QCOMPARE(memory.operatorName, QStringLiteral("Anna"));
+        QCOMPARE(memory.materialRow, 3);
+        QCOMPARE(int(s.CutSpeed), 65);  // row 3 of the bundled list: 6,5 mm/s
+        QCOMPARE(m.speeds.back(), 65);
+
+        memory.materialRow = 1;
+        QVERIFY(AskCutStart(program, setup, memory));
+        QCOMPARE(seen.materialRow, 1);  // the row of the last cut
+        s.MachineType = 1;
+        s.ProductionMode = false;
+    }
+
+    void otherMachinesGetTheCompactDialog()
+    {
+        machine::TSettings& s = machine::Settings();
+        s.MachineType = 1;
+        s.CutSpeed = 100;
+        RecordingMachine m;
+        CutStartMemory memory;
+        CutStartSetup setup;
+        setup.machine = &m;
+        bool cancel = true;
+        setup.run = [&](QDialog& d) {
+            auto* p = qobject_cast<startwizard::TStartProfiDlg*>(&d);
+            if (!p)
+                return int(QDialog::Rejected);
+            p->SpinUpBtn->click();
+            return cancel ? int(QDialog::Rejected) : int(QDialog::Accepted);
+        };
+        QVERIFY(!AskCutStart({"zumpunkt 10  0"}, setup, memory));
+        QCOMPARE(int(s.CutSpeed), 100);  // a cancelled dialog changes nothing
+        cancel = false;
+        QVERIFY(AskCutStart({"zumpunkt 10  0"}, setup, memory));
+        QCOMPARE(int(s.CutSpeed), 105);
+        QVERIFY(memory.operatorName.isEmpty());
+    }
+};
+
+QTEST_MAIN(CutStartTest)
+#include "cutstart_test.moc"

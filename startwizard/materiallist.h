@@ -1,0 +1,84 @@
+// The material list "werkstoffe.lst": which materials the operator can pick
+// in the start wizard, with the speed each is cut at and the value the
+// RumaCUT controller gets for it. Texts are Windows-1252 as in the file.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ruma::startwizard {
+
+inline constexpr const char* kMaterialListFile = "werkstoffe.lst";
+
+// Message numbers of the translation table.
+enum MaterialText : int {
+    TextMaterialTitle = 169,    // column title; key of the material in the settings file
+    TextMaterialSection = 170,  // section of that key
+    TextMaterialFile = 171,     // file name of the material list
+    TextDefaultMaterial = 172,
+    TextSpeedTitle = 173,
+    TextSizeTitle = 174,
+    TextSpeedNotANumber = 956,  // %1 the speed cell, %2 the material
+};
+
+// Grid columns.
+enum MaterialColumn : int { ColName = 0, ColSize = 1, ColSpeed = 2, ColController = 3 };
+
+// Row 0 holds the column titles, rows 1.. one material each; every row has
+// as many cells as the title row ("|" in the file already turned into ";").
+struct MaterialList {
+    std::vector<std::vector<std::string>> rows;
+
+    int Columns() const { return rows.empty() ? 0 : static_cast<int>(rows[0].size()); }
+    int Materials() const { return rows.empty() ? 0 : static_cast<int>(rows.size()) - 1; }
+    // The cell, or "" outside the list.
+    std::string Cell(int row, int column) const;
+};
+
+// The list of the file's text. A file without a title line gives nothing
+// (rows empty).
+MaterialList ParseMaterialList(std::string_view text);
+
+// The one-material list used without a file: titles 169, 174, 173, then the
+// material 172, "10 mm", "12 mm/s" (no controller value).
+MaterialList DefaultMaterialList(const std::string& titleName, const std::string& titleSize,
+                                 const std::string& titleSpeed, const std::string& defaultName);
+
+enum class MaterialListSource { File, Default };
+struct LoadedMaterialList {
+    MaterialList list;
+    MaterialListSource source = MaterialListSource::Default;
+    std::string reason;  // why the file was not used, when it exists but could not be read
+};
+
+// Reads folder + fileName; a missing, unreadable or empty file gives the
+// default list (the reason says which, for a file that exists).
+LoadedMaterialList LoadMaterialList(const std::string& folder, const std::string& fileName,
+                                    const MaterialList& fallback);
+
+// The speed of a speed cell in tenths of mm/s: the text before the first
+// blank, "." or "," as decimal separator, times 10 and rounded. Nothing for
+// a text that is not a positive number (a material cut at no speed would
+// never end).
+std::optional<int> MaterialSpeedTenths(std::string_view cell);
+
+// The controller value of a material: a whole number 0..255 (the command
+// carries one byte). Nothing otherwise, and then nothing is sent.
+std::optional<std::uint8_t> MaterialControllerValue(std::string_view cell);
+
+// What choosing row r means.
+struct MaterialChoice {
+    bool ok = false;          // false: the speed cell is no number, nothing changes
+    int row = 1;
+    int speed = 0;            // tenths of mm/s, at most maxSpeed
+    std::optional<std::uint8_t> controllerValue;
+    std::string name;         // column 0
+    std::string badSpeed;     // the speed cell when !ok
+};
+// Rows outside the list are taken as its nearest row, as the settings
+// reader lowers a material index that the list does not reach.
+MaterialChoice ChooseMaterial(const MaterialList& list, int row, int maxSpeed);
+
+}  // namespace ruma::startwizard

@@ -1,0 +1,387 @@
+#include "startform.h"
+
+#include "common/heftseite.h"
+#include "common/messagedlg.h"
+#include "common/textcodec.h"
+#include "common/translations.h"
+#include "machine/settings.h"
+#include "startwizard/numberpicture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace ruma::startwizard {
+
+namespace {
+
+using common::Text;
+
+enum StartText : int {
+    TextCaption = 940,
+    TextFirstStepLabel = 941,
+    TextFirstInstruction = 948,
+    TextBaseButton = 955,
+    TextLengthLabel = 957,
+    TextTimeLabel = 958,
+    TextListUnreadable = 959,
+    TextSpeedLabel = 152,
+    TextControllerNotReady = 15,
+};
+
+QString FromAnsi(const std::string& s) { return QString::fromStdString(common::Cp1252ToUtf8(s)); }
+std::string ToAnsi(const QString& s) { return common::Utf8ToCp1252(s.toStdString()).value_or(std::string()); }
+
+char DecimalSeparator() { return machine::Settings().Language == "de" ? ',' : '.'; }
+
+QString Formatted(double value, int pictureText)
+{
+    return QString::fromStdString(FormatPicture(value, Text(pictureText).toStdString(), DecimalSeparator()));
+}
+
+QPixmap CheckIcon(bool checked)
+{
+    QPixmap pm(28, 28);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 90, 90), 2));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(3, 3, 22, 22), 3, 3);
+    if (checked) {
+        p.setPen(QPen(QColor(0, 140, 0), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(7, 14), QPointF(12, 20), QPointF(22, 7)}));
+    }
+    return pm;
+}
+
+}  // namespace
+
+TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& programFolder, WizardMachine* machine,
+                       QWidget* parent)
+    : QDialog(parent), m_folder(programFolder)
+{
+    setWindowTitle(Text(TextCaption));
+    setFixedSize(900, 470);
+    QFont f = font();
+    f.setFamily(QStringLiteral("Arial"));
+    f.setPixelSize(13);
+    setFont(f);
+    showMessage = [this](const QString& text, int kind) { common::ShowMessageDlg(text, kind, common::BtnOk, this); };
+
+    m_boxIcon = CheckIcon(false);
+    m_checkIcon = CheckIcon(true);
+
+    // The material list, or the one default material without it.
+    const MaterialList fallback = DefaultMaterialList(ToAnsi(Text(TextMaterialTitle)), ToAnsi(Text(TextSizeTitle)),
+                                                      ToAnsi(Text(TextSpeedTitle)), ToAnsi(Text(TextDefaultMaterial)));
+    LoadedMaterialList loaded = LoadMaterialList(m_folder.toStdString(), kMaterialListFile, fallback);
+    QString listWarning;
+    if (!loaded.reason.empty())
+        listWarning = Text(TextListUnreadable).arg(QString::fromLatin1(kMaterialListFile), QString::fromStdString(loaded.reason));
+
+    // Checklist: picture and label of each step.
+    const char* imgNames[] = {"chk7img", "chk1img", "chk2img", "chk3img", "chk4img", "chk5img", "chk6img"};
+    const char* lblNames[] = {"chk7lbl", "chk1lbl", "chk2lbl", "chk3lbl", "chk4lbl", "chk5lbl", "chk6lbl"};
+    for (int step = 1; step <= StartWizardModel::kSteps; ++step) {
+        const int y = 20 + (step - 1) * 52;
+        QToolButton* img = new QToolButton(this);
+        img->setObjectName(QLatin1String(imgNames[step - 1]));
+        img->setGeometry(10, y, 36, 36);
+        img->setIconSize(QSize(28, 28));
+        img->setAutoRaise(true);
+        // A label that can be clicked: a flat button drawn as text.
+        QPushButton* lbl = new QPushButton(Text(TextFirstStepLabel + step - 1), this);
+        lbl->setObjectName(QLatin1String(lblNames[step - 1]));
+        lbl->setGeometry(52, y + 4, 172, 28);
+        lbl->setFlat(true);
+        lbl->setCursor(Qt::PointingHandCursor);
+        chkImg[static_cast<std::size_t>(step - 1)] = img;
+        chkLbl[static_cast<std::size_t>(step - 1)] = lbl;
+        connect(img, &QToolButton::clicked, this, [this, step] { AfterClick(m_model->ClickPicture(step)); });
+        connect(lbl, &QPushButton::clicked, this, [this, step] { AfterClick(m_model->ClickLabel(step)); });
+    }
+
+    // Pages 0..6 (step 1 has page 6), each with its instructions.
+    Notebook1 = new QStackedWidget(this);
+    Notebook1->setObjectName(QStringLiteral("Notebook1"));
+    Notebook1->setGeometry(235, 10, 330, 400);
+    std::array<QWidget*, StartWizardModel::kSteps> pages{};
+    for (int page = 0; page < StartWizardModel::kSteps; ++page) {
+        pages[static_cast<std::size_t>(page)] = new QWidget;
+        Notebook1->addWidget(pages[static_cast<std::size_t>(page)]);
+    }
+    for (int step = 1; step <= StartWizardModel::kSteps; ++step) {
+        QWidget* page = pages[static_cast<std::size_t>(StartWizardModel::PageOf(step))];
+        auto* note = new common::THeftSeite(page);
+        note->setGeometry(0, 0, 330, step == StartWizardModel::StepMaterial ? 118 : 200);
+        note->setTitle(Text(TextFirstStepLabel + step - 1));
+        note->setText(Text(TextFirstInstruction + step - 1));
+        m_notes[static_cast<std::size_t>(step - 1)] = note;
+    }
+    QFont big = f;
+    big.setPixelSize(15);
+    big.setBold(true);
+
+    QWidget* namePage = pages[6];
+    NameEd = new QLineEdit(namePage);
+    NameEd->setObjectName(QStringLiteral("NameEd"));
+    NameEd->setGeometry(10, 214, 300, 28);
+    NameEd->setMaxLength(40);
+    connect(NameEd, &QLineEdit::textChanged, this, [this](const QString& t) {
+        m_model->SetName(t.trimmed().toStdString());
+        Refresh();
+    });
+    connect(NameEd, &QLineEdit::returnPressed, this, [this] { AfterClick(m_model->NameEntered()); });
+
+    BreitenLbl = new QLabel(pages[0]);
+    BreitenLbl->setObjectName(QStringLiteral("BreitenLbl"));
+    BreitenLbl->setGeometry(10, 214, 310, 26);
+    BreitenLbl->setFont(big);
+    BreitenLbl->setText(Text(164) + QString::number(in.blockWidth) + Text(136));
+    HoehenLbl = new QLabel(pages[0]);
+    HoehenLbl->setObjectName(QStringLiteral("HoehenLbl"));
+    HoehenLbl->setGeometry(10, 246, 310, 26);
+    HoehenLbl->setFont(big);
+    HoehenLbl->setText(Text(163) + QString::number(in.blockHeight) + Text(136));
+
+    auto pictureButton = [&](QWidget* page, const char* name, int x, const QString& file) {
+        auto* b = new QToolButton(page);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(x, 210, 152, 116);
+        b->setIconSize(QSize(144, 108));
+        b->setIcon(QPixmap(m_folder + QStringLiteral("bitmaps/") + file));
+        connect(b, &QToolButton::clicked, this, [this, file] { ShowPicture(file); });
+        return b;
+    };
+    BuegelBildBtn = pictureButton(pages[1], "BuegelBildBtn", 4, QStringLiteral("b5_Buegelstellung.bmp"));
+    ArmBildBtn = pictureButton(pages[1], "ArmBildBtn", 172, QStringLiteral("b4_Armstellung.bmp"));
+
+    SpeedButton1 = new QPushButton(Text(TextBaseButton), pages[2]);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setGeometry(10, 214, 260, 36);
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const int message = m_model->BasePosition();
+        QApplication::restoreOverrideCursor();
+        if (message)
+            showMessage(Text(message), common::MsgWarning);
+    });
+
+    QWidget* materialPage = pages[4];
+    const MaterialList& list = loaded.list;
+    werkstoffgrid = new QTableWidget(materialPage);
+    werkstoffgrid->setObjectName(QStringLiteral("werkstoffgrid"));
+    werkstoffgrid->setGeometry(0, 124, 330, 196);
+    werkstoffgrid->setColumnCount(list.Columns());
+    werkstoffgrid->setRowCount(list.Materials());
+    werkstoffgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    werkstoffgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    werkstoffgrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    werkstoffgrid->verticalHeader()->setVisible(false);
+    werkstoffgrid->verticalHeader()->setDefaultSectionSize(22);
+    QStringList titles;
+    for (int c = 0; c < list.Columns(); ++c)
+        titles << FromAnsi(list.Cell(0, c));
+    werkstoffgrid->setHorizontalHeaderLabels(titles);
+    for (int r = 1; r <= list.Materials(); ++r)
+        for (int c = 0; c < list.Columns(); ++c)
+            werkstoffgrid->setItem(r - 1, c, new QTableWidgetItem(FromAnsi(list.Cell(r, c))));
+    // The size and speed columns as wide as their texts, the name takes the rest.
+    for (int c = 1; c < list.Columns(); ++c)
+        werkstoffgrid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    if (list.Columns() > 0)
+        werkstoffgrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    connect(werkstoffgrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+        if (!m_filling && row >= 0)
+            CellSelected(row + 1);
+    });
+
+    TempoLbl = new QLabel(materialPage);
+    TempoLbl->setObjectName(QStringLiteral("TempoLbl"));
+    TempoLbl->setGeometry(4, 330, 130, 36);
+    TempoLbl->setFont(big);
+    TempoLbl->setFrameShape(QFrame::Panel);
+    TempoLbl->setFrameShadow(QFrame::Sunken);
+    TempoLbl->setAlignment(Qt::AlignCenter);
+    SpinUpBtn = new QToolButton(materialPage);
+    SpinUpBtn->setObjectName(QStringLiteral("SpinButton1Up"));
+    SpinUpBtn->setArrowType(Qt::UpArrow);
+    SpinUpBtn->setGeometry(138, 330, 26, 18);
+    SpinDownBtn = new QToolButton(materialPage);
+    SpinDownBtn->setObjectName(QStringLiteral("SpinButton1Down"));
+    SpinDownBtn->setArrowType(Qt::DownArrow);
+    SpinDownBtn->setGeometry(138, 348, 26, 18);
+    connect(SpinUpBtn, &QToolButton::clicked, this, [this] { m_model->SpeedUpClicked(); Refresh(); });
+    connect(SpinDownBtn, &QToolButton::clicked, this, [this] { m_model->SpeedDownClicked(); Refresh(); });
+    feinCbx = new QCheckBox(Text(145), materialPage);
+    feinCbx->setObjectName(QStringLiteral("feinCbx"));
+    feinCbx->setGeometry(180, 336, 150, 24);
+    connect(feinCbx, &QCheckBox::toggled, this, [this](bool on) { m_model->SetFineSteps(on); });
+
+    QWidget* summary = pages[5];
+    auto summaryRow = [&](int y, int captionText, const char* name) {
+        auto* caption = new QLabel(Text(captionText), summary);
+        caption->setGeometry(10, y, 170, 26);
+        auto* value = new QLabel(summary);
+        value->setObjectName(QLatin1String(name));
+        value->setGeometry(180, y, 140, 26);
+        value->setFont(big);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return value;
+    };
+    laengenLbl = summaryRow(214, TextLengthLabel, "laengenLbl");
+    geschwlbl = summaryRow(246, TextSpeedLabel, "geschwlbl");
+    ZeitLbl = summaryRow(278, TextTimeLabel, "ZeitLbl");
+
+    BildImg = new QLabel(this);
+    BildImg->setObjectName(QStringLiteral("BildImg"));
+    BildImg->setGeometry(575, 10, 320, 240);
+    BildImg->setFrameShape(QFrame::Box);
+    BildImg->setAlignment(Qt::AlignCenter);
+
+    HelpBtn = new QPushButton(Text(131), this);
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    HelpBtn->setGeometry(575, 424, 100, 32);
+    HelpBtn->setVisible(false);
+    connect(HelpBtn, &QPushButton::clicked, this, [this] {
+        if (m_help)
+            m_help(3210);
+    });
+    CancelBtn = new QPushButton(Text(130), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(685, 424, 100, 32);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    StartBtn = new QPushButton(Text(153), this);
+    StartBtn->setObjectName(QStringLiteral("StartBtn"));
+    StartBtn->setGeometry(795, 424, 100, 32);
+    QFont startFont = f;
+    startFont.setBold(true);
+    StartBtn->setFont(startFont);
+    connect(StartBtn, &QPushButton::clicked, this, [this] {
+        m_model->Start();
+        AfterClick(true);
+    });
+    // Enter belongs to the name field, not to a default button.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+
+    // Opening: the caption as it is now, the materials, the preselected row.
+    m_model = std::make_unique<StartWizardModel>(in, loaded.list, windowTitle().toStdString(), machine);
+    m_model->captionNameJoin = Text(168).toStdString();
+    Refresh();
+    NameEd->setFocus();
+    if (!listWarning.isEmpty())
+        QTimer::singleShot(0, this, [this, listWarning] { showMessage(listWarning, common::MsgWarning); });
+}
+
+TStartForm::~TStartForm() = default;
+
+QString TStartForm::operatorName() const { return QString::fromStdString(m_model->Name()); }
+QString TStartForm::materialName() const { return FromAnsi(m_model->MaterialName()); }
+
+void TStartForm::setDrawingSpeedDisplay(std::function<void(const QString&)> show)
+{
+    m_drawingSpeed = std::move(show);
+    if (m_drawingSpeed)
+        m_model->showSpeedOnDrawing = [this](int speed) { m_drawingSpeed(Formatted(speed / 10.0, 167)); };
+    else
+        m_model->showSpeedOnDrawing = nullptr;
+}
+
+void TStartForm::setHelp(std::function<void(int)> showHelp)
+{
+    m_help = std::move(showHelp);
+    HelpBtn->setVisible(static_cast<bool>(m_help));
+}
+
+QString TStartForm::Picture(int step) const
+{
+    static const char* files[] = {"b2_Grundposition.bmp", "b6_Halbzeuge.bmp",  "b5_Buegelstellung.bmp",
+                                  "b2_Grundposition.bmp", "b7_Einspannen.bmp", "b8_Werkstoffe.bmp", nullptr};
+    const char* f = files[step - 1];
+    return f ? QString::fromLatin1(f) : QString();
+}
+
+void TStartForm::ShowPicture(const QString& file)
+{
+    if (file.isEmpty())
+        return;
+    // A missing picture leaves the previous one in place.
+    QPixmap pm(m_folder + QStringLiteral("bitmaps/") + file);
+    if (!pm.isNull())
+        BildImg->setPixmap(pm.scaled(BildImg->size() - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TStartForm::AfterClick(bool changed)
+{
+    if (m_model->Finished()) {
+        accept();
+        return;
+    }
+    if (changed)
+        Refresh();
+}
+
+void TStartForm::CellSelected(int row)
+{
+    if (m_model->SelectMaterialRow(row)) {
+        Refresh();
+        return;
+    }
+    if (m_model->materialError) {
+        const MaterialChoice bad = *m_model->materialError;
+        m_model->materialError.reset();
+        Refresh();  // back to the row that is in force
+        showMessage(Text(TextSpeedNotANumber).arg(FromAnsi(bad.badSpeed), FromAnsi(bad.name)), common::MsgError);
+    }
+}
+
+void TStartForm::Refresh()
+{
+    const StartWizardModel& m = *m_model;
+    for (int step = 1; step <= StartWizardModel::kSteps; ++step) {
+        QToolButton* img = chkImg[static_cast<std::size_t>(step - 1)];
+        QPushButton* lbl = chkLbl[static_cast<std::size_t>(step - 1)];
+        img->setEnabled(m.PictureEnabled(step));
+        img->setIcon(m.PictureChecked(step) ? m_checkIcon : m_boxIcon);
+        const StepLabel state = m.Label(step);
+        lbl->setEnabled(state != StepLabel::Disabled);
+        QString style = QStringLiteral("QPushButton { text-align: left; border: none; padding-left: 4px; ");
+        if (state == StepLabel::Current)
+            style += QStringLiteral("color: #800000; font-weight: bold; ");
+        else if (state == StepLabel::Done)
+            style += QStringLiteral("color: #008000; ");
+        lbl->setStyleSheet(style + QStringLiteral("}"));
+    }
+    setWindowTitle(QString::fromStdString(m.Caption()));
+    if (m.Page() != m_lastPage) {
+        m_lastPage = m.Page();
+        Notebook1->setCurrentIndex(m.Page());
+        ShowPicture(Picture(m.CurrentStep()));
+        if (m.CurrentStep() == StartWizardModel::StepName)
+            NameEd->setFocus();
+    }
+    // The grid shows the row in force.
+    m_filling = true;
+    if (m.MaterialRow() - 1 < werkstoffgrid->rowCount())
+        werkstoffgrid->setCurrentCell(m.MaterialRow() - 1, 0);
+    m_filling = false;
+    TempoLbl->setText(Formatted(m.Speed() / 10.0, 162));
+    StartBtn->setVisible(m.StartVisible());
+    laengenLbl->setText(Formatted(m.Length(), 166));
+    geschwlbl->setText(Formatted(m.Speed() / 10.0, 162));
+    const std::optional<double> seconds = m.SummarySeconds();
+    ZeitLbl->setText(seconds ? Formatted(*seconds, 165) : QStringLiteral("-"));
+}
+
+}  // namespace ruma::startwizard

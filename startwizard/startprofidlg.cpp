@@ -1,0 +1,88 @@
+#include "startprofidlg.h"
+
+#include "common/fields.h"
+#include "common/heftseite.h"
+#include "common/translations.h"
+#include "machine/settings.h"
+#include "startwizard/numberpicture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace ruma::startwizard {
+
+TStartProfiDlg::TStartProfiDlg(int speed, int maxSpeed, WizardMachine* machine, QWidget* parent)
+    : QDialog(parent), m_speed(speed), m_maxSpeed(maxSpeed), m_machine(machine)
+{
+    using common::Text;
+    setWindowTitle(Text(154));
+    setFixedSize(420, 380);
+    QFont f = font();
+    f.setFamily(QStringLiteral("Arial"));
+    f.setPixelSize(13);
+    setFont(f);
+
+    // The notes read 146 to 150: each text goes in front of those after it.
+    std::string help;
+    for (int n = 150; n >= 146; --n)
+        help = help.empty() ? Text(n).toStdString() : common::JoinText(Text(n).toStdString(), help);
+    HelpPanel = new common::THeftSeite(this);
+    HelpPanel->setObjectName(QStringLiteral("HelpPanel"));
+    HelpPanel->setGeometry(10, 10, 400, 250);
+    HelpPanel->setTitle(Text(151));
+    HelpPanel->setText(QString::fromStdString(help));
+
+    Label2 = new QLabel(Text(152), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(10, 276, 180, 24);
+    TempoLbl = new QLabel(this);
+    TempoLbl->setObjectName(QStringLiteral("TempoLbl"));
+    TempoLbl->setGeometry(190, 270, 120, 36);
+    QFont big = f;
+    big.setPixelSize(15);
+    big.setBold(true);
+    TempoLbl->setFont(big);
+    TempoLbl->setFrameShape(QFrame::Panel);
+    TempoLbl->setFrameShadow(QFrame::Sunken);
+    TempoLbl->setAlignment(Qt::AlignCenter);
+    SpinUpBtn = new QToolButton(this);
+    SpinUpBtn->setObjectName(QStringLiteral("SpinButton1Up"));
+    SpinUpBtn->setArrowType(Qt::UpArrow);
+    SpinUpBtn->setGeometry(314, 270, 26, 18);
+    SpinDownBtn = new QToolButton(this);
+    SpinDownBtn->setObjectName(QStringLiteral("SpinButton1Down"));
+    SpinDownBtn->setArrowType(Qt::DownArrow);
+    SpinDownBtn->setGeometry(314, 288, 26, 18);
+    CheckBox1 = new QCheckBox(Text(145), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(190, 310, 200, 22);
+    SpeedButton1 = new QPushButton(Text(153), this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setGeometry(190, 340, 105, 30);
+    CancelBtn = new QPushButton(Text(130), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(305, 340, 105, 30);
+
+    connect(SpinUpBtn, &QToolButton::clicked, this,
+            [this] { SetSpeed(SpeedUp(m_speed, CheckBox1->isChecked(), m_maxSpeed)); });
+    connect(SpinDownBtn, &QToolButton::clicked, this, [this] { SetSpeed(SpeedDown(m_speed, CheckBox1->isChecked())); });
+    connect(SpeedButton1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    TempoLbl->setText(QString::fromStdString(
+        FormatPicture(m_speed / 10.0, "##0.0 mm/s", machine::Settings().Language == "de" ? ',' : '.')));
+}
+
+void TStartProfiDlg::SetSpeed(int speed)
+{
+    if (speed == m_speed)
+        return;
+    m_speed = speed;
+    TempoLbl->setText(QString::fromStdString(
+        FormatPicture(m_speed / 10.0, "##0.0 mm/s", machine::Settings().Language == "de" ? ',' : '.')));
+    if (m_machine)
+        m_machine->SendSpeed(m_speed);
+}
+
+}  // namespace ruma::startwizard

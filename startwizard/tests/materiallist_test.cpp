@@ -1,0 +1,118 @@
+#include "startwizard/materiallist.h"
+#include "startwizard/numberpicture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace ruma::startwizard {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MaterialList, HeaderGivesColumnsAndBarStandsForSemicolon)
+{
+    MaterialList l = ParseMaterialList("Werkstoff;St\xe4rke;Schneidetempo;Wert\r\n"
+                                       "Styropor|EPS;10 mm;12 mm/s;3\r\n"
+                                       "Styrodur;20 mm\r\n"
+                                       "Extra;1;2;3;4;5\r\n"
+                                       "\r\n");
+    ASSERT_EQ(l.Columns(), 4);
+    ASSERT_EQ(l.Materials(), 3);
+    EXPECT_EQ(l.Cell(0, 1), "St\xe4rke");  // Windows-1252 kept byte for byte
+    EXPECT_EQ(l.Cell(1, ColName), "Styropor;EPS");
+    EXPECT_EQ(l.Cell(2, ColSpeed), "");  // short rows are filled up
+    EXPECT_EQ(l.rows[3].size(), 4u);     // long rows are cut to the titles
+    EXPECT_EQ(l.Cell(9, 0), "");
+}
+
+TEST(MaterialList, MissingOrEmptyFileGivesTheDefaultMaterial)
+{
+    const MaterialList fallback = DefaultMaterialList("Werkstoff", "St\xe4rke", "Schneidetempo", "Styropor");
+    ASSERT_EQ(fallback.Materials(), 1);
+    EXPECT_EQ(fallback.Cell(1, ColSize), "10 mm");
+    EXPECT_EQ(fallback.Cell(1, ColSpeed), "12 mm/s");
+
+    const fs::path dir = fs::temp_directory_path() / ("materials-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string folder = dir.string() + "/";
+    LoadedMaterialList missing = LoadMaterialList(folder, kMaterialListFile, fallback);
+    EXPECT_EQ(missing.source, MaterialListSource::Default);
+    EXPECT_TRUE(missing.reason.empty());
+    EXPECT_EQ(missing.list.Cell(1, ColName), "Styropor");
+
+    std::ofstream(dir / kMaterialListFile) << "\r\n";
+    LoadedMaterialList empty = LoadMaterialList(folder, kMaterialListFile, fallback);
+    EXPECT_EQ(empty.source, MaterialListSource::Default);
+    EXPECT_FALSE(empty.reason.empty());
+
+    std::ofstream(dir / kMaterialListFile, std::ios::trunc) << "A;B;C;D\nHart;5 mm;4,5 mm/s;7\n";
+    LoadedMaterialList file = LoadMaterialList(folder, kMaterialListFile, fallback);
+    EXPECT_EQ(file.source, MaterialListSource::File);
+    EXPECT_EQ(file.list.Cell(1, ColName), "Hart");
+    fs::remove_all(dir);
+}
+
+TEST(MaterialList, SpeedCellRules)
+{
+    struct Case {
+        const char* cell;
+        std::optional<int> tenths;
+        const char* why;
+    } cases[] = {
+        {"12 mm/s", 120, "unit after a blank is cut off"},
+        {"12,5 mm/s", 125, "comma is a decimal separator"},
+        {"6.55", 66, "point too; rounded to tenths"},
+        {" 8 mm/s", 80, "leading blank"},
+        {"12mm/s", std::nullopt, "unit without blank is no number"},
+        {"", std::nullopt, "empty cell"},
+        {"-3", std::nullopt, "negative"},
+        {"0", std::nullopt, "a material cut at no speed would never end"},
+        {"1e3", std::nullopt, "no exponents"},
+        {"1,2,3", std::nullopt, "two separators"},
+        {"99999", std::nullopt, "beyond a 16-bit speed"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MaterialSpeedTenths(c.cell), c.tenths) << c.why;
+}
+
+TEST(MaterialList, ChoosingARowBoundsSpeedAndControllerValue)
+{
+    MaterialList l = ParseMaterialList("N;S;T;W\nA;1;12,5 mm/s;3\nB;1;40 mm/s;300\nC;1;schnell;1\n");
+    MaterialChoice a = ChooseMaterial(l, 1, 350);
+    EXPECT_TRUE(a.ok);
+    EXPECT_EQ(a.speed, 125);
+    EXPECT_EQ(a.controllerValue, std::optional<std::uint8_t>(3));
+    EXPECT_EQ(a.name, "A");
+    EXPECT_EQ(ChooseMaterial(l, 1, 100).speed, 100) << "bounded by MaxSpeed";
+
+    MaterialChoice b = ChooseMaterial(l, 2, 350);
+    EXPECT_TRUE(b.ok);
+    EXPECT_FALSE(b.controllerValue) << "300 does not fit the one-byte command";
+
+    MaterialChoice c = ChooseMaterial(l, 3, 350);
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.badSpeed, "schnell");
+
+    EXPECT_EQ(ChooseMaterial(l, 9, 350).row, 3) << "a row past the list is its last row";
+    EXPECT_FALSE(ChooseMaterial(MaterialList{}, 1, 350).ok);
+    EXPECT_FALSE(ChooseMaterial(DefaultMaterialList("a", "b", "c", "d"), 1, 350).controllerValue)
+        << "the default material has no controller value";
+}
+
+TEST(NumberPicture, PicturesOfTheTranslationTable)
+{
+    EXPECT_EQ(FormatPicture(15.0, "0.0 mm/s"), "15,0 mm/s");
+    EXPECT_EQ(FormatPicture(30.0, "0 s"), "30 s");
+    EXPECT_EQ(FormatPicture(29.6, "0 s"), "30 s");
+    EXPECT_EQ(FormatPicture(450.26, "0.0 mm", '.'), "450.3 mm");
+    EXPECT_EQ(FormatPicture(7.5, "000.0"), "007,5");
+    EXPECT_EQ(FormatPicture(0.4, "##0.0 mm/s"), "0,4 mm/s");
+    EXPECT_EQ(FormatPicture(0.4, "#.0"), ",4");
+    EXPECT_EQ(FormatPicture(-2.0, "0.0"), "-2,0");
+    EXPECT_EQ(FormatPicture(12.0, "Tempo: 0.0"), "Tempo: 12,0");
+}
+
+}  // namespace
+}  // namespace ruma::startwizard

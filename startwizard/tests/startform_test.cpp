@@ -1,0 +1,269 @@
+#include "startwizard/linkmachine.h"
+#include "startwizard/startform.h"
+#include "startwizard/startprofidlg.h"
+
+#include "common/translations.h"
+#include "machine/linkclock.h"
+#include "machine/serialtransport.h"
+#include "machine/settings.h"
+#include "machine/tests/fakeline.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace ruma::startwizard;
+using namespace ruma::machine;
+using namespace ruma::machine::test;
+using ruma::common::Text;
+
+namespace {
+
+// The speed (41) and material (52) commands the controller received, as "41:95".
+QStringList Commands(const FakeRig& rig)
+{
+    QStringList out;
+    for (const ControllerRequest& r : rig.controller->requests)
+        if (r.kind == ControllerRequest::Command)
+            out << (r.code == CmdSetSpeed || r.code == CmdMaterial ? QStringLiteral("%1:%2").arg(r.code).arg(r.arg)
+                                                                    : QString::number(r.code));
+    return out;
+}
+
+void Screenshot(QWidget& w, const char* name)
+{
+    // Under xvfb-run with RUMA_SCREENSHOTS=docs/screenshots the pictures of
+    // the documentation are taken from the same walk.
+    const QByteArray dir = qgetenv("RUMA_SCREENSHOTS");
+    if (!dir.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
+}
+
+StartWizardModel::Inputs Inputs(int row)
+{
+    StartWizardModel::Inputs in;
+    in.speed = 150;
+    in.maxSpeed = 350;
+    in.length = 450;
+    in.blockWidth = 120;
+    in.blockHeight = 80;
+    in.materialRow = row;
+    return in;
+}
+
+QToolButton* Img(TStartForm& f, int step) { return f.chkImg[static_cast<std::size_t>(step - 1)]; }
+QPushButton* Lbl(TStartForm& f, int step) { return f.chkLbl[static_cast<std::size_t>(step - 1)]; }
+
+}  // namespace
+
+class StartFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(ruma::common::OpenTranslations(QStringLiteral(RUMA_DATA_DIR "/rumacad-fl.abs")));
+        Settings().Language = "de";
+    }
+
+    void walkFromNameToStart()
+    {
+        FakeRig rig;
+        rig.Connected();
+        LinkWizardMachine machine(*rig.link);
+        // Row 2 of the bundled list: "Styropor;EPS 30", 9,5 mm/s, controller value 4.
+        TStartForm f(Inputs(2), QStringLiteral(RUMA_DATA_DIR "/"), &machine);
+        QStringList messages;
+        f.showMessage = [&](const QString& t, int) { messages << t; };
+        const QString caption = f.windowTitle();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(Commands(rig), QStringList({"41:95", "52:4"}));
+        QCOMPARE(f.Notebook1->currentIndex(), 6);
+        QVERIFY(!f.BildImg->pixmap().isNull());
+        for (int s = 1; s <= 7; ++s)
+            QVERIFY2(!Img(f, s)->isEnabled(), "nothing can be confirmed without a name");
+
+        QTest::keyClicks(f.NameEd, QStringLiteral("A"));
+        QTest::keyClick(f.NameEd, Qt::Key_Return);
+        QCOMPARE(f.Notebook1->currentIndex(), 6);
+        QVERIFY(!Img(f, 1)->isEnabled());
+        QTest::keyClicks(f.NameEd, QStringLiteral("nna"));
+        QVERIFY(Img(f, 1)->isEnabled());
+        Screenshot(f, "startwizard-name.png");
+        QTest::keyClick(f.NameEd, Qt::Key_Return);
+        QCOMPARE(f.Notebook1->currentIndex(), 0);
+        QCOMPARE(f.windowTitle(), caption + Text(168) + QStringLiteral("Anna"));
+        QCOMPARE(f.BreitenLbl->text(), Text(164) + QStringLiteral("120") + Text(136));
+        QVERIFY(Img(f, 2)->isEnabled());
+        QVERIFY(!Img(f, 3)->isEnabled());
+        QVERIFY(!Lbl(f, 3)->isEnabled());
+
+        for (int s = 2; s <= 5; ++s) {
+            QTest::mouseClick(Img(f, s), Qt::LeftButton);
+            QCOMPARE(f.Notebook1->currentIndex(), s - 1);
+            QVERIFY(!f.StartBtn->isVisible());
+        }
+        // The material page shows the preselected row; another row sets its speed and value.
+        QCOMPARE(f.werkstoffgrid->currentRow(), 1);
+        rig.controller->requests.clear();
+        const QRect cell = f.werkstoffgrid->visualRect(f.werkstoffgrid->model()->index(0, 0));
+        QTest::mouseClick(f.werkstoffgrid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(Commands(rig), QStringList({"41:120", "52:3"}));
+        QCOMPARE(f.TempoLbl->text(), QStringLiteral("12,0 mm/s"));
+        QTest::mouseClick(f.SpinUpBtn, Qt::LeftButton);
+        f.feinCbx->setChecked(true);
+        QTest::mouseClick(f.SpinDownBtn, Qt::LeftButton);
+        QCOMPARE(Commands(rig), QStringList({"41:120", "52:3", "41:125", "41:124"}));
+        Screenshot(f, "startwizard-material.png");
+
+        // Back to the bow and arm, then on again.
+        QTest::mouseClick(Lbl(f, 3), Qt::LeftButton);
+        QCOMPARE(f.Notebook1->currentIndex(), 1);
+        QTest::mouseClick(Img(f, 6), Qt::LeftButton);
+        QCOMPARE(f.Notebook1->currentIndex(), 5);
+        QVERIFY(f.StartBtn->isVisible());
+        QCOMPARE(f.laengenLbl->text(), QStringLiteral("450,0 mm"));
+        QCOMPARE(f.geschwlbl->text(), QStringLiteral("12,4 mm/s"));
+        QCOMPARE(f.ZeitLbl->text(), QStringLiteral("36 s"));  // 450 mm / 12.4 mm/s = 36.3 s
+        Screenshot(f, "startwizard-summary.png");
+
+        QTest::mouseClick(f.StartBtn, Qt::LeftButton);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(f.speed(), 124);
+        QCOMPARE(f.operatorName(), QStringLiteral("Anna"));
+        QCOMPARE(f.materialRow(), 1);
+        QCOMPARE(f.materialName(), QStringLiteral("Styropor;EPS 15"));
+        QVERIFY(messages.isEmpty());
+    }
+
+    void summaryTimeOfTheEdgeCase()
+    {
+        // 450 mm at 15 mm/s: 30 s, with the default material list.
+        QTemporaryDir dir;
+        StartWizardModel::Inputs in = Inputs(1);
+        in.maxSpeed = 150;
+        TStartForm f(in, dir.path() + QLatin1Char('/'), nullptr);
+        QCOMPARE(f.werkstoffgrid->rowCount(), 1);
+        QCOMPARE(f.werkstoffgrid->item(0, 0)->text(), Text(172));
+        QCOMPARE(f.speed(), 120);
+        f.NameEd->setText(QStringLiteral("Bo"));
+        for (int s = 1; s <= 5; ++s)
+            QTest::mouseClick(Img(f, s), Qt::LeftButton);
+        QTest::mouseClick(f.SpinUpBtn, Qt::LeftButton);
+        QTest::mouseClick(f.SpinUpBtn, Qt::LeftButton);
+        QTest::mouseClick(f.SpinUpBtn, Qt::LeftButton);
+        QTest::mouseClick(f.SpinUpBtn, Qt::LeftButton);
+        QCOMPARE(f.speed(), 140);
+        QTest::mouseClick(f.SpinUpBtn, Qt::LeftButton);
+        QTest::mouseClick(f.SpinUpBtn, Qt::LeftButton);
+        QCOMPARE(f.speed(), 150);  // MaxSpeed bounds the up button
+        QTest::mouseClick(Img(f, 6), Qt::LeftButton);
+        QCOMPARE(f.ZeitLbl->text(), QStringLiteral("30 s"));
+        QTest::mouseClick(Img(f, 7), Qt::LeftButton);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+    }
+
+    void basePositionAndRefusedMaterial()
+    {
+        QTemporaryDir dir;
+        QFile list(dir.path() + QStringLiteral("/werkstoffe.lst"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("Werkstoff;St\xe4rke;Tempo;Wert\r\nGut;1;10 mm/s;1\r\nSchlecht;1;schnell;2\r\n");
+        list.close();
+        FakeRig rig;
+        rig.Connected();
+        LinkWizardMachine machine(*rig.link);
+        TStartForm f(Inputs(1), dir.path() + QLatin1Char('/'), &machine);
+        QStringList messages;
+        f.showMessage = [&](const QString& t, int) { messages << t; };
+        f.NameEd->setText(QStringLiteral("Bo"));
+        for (int s = 1; s <= 3; ++s)
+            QTest::mouseClick(Img(f, s), Qt::LeftButton);
+        QCOMPARE(f.Notebook1->currentIndex(), 2);
+        rig.controller->requests.clear();
+        QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
+        QVERIFY(Commands(rig).contains(QString::number(CmdHome)));
+        QVERIFY(messages.isEmpty());
+        rig.controller->silent = true;
+        QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
+        QCOMPARE(messages, QStringList({Text(15)}));
+        rig.controller->silent = false;
+
+        messages.clear();
+        QTest::mouseClick(Img(f, 4), Qt::LeftButton);
+        QTest::mouseClick(Img(f, 5), Qt::LeftButton);
+        f.werkstoffgrid->setCurrentCell(1, 0);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].contains(QStringLiteral("schnell")));
+        QCOMPARE(f.werkstoffgrid->currentRow(), 0);
+        QCOMPARE(f.speed(), 100);
+        QTest::mouseClick(f.CancelBtn, Qt::LeftButton);
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+    }
+
+    void speedsReachTheSimulatedController()
+    {
+        // The real link on a pseudo-terminal to rumacut-sim: what the buttons
+        // set is what the controller reports back.
+        QTemporaryDir dir;
+        const QString device = dir.path() + QStringLiteral("/rumacut");
+        QProcess sim;
+        sim.start(QStringLiteral(RUMACUT_SIM), {QStringLiteral("--link"), device});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(device).isSymLink(), 5000);
+        ControllerLink link(std::make_unique<SerialTransport>(), std::make_unique<EventLoopClock>());
+        QVERIFY(link.OpenDevice(device.toStdString()).ok());
+        LinkWizardMachine machine(link);
+        {
+            TStartForm f(Inputs(3), QStringLiteral(RUMA_DATA_DIR "/"), &machine);
+            QCOMPARE(link.ReadSpeed(), 65);  // row 3 of the bundled list: 6,5 mm/s
+            f.NameEd->setText(QStringLiteral("Bo"));
+            for (int s = 1; s <= 5; ++s)
+                QTest::mouseClick(Img(f, s), Qt::LeftButton);
+            QTest::mouseClick(f.SpinUpBtn, Qt::LeftButton);
+            QCOMPARE(link.ReadSpeed(), 70);
+        }
+        TStartProfiDlg d(100, 350, &machine);
+        QTest::mouseClick(d.CheckBox1, Qt::LeftButton);
+        QTest::mouseClick(d.SpinDownBtn, Qt::LeftButton);
+        QCOMPARE(link.ReadSpeed(), 99);
+        link.ClosePort();
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+    }
+
+    void compactStartDialog()
+    {
+        FakeRig rig;
+        rig.Connected();
+        LinkWizardMachine machine(*rig.link);
+        TStartProfiDlg d(9, 350, &machine);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.windowTitle(), Text(154));
+        QCOMPARE(d.TempoLbl->text(), QStringLiteral("0,9 mm/s"));
+        QTest::mouseClick(d.SpinDownBtn, Qt::LeftButton);
+        QCOMPARE(d.speed(), 9);
+        QVERIFY(Commands(rig).isEmpty());
+        QTest::mouseClick(d.CheckBox1, Qt::LeftButton);
+        QTest::mouseClick(d.SpinDownBtn, Qt::LeftButton);
+        QCOMPARE(d.speed(), 8);
+        QCOMPARE(Commands(rig), QStringList({"41:8"}));
+        Screenshot(d, "startprofidlg.png");
+        QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+};
+
+QTEST_MAIN(StartFormTest)
+#include "startform_test.moc"

@@ -99,19 +99,19 @@ void BM_DragPressHitTest(benchmark::State& state)
         benchmark::DoNotOptimize(tools.HitPoint(last));
 }
 
-// A program of relative commands whose run executes n commands.
+// A program whose run executes n commands, two on a line (the program
+// files hold at most a million lines).
 std::string ChainProgram(long long n)
 {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("rumacad-drawing-bench-" + std::to_string(n) + ".rmp")).string();
     std::ofstream out(path, std::ios::binary);
-    for (long long i = 0; i < n; ++i) {
-        switch (i % 4) {
-        case 0: out << "zp " << (i % 500) << " " << (i % 300) << "\r\n"; break;
-        case 1: out << "vw 5\r\n"; break;
-        case 2: out << "li 30 * turn\r\n"; break;
-        default: out << "bo " << (i % 500 + 10) << " " << (i % 300) << " " << (i % 500 + 5) << " " << (i % 300 + 5) << "\r\n"; break;
-        }
+    for (long long i = 0; i < n; i += 2) {
+        if (i % 4 == 0)
+            out << "zp " << (i % 500) << " " << (i % 300) << " vw 5\r\n";
+        else
+            out << "li 30 bo " << (i % 500 + 10) << " " << (i % 300) << " " << (i % 500 + 5) << " " << (i % 300 + 5)
+                << " * turn\r\n";
     }
     return path;
 }
@@ -139,6 +139,10 @@ void BM_WholeChain(benchmark::State& state)
         interp.RunSilently(prog);
         struct mallinfo2 m1 = mallinfo2();
         elements = interp.Elements().size();
+        if (elements < size_t(state.range(0))) {
+            state.SkipWithError("the program did not run to its end");
+            break;
+        }
         bytes = (double(m1.uordblks) + double(m1.hblkhd) - double(m0.uordblks) - double(m0.hblkhd)) / double(elements);
         benchmark::DoNotOptimize(interp.Elements().data());
     }

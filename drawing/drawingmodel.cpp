@@ -15,6 +15,7 @@ DrawingModel::DrawingModel(CommandTable& table) : m_table(&table), m_interp(m_vi
 void DrawingModel::Load(const std::vector<std::string>& lines)
 {
     Edit().Clear();
+    m_prog.Origins.clear();
     Edit().AddLines(lines);
     Rebuild();
 }
@@ -411,6 +412,7 @@ DrawingModel::Entry DrawingModel::EnterDrawingMode(const std::vector<std::string
     m_undo.Clear();
     Edit().Clear();
     Edit().AddLines(p.lines);
+    m_prog.Origins = p.origins;  // errors name the lines of the editor
     if (script::RunError r = ToAbsolute()) {
         e.outcome = Entry::RunFailed;
         e.runError = r;
@@ -432,6 +434,7 @@ DrawingModel::Entry DrawingModel::Reload(const std::vector<std::string>& editorL
     m_undo.Clear();
     Edit().Clear();
     Edit().AddLines(p.lines);
+    m_prog.Origins = p.origins;  // errors name the lines of the editor
     if (Mode == DisplayMode::Drawing) {
         if (script::RunError r = ToAbsolute()) {
             e.outcome = Entry::RunFailed;
@@ -460,6 +463,8 @@ script::RunError DrawingModel::ToAbsolute()
     // rewrite they would hit the wrong lines.
     if (m_prog.Lines != before)
         m_undo.Clear();
+    // The editor receives these very lines: its line numbers are theirs.
+    m_prog.Origins.clear();
     Changed();
     return {};
 }
@@ -483,7 +488,11 @@ bool DrawingModel::MergeCollinearLines()
 
 double DrawingModel::PrepareForCut()
 {
-    ToAbsolute();
+    // A program of absolute commands only would merely be written again,
+    // and the conversion puts a blank line after a leading comment each
+    // time: the program would grow and the history be lost at every cut.
+    if (!IsAbsoluteProgram(m_prog.Lines, *m_table))
+        ToAbsolute();
     MergeCollinearLines();
     Notify();
     Rebuild();

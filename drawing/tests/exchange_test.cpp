@@ -175,3 +175,18 @@ TEST_F(Exchange, StepModeRunsOneMovingCommandAtATime)
     EXPECT_FALSE(model.Step(&text)) << "the program is at its end";
     EXPECT_EQ(model.Turtle().Position, (PointF{15, 0}));
 }
+
+TEST_F(Exchange, CuttingAgainDoesNotRewriteAnAbsoluteProgram)
+{
+    // The conversion writes a blank line after a leading comment; were it
+    // run before every cut, the program would grow and the history go.
+    model.EnterDrawingMode({"* part", "zp 10 0", "bogen 20 10 17 3", "zp 30 0"}, {});
+    const Lines once = model.Lines();
+    model.AppendLine("zumpunkt 40  10");
+    model.PrepareForCut();
+    model.PrepareForCut();
+    Lines expected = once;
+    expected.push_back("zumpunkt 40  10");
+    EXPECT_EQ(model.Lines(), expected);
+    EXPECT_TRUE(model.UndoEnabled()) << "nothing was rewritten, so the history stays";
+}

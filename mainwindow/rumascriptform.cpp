@@ -131,7 +131,7 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowPort* d
     askLogin = [this](bool atStart, QString& user, QString& group) {
         production::TBenutzerDlg dlg(this);
         if (Settings().ProductionMode)
-            dlg.presetProduction();
+            dlg.presetProduction(FromAnsi(script::Vocabulary().machineGroup));
         else if (!atStart)
             dlg.setLogin(user, group);
         if (dlg.exec() != QDialog::Accepted)

@@ -68,9 +68,9 @@ void TBenutzerDlg::setLogin(const QString& user, const QString& group, bool lock
     GruppenEd->setEnabled(!locked);
 }
 
-void TBenutzerDlg::presetProduction()
+void TBenutzerDlg::presetProduction(const QString& group)
 {
-    setLogin(QString::fromLatin1(kProductionUser), QString::fromLatin1(kProductionGroup), true);
+    setLogin(QString::fromLatin1(kProductionUser), group, true);
 }
 
 void TBenutzerDlg::setGroupRules(bool protection, std::vector<std::string> groups)

@@ -1,6 +1,8 @@
 // The login dialog: user name and group, asked for at start-up and from the
 // main window's user command.
 #pragma once
+#include "production/usergroups.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -23,7 +25,9 @@ public:
     // Fills the fields; locked fields (production workstation) only confirm.
     void setLogin(const QString& user, const QString& group, bool locked = false);
     // Presets "- noname -" and "machine", locked.
-    void presetProduction();
+    // group: the machine group of the vocabulary ("maschine" in German),
+    // so that the job server starts for the login it presets.
+    void presetProduction(const QString& group = QString::fromLatin1(kProductionGroup));
     // Pixels between the top of the screen and the window (240; 10 while the
     // job server was running).
     void setTopOffset(int pixels) { m_top = pixels; }

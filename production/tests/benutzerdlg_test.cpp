@@ -119,6 +119,11 @@ private slots:
         QVERIFY(!dlg.GruppenEd->isEnabled());
         QCOMPARE(dlg.BenutzerEd->text(), QStringLiteral("- noname -"));
         QCOMPARE(dlg.GruppenEd->text(), QStringLiteral("machine"));
+        // The German machine group: the login the job server starts for.
+        dlg.presetProduction(QStringLiteral("maschine"));
+        QCOMPARE(dlg.GruppenEd->text(), QStringLiteral("maschine"));
+        QVERIFY(!dlg.GruppenEd->isEnabled());
+        dlg.presetProduction();
         Prepare(dlg, false, {});
         QCOMPARE(Run(dlg, [&] { dlg.SpeedButton2->click(); }), int(TBenutzerDlg::LoginOk));
         Prepare(dlg, true, {"Machine"});

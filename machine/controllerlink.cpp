@@ -136,7 +136,7 @@ bool ControllerLink::Probe(const PortTarget& target, const std::vector<std::stri
 int ControllerLink::FindImpl()
 {
     m_transport->Close();
-    m_controllerPort = 0;
+    m_comNumber = 0;
     m_controllerDevice.clear();
     m_searchProblems.clear();
     const std::vector<std::string> devices = m_setup.devices ? m_setup.devices() : std::vector<std::string>{};
@@ -169,10 +169,10 @@ int ControllerLink::FindImpl()
             m_observer->ControllerNotFound();
         return 0;
     }
-    m_controllerPort = PortNumber(*found, devices);
+    m_comNumber = PortNumber(*found, devices);
     m_controllerDevice = DevicePath(*found, devices);
     Status("RumaCUT an " + found->Name() + ": gefunden");
-    return m_controllerPort;
+    return m_comNumber;
 }
 
 int ControllerLink::FindController()
@@ -188,8 +188,8 @@ int ControllerLink::ControllerPresent()
     if (InExchange())
         return 0;
     Guard g(*this);
-    if (m_controllerPort > 0 && Ask(CmdPing, kPingReply) > 0 && m_receive[0] == 1)
-        return m_controllerPort;
+    if (m_comNumber > 0 && Ask(CmdPing, kPingReply) > 0 && m_receive[0] == 1)
+        return m_comNumber;
     return FindImpl();
 }
 
@@ -199,7 +199,7 @@ LinkResult ControllerLink::OpenDevice(const std::string& device)
         return {TextLinkInUse, {}};
     Guard g(*this);
     m_transport->Close();
-    m_controllerPort = 0;
+    m_comNumber = 0;
     m_controllerDevice.clear();
     const std::vector<std::string> devices = m_setup.devices ? m_setup.devices() : std::vector<std::string>{};
     std::optional<PortTarget> target = ParsePortTarget(device);
@@ -210,7 +210,7 @@ LinkResult ControllerLink::OpenDevice(const std::string& device)
     if (!m_transport->Open(path, false, reason))
         return {TextLinkPortFailed, {reason}};
     m_controllerDevice = path;
-    m_controllerPort = target ? PortNumber(*target, devices) : PortNumber(PortTarget{0, path}, devices);
+    m_comNumber = target ? PortNumber(*target, devices) : PortNumber(PortTarget{0, path}, devices);
     m_linkOk = true;
     return LinkResult::Ok();
 }

@@ -105,7 +105,7 @@ public:
     int CommandWord(std::uint8_t code, std::uint16_t value, int n);
 
     // Searches the configured ports (or COM1..COM32) and "usecom.txt";
-    // returns ControllerPort, 0 when not found.
+    // returns ComNumber, 0 when not found.
     int FindController();
     // Pings the known port, searches when it does not answer.
     int ControllerPresent();
@@ -144,7 +144,7 @@ public:
     bool MachineBusy();
 
     // State the tester shows.
-    int ControllerPort() const { return m_controllerPort; }
+    int ComNumber() const { return m_comNumber; }
     const std::string& ControllerDevice() const { return m_controllerDevice; }
     bool LinkOk() const { return m_linkOk; }
     bool IsOpen() const { return m_transport->IsOpen(); }
@@ -187,7 +187,7 @@ private:
     std::array<std::uint8_t, 401> m_send{};
     std::array<std::uint8_t, 401> m_receive{};
     int m_bytesRead = 0;
-    int m_controllerPort = 0;
+    int m_comNumber = 0;
     std::string m_controllerDevice;
     bool m_linkOk = false;
     int m_depth = 0;

@@ -41,7 +41,7 @@ std::vector<PortTarget> SearchOrder(int comPort, const std::string& comDevice);
 // The device path of a target; empty when COM n has no device.
 std::string DevicePath(const PortTarget& target, const std::vector<std::string>& devices);
 
-// The number ControllerPort takes for a target: its COM number; for a path,
+// The number ComNumber takes for a target: its COM number; for a path,
 // its place in the device list, or the first number behind the list when
 // the device is not listed there (a pseudo-terminal, for instance).
 int PortNumber(const PortTarget& target, const std::vector<std::string>& devices);

@@ -121,7 +121,7 @@ QString QtFileFilter(const QString& pipeFilter)
     return out.isEmpty() ? pipeFilter : out.join(QStringLiteral(";;"));
 }
 
-TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowPort* drawing, ControllerPort* controller,
+TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess* drawing, ControllerAccess* controller,
                                  QWidget* parent)
     : QMainWindow(parent), m_options(std::move(options)), m_drawing(drawing), m_controller(controller)
 {
@@ -181,7 +181,7 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowPort* d
     UpdateButtons();
 
     if (m_drawing) {
-        connect(m_drawing, &DrawingWindowPort::ProgramChanged, this, [this](std::vector<std::string> lines) {
+        connect(m_drawing, &DrawingWindowAccess::ProgramChanged, this, [this](std::vector<std::string> lines) {
             SetEditorLines(lines, true);
             ProgEdit->setReadOnly(false);
         });

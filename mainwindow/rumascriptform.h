@@ -2,7 +2,7 @@
 // message panel and status bar, and the commands that work on the program.
 #pragma once
 #include "mainwindow/cutstart.h"
-#include "mainwindow/ports.h"
+#include "mainwindow/collaborators.h"
 #include "script/parser.h"
 
 #include <QMainWindow>
@@ -34,7 +34,7 @@ struct MainWindowOptions {
 class TRumaScriptForm : public QMainWindow {
     Q_OBJECT
 public:
-    TRumaScriptForm(MainWindowOptions options, DrawingWindowPort* drawing, ControllerPort* controller,
+    TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess* drawing, ControllerAccess* controller,
                     QWidget* parent = nullptr);
     ~TRumaScriptForm() override;
 
@@ -153,8 +153,8 @@ private:
     bool EditorModified() const;
 
     MainWindowOptions m_options;
-    DrawingWindowPort* m_drawing;
-    ControllerPort* m_controller;
+    DrawingWindowAccess* m_drawing;
+    ControllerAccess* m_controller;
     CutStartMemory m_cutStart;  // the last start dialog's choices
     script::NameWords m_words;
     QString m_fileName;

@@ -1,7 +1,7 @@
 // The RumaCUT controller behind the main window's controller port: the
 // tester form owns the link and is created when first needed.
 #pragma once
-#include "mainwindow/ports.h"
+#include "mainwindow/collaborators.h"
 #include "startwizard/startwizardmodel.h"
 
 #include <QPointer>
@@ -15,7 +15,7 @@ class TRumaUSBForm;
 
 namespace ruma::mainwindow {
 
-class UsbController : public ControllerPort {
+class UsbController : public ControllerAccess {
 public:
     explicit UsbController(QWidget* parent = nullptr) : m_parent(parent) {}
     ~UsbController() override;

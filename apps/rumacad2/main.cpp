@@ -3,7 +3,7 @@
 #include "common/programfolder.h"
 #include "common/translations.h"
 #include "machine/settings.h"
-#include "mainwindow/ports.h"
+#include "mainwindow/collaborators.h"
 #include "mainwindow/rumascriptform.h"
 #include "mainwindow/singleinstance.h"
 #include "mainwindow/usbcontroller.h"

@@ -205,7 +205,7 @@ TEST_F(Search, PresentPingsTheKnownPortAndSearchesWhenItIsSilent)
     rig.controller->silent = true;
     EXPECT_EQ(rig.link->ControllerPresent(), 0);
     EXPECT_EQ(rig.log->opened.size(), 5u);  // COM1 to COM32, of which five exist
-    EXPECT_EQ(rig.link->ControllerPort(), 0);
+    EXPECT_EQ(rig.link->ComNumber(), 0);
 }
 
 std::vector<std::string> ZpLines(int n)

@@ -51,7 +51,7 @@ bool CopyFolder(const QString& from, const QString& to)
 }
 
 // A RumaCUT controller that answers as the test says.
-struct FakeController : mainwindow::ControllerPort {
+struct FakeController : mainwindow::ControllerAccess {
     bool busy = false, present = true;
     std::vector<std::vector<std::string>> cuts;
     int homes = 0;

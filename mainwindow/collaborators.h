@@ -23,7 +23,7 @@ struct DrawingRequest {
 
 // The drawing window as the main window sees it. Its changes come back as
 // signals, in place of the window messages of the former program.
-class DrawingWindowPort : public QObject {
+class DrawingWindowAccess : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -52,10 +52,10 @@ signals:
 
 // Until the drawing window exists: does the program work for real where it
 // needs no window (absolute commands, measuring), and shows nothing.
-class StandInDrawingWindow : public DrawingWindowPort {
+class StandInDrawingWindow : public DrawingWindowAccess {
     Q_OBJECT
 public:
-    using DrawingWindowPort::DrawingWindowPort;
+    using DrawingWindowAccess::DrawingWindowAccess;
     void ShowDrawing(const DrawingRequest& r) override { last = r; ++shown; }
     void EnterDrawingMode(const DrawingRequest& r) override { last = r; ++drawingMode; }
     void DirectDrawing(const DrawingRequest& r) override { last = r; ++direct; }
@@ -73,9 +73,9 @@ public:
 };
 
 // The serial controller of the RumaCUT machine.
-class ControllerPort {
+class ControllerAccess {
 public:
-    virtual ~ControllerPort() = default;
+    virtual ~ControllerAccess() = default;
     virtual bool MachineBusy() = 0;
     virtual bool ControllerPresent() = 0;
     // The tester form slides in from the left or back out.
@@ -88,7 +88,7 @@ public:
 };
 
 // No controller on this workstation.
-class NoController : public ControllerPort {
+class NoController : public ControllerAccess {
 public:
     bool MachineBusy() override { return false; }
     bool ControllerPresent() override { return false; }

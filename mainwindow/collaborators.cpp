@@ -1,4 +1,4 @@
-#include "ports.h"
+#include "collaborators.h"
 
 #include "drawing/drawingmodel.h"
 

@@ -1,6 +1,7 @@
 #include "drawing/drawingmodel.h"
 
 #include <gtest/gtest.h>
+#include "testnames.h"
 
 using namespace ruma::drawing;
 using namespace ruma::script;
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                              LineFollowingCollapses},
                     LineCase{"onto the end of a following arc: kept", {10, 10}, {40, 20}, 2, LineAccepted},
                     LineCase{"no following test asked", {0, 0}, {30, 10}, -1, LineAccepted}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    ruma::test::NameByWhy());
 
 TEST_F(Model, NewArcLimits)
 {

@@ -2,6 +2,10 @@
 #include "drawing/editoperations.h"
 
 #include <gtest/gtest.h>
+#include "testnames.h"
+
+#include <cctype>
+#include <sstream>
 
 using namespace ruma::drawing;
 using namespace ruma::script;
@@ -118,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Angles, ShiftConstraint,
                          testing::Values(ShiftCase{"30 degrees gives 45", {35, 780}, "zumpunkt 5  5"},
                                          ShiftCase{"20 degrees gives a horizontal line", {38, 786}, "zumpunkt 9.5  0"},
                                          ShiftCase{"70 degrees gives a vertical line", {14, 762}, "zumpunkt 0  9.5"}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         ruma::test::NameByWhy());
 
 TEST_F(Tools, ArcToolWritesItsNumbersAsTheProgramDoes)
 {
@@ -336,7 +340,15 @@ INSTANTIATE_TEST_SUITE_P(Values, PanelNumbers,
                          testing::Values(PanelCase{0, "000,0"}, PanelCase{7.5, "007,5"}, PanelCase{12.34, "012,3"},
                                          PanelCase{99.96, "100,0"}, PanelCase{123.46, "123,5"},
                                          PanelCase{1234.5, "1234,"}, PanelCase{-7.5, " -7,5"},
-                                         PanelCase{-12.34, "-12,3"}, PanelCase{-0.04, "000,0"}));
+                                         PanelCase{-12.34, "-12,3"}, PanelCase{-0.04, "000,0"}),
+                         [](const testing::TestParamInfo<PanelCase>& info) {
+                             std::ostringstream value;
+                             value << info.param.v;
+                             std::string name = "value_";
+                             for (char c : value.str())
+                                 name += std::isdigit(static_cast<unsigned char>(c)) ? c : c == '-' ? 'm' : '_';
+                             return name;
+                         });
 
 TEST_F(Tools, AnOperationStartedByAnotherToolOrOnVanishedElementsIsNotContinued)
 {

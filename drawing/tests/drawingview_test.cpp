@@ -1,6 +1,7 @@
 #include "drawing/drawingview.h"
 
 #include <gtest/gtest.h>
+#include "testnames.h"
 
 #include <limits>
 
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SnapCase{"below one pixel per mm the pixel's model size is the step", 0.5, 0, 3.1, 2, 4},
                     SnapCase{"below one pixel per mm a coarser snap distance still wins", 0.5, 5, 12.6, 5, 15},
                     SnapCase{"a pixel below 0.005 mm rounds to step 0: no snapping", 250, 0, 1.2345, 0, 1.2345}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    ruma::test::NameByWhy());
 
 TEST(DrawingView, SnapPixelIsThePixelOfTheSnappedPoint)
 {

@@ -2,6 +2,7 @@
 #include "drawing/drawingmodel.h"
 
 #include <gtest/gtest.h>
+#include "testnames.h"
 
 using namespace ruma::drawing;
 using namespace ruma::script;
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"short words and decimal commas are read", {"zp 10 10", "zumpunkt 20,5 20,5"}, {"zumpunkt 20,5 20,5"}},
         MergeCase{"a comment between keeps both", {"zumpunkt 10 0", "* x", "zumpunkt 20 0"},
                   {"zumpunkt 10 0", "* x", "zumpunkt 20 0"}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    ruma::test::NameByWhy());
 
 class Exchange : public testing::Test {
 protected:

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
               Value(49)},
              49, Outcome::Completed, 11},
         Case{"a wild value only fills the bar", 50, {Value(1 << 30)}, 50, Outcome::Completed, 1}),
-    [](const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+    ruma::test::NameByWhy());
 
 TEST(CutProgressRules, StopWins)
 {

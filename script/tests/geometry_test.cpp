@@ -20,7 +20,11 @@ INSTANTIATE_TEST_SUITE_P(AllQuadrants, DirectionOfTest,
                          ::testing::Values(DirCase{{0, 0}, 180},  // equal points
                                            DirCase{{1, 0}, 0}, DirCase{{-1, 0}, 180}, DirCase{{0, 1}, 90},
                                            DirCase{{0, -1}, 270}, DirCase{{1, 1}, 45}, DirCase{{-1, 1}, 135},
-                                           DirCase{{-1, -1}, 225}, DirCase{{1, -1}, 315}));
+                                           DirCase{{-1, -1}, 225}, DirCase{{1, -1}, 315}),
+                         [](const ::testing::TestParamInfo<DirCase>& info) {
+                             auto part = [](double v) { return v < 0 ? "minus" : v > 0 ? "plus" : "zero"; };
+                             return std::string("to_x_") + part(info.param.to.X) + "_y_" + part(info.param.to.Y);
+                         });
 
 TEST(Geometry, PolarOffsetGivesExactZerosAlongTheAxes)
 {

@@ -112,9 +112,11 @@ ProgramFolderChoice ChooseProgramFolder(const ProgramFolderInputs& in)
     if (Has(exeDir, kSettingsFile))
         return {WithSlash(exeDir.string()), {}};
     // Build tree: build/apps/<program>/<exe> and build/<folder>/tests/<exe>
-    // next to build/data, so programs and tests run without installing.
-    for (const fs::path& candidate : {exeDir / "../../data", exeDir / "../data"}) {
-        if (Has(candidate, kTranslationStore))
+    // beside build/share/rumacad, laid out as installed, so programs and tests
+    // run without installing. The cache file tells a build tree from a prefix.
+    for (const fs::path& buildRoot : {exeDir / "../..", exeDir / ".."}) {
+        const fs::path candidate = buildRoot / "share/rumacad";
+        if (Has(buildRoot, "CMakeCache.txt") && Has(candidate, kTranslationStore))
             return {Canonical(candidate), {}};
     }
     const fs::path installed = exeDir / "../share/rumacad";

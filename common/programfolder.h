@@ -22,7 +22,7 @@ struct ProgramFolderChoice {
 
 // In this order: the --home option, $RUMACAD_HOME, the folder of the
 // executable when it holds the settings file (a portable install), the data
-// folder of the build tree (build/data beside build/apps/<program>/), and
+// folder of the build tree (build/share/rumacad beside build/apps/<program>/), and
 // else the user's own folder $XDG_DATA_HOME/rumacad/ (~/.local/share/rumacad/),
 // created and seeded from the installed data (<prefix>/share/rumacad) on
 // first use. When that folder cannot be prepared, the installed data folder

@@ -21,13 +21,14 @@ TEST(ProgramFolderTest, ChoosesInOrder)
 {
     TempDir t;
     t.Write("portable/rumausb-en.ini", "");
-    t.Write("build/data/rumacad-fl.abs", "x");
+    t.Write("build/share/rumacad/rumacad-fl.abs", "x");
+    t.Write("build/CMakeCache.txt", "");
     fs::create_directories(t.path / "build/apps/cli");
     ProgramFolderInputs in;
     in.exeFolder = t.S("build/apps/cli");
     in.userHome = t.S("home");
 
-    EXPECT_EQ(ChooseProgramFolder(in).folder, t.S("build/data") + "/");
+    EXPECT_EQ(ChooseProgramFolder(in).folder, t.S("build/share/rumacad") + "/");
     in.exeFolder = t.S("portable");
     EXPECT_EQ(ChooseProgramFolder(in).folder, t.S("portable") + "/");
     in.envHome = "/env/home";

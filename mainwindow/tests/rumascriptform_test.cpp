@@ -41,7 +41,7 @@ bool CopyFolder(const QString& from, const QString& to)
     for (const QFileInfo& f : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString target = QDir(to).filePath(f.fileName());
         if (f.isDir()) {
-            if (f.fileName() != QLatin1String("CMakeFiles") && !CopyFolder(f.filePath(), target))
+            if (!CopyFolder(f.filePath(), target))
                 return false;
         } else if (!QFile::copy(f.filePath(), target)) {
             return false;

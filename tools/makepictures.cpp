@@ -1,7 +1,10 @@
-// Draws the step pictures of the start wizard: makepictures OUTPUT_FOLDER.
+// Draws the step pictures of the start wizard: makepictures OUTPUT_FOLDER;
+// with --icons, the program's icon as hicolor PNGs: makepictures --icons FOLDER.
 // Simple illustrations of a two-axis hot-wire cutter, made for this project
 // and written as the BMP files the wizard shows ("bitmaps/b2_..." and so on).
 // Shapes only, no text: the pictures are the same in every language.
+#include "common/appicon.h"
+
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -203,10 +206,26 @@ void Werkstoffe(QPainter& p)
 
 }  // namespace
 
+// FOLDER/<n>x<n>/apps/rumacad2.png, the layout of an icon theme.
+int WriteIcons(const QString& folder)
+{
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString dir = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
+        const QString path = dir + QStringLiteral("/rumacad2.png");
+        if (!QDir().mkpath(dir) || !ruma::common::DrawAppIcon(size).save(path, "PNG")) {
+            std::fprintf(stderr, "ruma-makepictures: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && QLatin1String(argv[1]) == QLatin1String("--icons"))
+        return WriteIcons(QString::fromLocal8Bit(argv[2]));
     if (argc != 2) {
-        std::fprintf(stderr, "usage: ruma-makepictures OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "usage: ruma-makepictures OUTPUT_FOLDER | --icons FOLDER\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);

@@ -1,4 +1,5 @@
 // RumaCAD 2: single instance, translation store, main window.
+#include "common/appicon.h"
 #include "common/messagedlg.h"
 #include "common/programfolder.h"
 #include "common/translations.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RumaCAD 2"));
+    QApplication::setWindowIcon(ruma::common::AppIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("rumacad2"));
     machine::InstallFatalHandlers();
     CatchTerminationSignals(app);
 

@@ -1,5 +1,6 @@
 // RumaConfig: sets up a workstation for RumaCAD (settings file, group list,
 // networked cutters) in the program folder.
+#include "common/appicon.h"
 #include "common/programfolder.h"
 #include "common/translations.h"
 #include "config/configform.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RumaCAD konfigurieren"));
+    QApplication::setWindowIcon(ruma::common::AppIcon());
     QApplication::setApplicationDisplayName(QStringLiteral("RumaCAD konfigurieren"));
 
     QStringList args = QApplication::arguments().mid(1);

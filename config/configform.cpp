@@ -4,6 +4,7 @@
 #include "common/fileio.h"
 #include "common/heftseite.h"
 #include "common/messagedlg.h"
+#include "common/qtcp1252.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "config/configfiles.h"
@@ -30,6 +31,9 @@
 namespace ruma::config {
 
 namespace {
+
+using common::FromCp1252;
+using common::ToCp1252;
 
 using common::Text;
 
@@ -58,8 +62,6 @@ enum ConfigText : int {
     TextNotReadable = 123,
 };
 
-QString FromAnsi(const std::string& s) { return QString::fromStdString(common::Cp1252ToUtf8(s)); }
-
 // The help text of a page: its translation texts in order, joined.
 QString HelpText(int first, int last)
 {
@@ -67,23 +69,6 @@ QString HelpText(int first, int last)
     for (int n = last; n >= first; --n)
         text = text.empty() ? Text(n).toStdString() : common::JoinText(Text(n).toStdString(), text);
     return QString::fromStdString(text);
-}
-
-// A text as the files hold it; the first character without a Windows-1252
-// form when there is one.
-std::optional<std::string> ToAnsi(const QString& text, QString* bad)
-{
-    std::size_t offset = 0;
-    const std::string utf8 = text.toStdString();
-    if (auto s = common::Utf8ToCp1252(utf8, &offset))
-        return s;
-    if (bad) {
-        const QString rest = QString::fromStdString(utf8.substr(std::min(offset, utf8.size())));
-        *bad = rest.isEmpty() ? QString() : QString(rest.at(0));
-        if (rest.size() > 1 && rest.at(0).isHighSurrogate())
-            *bad = rest.left(2);
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -290,7 +275,7 @@ void TConfigForm::showEvent(QShowEvent* event)
     if (groups.ok()) {
         QStringList lines;
         for (const std::string& l : common::SplitLines(groups.bytes))
-            lines << FromAnsi(l);
+            lines << FromCp1252(l);
         GruppenMemo->setPlainText(lines.join(QLatin1Char('\n')));
     }
     common::FileBytes cutters = common::ReadWholeFile(folder + kCutterListFile, 1u << 20);
@@ -300,8 +285,8 @@ void TConfigForm::showEvent(QShowEvent* event)
         SpinEdit1->setValue(rows);
         MaschinenGrid->setRowCount(rows);
         for (int r = 0; r < rows && r < static_cast<int>(list.size()); ++r) {
-            MaschinenGrid->setItem(r, 0, new QTableWidgetItem(FromAnsi(list[static_cast<std::size_t>(r)].name)));
-            MaschinenGrid->setItem(r, 1, new QTableWidgetItem(FromAnsi(list[static_cast<std::size_t>(r)].address)));
+            MaschinenGrid->setItem(r, 0, new QTableWidgetItem(FromCp1252(list[static_cast<std::size_t>(r)].name)));
+            MaschinenGrid->setItem(r, 1, new QTableWidgetItem(FromCp1252(list[static_cast<std::size_t>(r)].address)));
         }
     }
     MaschinenGrid->setHorizontalHeaderLabels(
@@ -322,7 +307,7 @@ void TConfigForm::ReadSettings(bool withKind)
     current.production = ProduktionsBtn->isChecked();
     m_values = s.Read(current, withKind);
     const ConfigValues& v = m_values;
-    PathEd->setText(FromAnsi(v.dataPath));
+    PathEd->setText(FromCp1252(v.dataPath));
     ScriptBtn->setAutoExclusive(false);
     CADBtn->setAutoExclusive(false);
     ScriptandCadBtn->setAutoExclusive(false);
@@ -510,7 +495,7 @@ bool TConfigForm::Save()
         return false;
     };
     QString bad;
-    auto ansi = [&](const QString& text) -> std::optional<std::string> { return ToAnsi(text, &bad); };
+    auto ansi = [&](const QString& text) -> std::optional<std::string> { return ToCp1252(text, &bad); };
 
     SaveInput in;
     in.folder = m_folder.toStdString();
@@ -566,7 +551,7 @@ bool TConfigForm::Save()
     case SaveStep::Undo:
         return error(Text(TextUndoNotANumber).arg(why));
     case SaveStep::CutterName:
-        return error(Text(TextSemicolonInName).arg(FromAnsi(r.reason)));
+        return error(Text(TextSemicolonInName).arg(FromCp1252(r.reason)));
     case SaveStep::Settings:
         return error(Text(TextNotWritten) + QStringLiteral("\r\n") + file + QStringLiteral(": ") + why);
     case SaveStep::Marker:

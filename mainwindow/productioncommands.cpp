@@ -1,6 +1,7 @@
 #include "productioncommands.h"
 
 #include "common/messagedlg.h"
+#include "common/qtcp1252.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "machine/settings.h"
@@ -20,10 +21,11 @@ namespace ruma::mainwindow {
 
 namespace {
 
+using common::ToCp1252OrEmpty;
+
 using common::Text;
 using machine::Settings;
 
-std::string ToAnsi(const QString& s) { return common::Utf8ToCp1252(s.toStdString()).value_or(std::string()); }
 
 }  // namespace
 
@@ -35,7 +37,7 @@ void ProductionCommands::StartJobServer(const QString& group)
 {
     StopJobServer();
     QString why;
-    m_server = production::StartJobServer(ToAnsi(group), &why, jobPort, jobBindAddress);
+    m_server = production::StartJobServer(ToCp1252OrEmpty(group), &why, jobPort, jobBindAddress);
     if (!m_server) {
         m_form.showMessage(Text(933).replace(QStringLiteral("%1"), why), common::MsgWarning, common::BtnOk);
         return;
@@ -87,7 +89,8 @@ void ProductionCommands::AfterCompletedCut()
     if (m_jobNr <= 0 || m_listFile.isEmpty() || !QFileInfo::exists(m_listFile))
         return;
     std::string why;
-    if (production::MarkJobProduced(m_listFile.toStdString(), m_jobNr, ToAnsi(operatorName), language, stamp, &why) ==
+    if (production::MarkJobProduced(m_listFile.toStdString(), m_jobNr, ToCp1252OrEmpty(operatorName), language,
+                                    stamp, &why) ==
         production::MarkResult::WriteFailed)
         m_form.showMessage(Text(934).replace(QStringLiteral("%1"), m_listFile) + QStringLiteral("\r\n") +
                                QString::fromStdString(why),
@@ -101,11 +104,11 @@ void ProductionCommands::Send()
                            common::MsgWarning, common::BtnOk);
         return;
     }
-    const std::string user = ToAnsi(m_form.User());
+    const std::string user = ToCp1252OrEmpty(m_form.User());
     production::TNetzCutterDlg dlg(&m_form);
     dlg.showHelp = [this](int context) { m_form.ShowHelp(context); };
-    dlg.setJob(user, ToAnsi(m_form.Group()),
-               production::JobNameFor(user, ToAnsi(QFileInfo(m_form.CurrentFileName()).fileName())),
+    dlg.setJob(user, ToCp1252OrEmpty(m_form.Group()),
+               production::JobNameFor(user, ToCp1252OrEmpty(QFileInfo(m_form.CurrentFileName()).fileName())),
                m_form.EditorLines());
     dlg.setProgramFolder(m_form.ProgramFolder());
     dlg.exec();

@@ -2,6 +2,7 @@
 
 #include "common/inifile.h"
 #include "common/messagedlg.h"
+#include "common/qtcp1252.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "machine/settings.h"
@@ -52,42 +53,23 @@ using machine::Settings;
 
 namespace {
 
+using common::EncodableInCp1252;
+using common::FromCp1252;
+using common::ToCp1252Lossy;
+
 const QColor kErrorColour(Qt::red);
 const QColor kOkColour(0, 255, 255);       // aqua
 const QColor kClearedColour(192, 192, 192);  // silver
 
-QString FromAnsi(std::string_view s) { return QString::fromStdString(common::Cp1252ToUtf8(s)); }
-
-std::string ToAnsi(const QString& s)
-{
-    // The editor refuses characters without a Windows-1252 form as they are
-    // typed; should one slip through, it is left out rather than written as "?".
-    auto r = common::Utf8ToCp1252(s.toStdString());
-    if (r)
-        return *r;
-    std::string out;
-    for (QChar c : s) {
-        auto one = common::Utf8ToCp1252(QString(c).toStdString());
-        if (one)
-            out += *one;
-    }
-    return out;
-}
 
 QString Path(const std::string& p) { return QString::fromStdString(p); }
 
 // The warning of a vocabulary file that could not be read.
 QString VocabularyMissing(std::string_view file)
 {
-    return Text(13) + FromAnsi(file) + Text(12) + QStringLiteral("\r\n") + Text(11);
+    return Text(13) + FromCp1252(file) + Text(12) + QStringLiteral("\r\n") + Text(11);
 }
 
-bool Encodable(QChar c)
-{
-    if (c.unicode() < 0x80)
-        return true;
-    return common::Utf8ToCp1252(QString(c).toStdString()).has_value();
-}
 
 QPixmap Logo()
 {
@@ -131,13 +113,13 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
     askLogin = [this](bool atStart, QString& user, QString& group) {
         production::TBenutzerDlg dlg(this);
         if (Settings().ProductionMode)
-            dlg.presetProduction(FromAnsi(script::Vocabulary().machineGroup));
+            dlg.presetProduction(FromCp1252(script::Vocabulary().machineGroup));
         else if (!atStart)
             dlg.setLogin(user, group);
         if (dlg.exec() != QDialog::Accepted)
             return false;
-        user = FromAnsi(dlg.user());
-        group = FromAnsi(dlg.group());
+        user = FromCp1252(dlg.user());
+        group = FromCp1252(dlg.group());
         return true;
     };
     chooseFile = [this](FileDialog kind, const QString& start, const QString& filter, const QString& preset) {
@@ -373,7 +355,7 @@ void TRumaScriptForm::BuildLayout()
             return;
         const QTextDocument* doc = ProgEdit->document();
         for (int i = pos; i < pos + added; ++i) {
-            if (!Encodable(doc->characterAt(i))) {
+            if (!EncodableInCp1252(doc->characterAt(i))) {
                 m_filterPending = true;
                 QTimer::singleShot(0, this, &TRumaScriptForm::FilterInput);
                 return;
@@ -571,7 +553,7 @@ bool TRumaScriptForm::StartUp()
     }
     machine::SettingsReadResult read = machine::ReadSettings(opts);
     if (!read.ok())
-        showMessage(Text(read.message).arg(FromAnsi(read.file), FromAnsi(read.reason)), common::MsgWarning,
+        showMessage(Text(read.message).arg(FromCp1252(read.file), FromCp1252(read.reason)), common::MsgWarning,
                     common::BtnOk);
     machine::TSettings& s = Settings();
     if (s.Language.empty())
@@ -588,9 +570,9 @@ bool TRumaScriptForm::StartUp()
         showMessage(VocabularyMissing(vocab), common::MsgWarning, common::BtnOk);
     else
         table.LoadFileStrings(vocab);
-    table.SetNumberPicture(ToAnsi(Text(385)));
-    m_words.procedure = common::LowerAnsi(ToAnsi(Text(script::TextProcedureWordStart)));
-    m_words.call = common::LowerAnsi(ToAnsi(Text(script::TextCallWordStart)));
+    table.SetNumberPicture(ToCp1252Lossy(Text(385)));
+    m_words.procedure = common::LowerAnsi(ToCp1252Lossy(Text(script::TextProcedureWordStart)));
+    m_words.call = common::LowerAnsi(ToCp1252Lossy(Text(script::TextCallWordStart)));
     m_fileName = UntitledName();
     SetTitle(m_fileName);
 
@@ -640,7 +622,7 @@ std::vector<std::string> TRumaScriptForm::EditorLines() const
     const int blocks = doc->blockCount();
     lines.reserve(blocks);
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-        lines.push_back(ToAnsi(b.text()));
+        lines.push_back(ToCp1252Lossy(b.text()));
     // A text ending in a line break has no further line.
     if (!lines.empty() && lines.back().empty())
         lines.pop_back();
@@ -653,7 +635,7 @@ void TRumaScriptForm::SetEditorLines(const std::vector<std::string>& lines, bool
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i)
             text += '\n';
-        text += FromAnsi(lines[i]);
+        text += FromCp1252(lines[i]);
     }
     if (keepUndo) {
         ReplaceWholeText(text);
@@ -686,7 +668,7 @@ void TRumaScriptForm::ApplyNormalisedLines(const std::vector<std::string>& lines
     c.beginEditBlock();
     QTextBlock b = ProgEdit->document()->begin();
     for (size_t i = 0; i < lines.size() && b.isValid(); ++i, b = b.next()) {
-        const QString now = FromAnsi(lines[i]);
+        const QString now = FromCp1252(lines[i]);
         if (b.text() != now) {
             QTextCursor lc(b);
             lc.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
@@ -707,7 +689,7 @@ void TRumaScriptForm::FilterInput()
     c.beginEditBlock();
     for (int i = doc->characterCount() - 1; i >= 0; --i) {
         const QChar ch = doc->characterAt(i);
-        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator || ch.isNull() || Encodable(ch))
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator || ch.isNull() || EncodableInCp1252(ch))
             continue;
         refused = ch;
         c.setPosition(i);
@@ -811,7 +793,7 @@ std::vector<std::string> TRumaScriptForm::TemplateLines() const
     if (!TemplateVisibleItem->isChecked())
         return lines;
     for (QTextBlock b = MusterEdit->document()->begin(); b.isValid(); b = b.next()) {
-        std::string l = ToAnsi(b.text());
+        std::string l = ToCp1252Lossy(b.text());
         for (char& c : l)
             if (c == ',')
                 c = '.';
@@ -955,7 +937,8 @@ void TRumaScriptForm::WorkpieceSize()
     if (!PrepareProgram(false, &prepared) || !m_drawing)
         return;
     script::Extents e = m_drawing->Measure(prepared);
-    showMessage(Text(864).arg(FromAnsi(script::FormatNumber(e.MaxX, "0.0")), FromAnsi(script::FormatNumber(e.MaxY, "0.0"))),
+    showMessage(Text(864).arg(FromCp1252(script::FormatNumber(e.MaxX, "0.0")),
+                              FromCp1252(script::FormatNumber(e.MaxY, "0.0"))),
                 common::MsgInformation, common::BtnOk);
 }
 
@@ -979,7 +962,7 @@ bool TRumaScriptForm::OpenSample(const QString& name)
     }
     QString text;
     for (size_t i = 0; i < lines.size(); ++i)
-        text += (i ? QStringLiteral("\n") : QString()) + FromAnsi(lines[i]);
+        text += (i ? QStringLiteral("\n") : QString()) + FromCp1252(lines[i]);
     MusterEdit->setPlainText(text);
     TemplateVisibleItem->setEnabled(true);
     TemplateVisibleItem->setChecked(true);
@@ -1010,7 +993,7 @@ void TRumaScriptForm::NewProgram()
     UpdateButtons();
 }
 
-QString TRumaScriptForm::UntitledName() const { return FromAnsi(script::Vocabulary().defaultProgramName); }
+QString TRumaScriptForm::UntitledName() const { return FromCp1252(script::Vocabulary().defaultProgramName); }
 
 QString TRumaScriptForm::GroupFolder(bool create) const
 {
@@ -1033,7 +1016,7 @@ bool TRumaScriptForm::OpenViaDialog()
         Ask(Text(39) + QStringLiteral("\r\n") + Text(38), common::MsgQuestion, common::BtnYes | common::BtnNo) !=
             common::ResultYes)
         return false;
-    if (!production::IsPermittedGroup(ToAnsi(m_group)))
+    if (!production::IsPermittedGroup(ToCp1252Lossy(m_group)))
         return false;
     const QString start = GroupFolder(true);
     if (m_drawing)
@@ -1068,13 +1051,13 @@ bool TRumaScriptForm::OpenFile(const QString& path)
     script::OpenResult r = script::OpenProgram(path.toStdString(), o);
     if (!r.ok) {
         if (r.message)
-            showMessage(ProgramFileMessage(r.message, path, FromAnsi(r.reason)), common::MsgError, common::BtnOk);
+            showMessage(ProgramFileMessage(r.message, path, FromCp1252(r.reason)), common::MsgError, common::BtnOk);
         return false;
     }
     if (!r.program.missingVocabulary.empty())
         showMessage(VocabularyMissing(r.program.missingVocabulary), common::MsgWarning, common::BtnOk);
     SetEditorLines(r.program.lines);
-    m_author = r.program.author ? FromAnsi(*r.program.author) : m_user;
+    m_author = r.program.author ? FromCp1252(*r.program.author) : m_user;
     m_fileName = Path(r.fileName);
     SetTitle(m_fileName);
     ProgEdit->moveCursor(QTextCursor::Start);
@@ -1114,14 +1097,14 @@ bool TRumaScriptForm::SaveTo(const QString& path)
 {
     script::SaveOptions o;
     o.language = Settings().Language;
-    o.group = ToAnsi(m_group);
-    o.user = ToAnsi(m_user);
+    o.group = ToCp1252Lossy(m_group);
+    o.user = ToCp1252Lossy(m_user);
     o.untitledPictureName = script::Vocabulary().defaultPictureName;
     if (m_drawing)
         o.picture = m_drawing->BackgroundPicture().toStdString();
     script::SaveResult r = script::SaveProgram(path.toStdString(), EditorLines(), o);
     if (!r.ok) {
-        showMessage(Text(r.message).arg(path, FromAnsi(r.reason)), common::MsgError, common::BtnOk);
+        showMessage(Text(r.message).arg(path, FromCp1252(r.reason)), common::MsgError, common::BtnOk);
         return false;
     }
     // The header lines stay in the editor until the program is loaded again.
@@ -1136,13 +1119,13 @@ void TRumaScriptForm::AppendFile()
     script::AppendResult check = script::CheckAppendable(lines);
     if (!check.ok) {
         if (check.message == script::TextNoEndPointBefore)
-            showMessage(Text(19) + FromAnsi(script::Vocabulary().LongWord(script::CmdZumPunkt)) + Text(18),
+            showMessage(Text(19) + FromCp1252(script::Vocabulary().LongWord(script::CmdZumPunkt)) + Text(18),
                         common::MsgWarning, common::BtnOk);
         else if (check.message)
             showMessage(Text(check.message), common::MsgWarning, common::BtnOk);
         return;
     }
-    if (!production::IsPermittedGroup(ToAnsi(m_group)))
+    if (!production::IsPermittedGroup(ToCp1252Lossy(m_group)))
         return;
     const QString start = GroupFolder(true);
     const QString file =
@@ -1155,7 +1138,7 @@ void TRumaScriptForm::AppendFile()
     script::AppendResult r = script::AppendProgram(lines, file.toStdString(), o);
     if (!r.ok) {
         if (r.message)
-            showMessage(ProgramFileMessage(r.message, file, FromAnsi(r.reason)),
+            showMessage(ProgramFileMessage(r.message, file, FromCp1252(r.reason)),
                         r.message == script::TextOutsideGroupFolder ? common::MsgError : common::MsgWarning,
                         common::BtnOk);
         return;
@@ -1175,7 +1158,7 @@ void TRumaScriptForm::ImportLintraFile()
         if (r.message == script::TextLintraOutOfRange)
             text = text.arg(r.badLine);
         else
-            text = ProgramFileMessage(r.message, file, FromAnsi(r.reason));
+            text = ProgramFileMessage(r.message, file, FromCp1252(r.reason));
         showMessage(text, common::MsgError, common::BtnOk);
         return;
     }
@@ -1199,7 +1182,7 @@ bool TRumaScriptForm::AskUser(bool atStart)
     Benutzer->setText(user);
     Gruppe->setText(group);
     m_author = user;
-    m_productionWorkstation = group.toLower() == FromAnsi(script::Vocabulary().machineGroup).toLower();
+    m_productionWorkstation = group.toLower() == FromCp1252(script::Vocabulary().machineGroup).toLower();
     // The production list entry points come and go with the job server.
     if (m_productionWorkstation)
         m_production->StartJobServer(group);
@@ -1337,7 +1320,7 @@ bool TRumaScriptForm::LoadCommandList(const QString& file)
     const QByteArray bytes = f.read(4 << 20);
     QString text;
     for (const std::string& l : common::SplitLines(std::string_view(bytes.constData(), bytes.size())))
-        text += FromAnsi(l) + '\n';
+        text += FromCp1252(l) + '\n';
     BefehlsMemo->setPlainText(text);
     return true;
 }

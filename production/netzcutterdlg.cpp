@@ -3,6 +3,7 @@
 #include "common/fileio.h"
 #include "common/inifile.h"
 #include "common/messagedlg.h"
+#include "common/qtcp1252.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 
@@ -24,7 +25,8 @@ namespace ruma::production {
 
 namespace {
 
-QString FromAnsi(const std::string& s) { return QString::fromStdString(common::Cp1252ToUtf8(s)); }
+using common::FromCp1252;
+
 
 QPushButton* BigButton(const QString& text, QWidget* parent, int y)
 {
@@ -155,7 +157,7 @@ void TNetzCutterDlg::setProgramFolder(const QString& folder)
         Memo1->clear();
         showError(common::Text(936).replace(QStringLiteral("%1"), m_listPath));
     } else {
-        Memo1->setPlainText(FromAnsi(bytes.bytes));
+        Memo1->setPlainText(FromCp1252(bytes.bytes));
     }
     BuildButtons();
 }
@@ -179,8 +181,8 @@ void TNetzCutterDlg::BuildButtons()
         mlbl[i]->setVisible(exists);
         mbtn[i]->setChecked(false);
         if (exists) {
-            mbtn[i]->setText(FromAnsi(c.name));
-            mlbl[i]->setText(FromAnsi(c.address));
+            mbtn[i]->setText(FromCp1252(c.name));
+            mlbl[i]->setText(FromCp1252(c.address));
         }
     }
     m_choice.ListRead();
@@ -202,7 +204,7 @@ void TNetzCutterDlg::MachineClick(int tag)
             mbtn[i]->setChecked(false);
     m_choice.MachineClicked(tag);
     SendBtn->setProperty("tag", tag);
-    ipLbl->setText(FromAnsi(m_address[tag]));
+    ipLbl->setText(FromCp1252(m_address[tag]));
     ApplyChoice();
 }
 
@@ -301,7 +303,7 @@ void TNetzCutterDlg::SendBtnClick()
         ok = line.has_value();
     }
     if (ok) {
-        Messagememo->appendPlainText(common::Text(444) + FromAnsi(*line));
+        Messagememo->appendPlainText(common::Text(444) + FromCp1252(*line));
         ok = Pause(m_greetingPause);
     }
     if (ok) {
@@ -311,14 +313,14 @@ void TNetzCutterDlg::SendBtnClick()
     }
     // The text has gone out; the lines are only shown, one by one.
     for (std::size_t i = 0; ok && i < m_lines.size(); ++i) {
-        ProgMemo->appendPlainText(FromAnsi(m_lines[i]));
+        ProgMemo->appendPlainText(FromCp1252(m_lines[i]));
         ok = Pause(m_linePause);
     }
     if (ok) {
         line = InBackground<std::optional<std::string>>([&] { return client.ReadLine(m_limits.replyMs, &why); });
         ok = line.has_value();
         if (ok)
-            ProgMemo->appendPlainText(FromAnsi(*line));
+            ProgMemo->appendPlainText(FromCp1252(*line));
     }
     client.Close();
     m_client = nullptr;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/fileio.h"
+#include "common/qtcp1252.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 
@@ -21,13 +22,14 @@ namespace ruma::production {
 
 namespace {
 
+using common::FromCp1252;
+using common::ToCp1252OrEmpty;
+
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
 const QColor kCounted(0xEA, 0xEA, 0xEA);
 const QColor kUncounted(0xF4, 0xFF, 0xF0);
 const QColor kSelected(0x00, 0x40, 0x80);
 
-QString FromAnsi(const std::string& s) { return QString::fromStdString(common::Cp1252ToUtf8(s)); }
-std::string ToAnsi(const QString& s) { return common::Utf8ToCp1252(s.toStdString()).value_or(std::string()); }
 
 // Paints job rows by their count value and the selection in dark blue with
 // white bold text; the text starts one pixel in and stops 3 pixels short.
@@ -172,7 +174,7 @@ void TProduktlistenForm::ShowGroupPanel()
     QFont font = Panel9->font();
     if (f.ok()) {
         for (const std::string& line : ListLines(f.bytes))
-            GruppenLst->addItem(FromAnsi(line));
+            GruppenLst->addItem(FromCp1252(line));
         Panel9->setText(common::Text(262));
         Panel9->setStyleSheet(QString());
         font.setBold(false);
@@ -205,12 +207,13 @@ void TProduktlistenForm::loadGroup(const QString& group)
     QString name = common::Text(251);
     while (name.startsWith(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')))
         name.remove(0, 1);
-    LoadList(QString::fromStdString(ListFileOf(m_machineFolder.toStdString(), ToAnsi(group), name.toStdString())));
+    LoadList(QString::fromStdString(
+        ListFileOf(m_machineFolder.toStdString(), ToCp1252OrEmpty(group), name.toStdString())));
 }
 
 void TProduktlistenForm::LoadList(const QString& path)
 {
-    m_table = LoadListTable(path.toStdString(), ToAnsi(common::Text(255)));
+    m_table = LoadListTable(path.toStdString(), ToCp1252OrEmpty(common::Text(255)));
     DatenGrid->clearSelection();
     if (!m_table.exists) {
         m_listFile.clear();
@@ -223,7 +226,7 @@ void TProduktlistenForm::LoadList(const QString& path)
     DatenGrid->setRowCount(static_cast<int>(m_table.rows.size()));
     for (std::size_t r = 0; r < m_table.rows.size(); ++r)
         for (int c = 0; c < 11; ++c)
-            DatenGrid->setItem(static_cast<int>(r), c, new QTableWidgetItem(FromAnsi(m_table.rows[r][c])));
+            DatenGrid->setItem(static_cast<int>(r), c, new QTableWidgetItem(FromCp1252(m_table.rows[r][c])));
     // The widths were made for a smaller font: a column grows until its
     // title, dates and names show whole.
     QFont bold = DatenGrid->font();
@@ -252,7 +255,7 @@ void TProduktlistenForm::ChooseJob()
         const std::size_t row = static_cast<std::size_t>(ranges.first().topRow());
         if (row < m_table.rows.size()) {
             const ChosenJob job = ChooseRow(m_table.rows[row]);
-            m_chosenFile = FromAnsi(job.file);
+            m_chosenFile = FromCp1252(job.file);
             m_chosenNr = job.nr;
         }
     }

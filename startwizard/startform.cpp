@@ -2,6 +2,7 @@
 
 #include "common/heftseite.h"
 #include "common/messagedlg.h"
+#include "common/qtcp1252.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "machine/settings.h"
@@ -24,6 +25,9 @@ namespace ruma::startwizard {
 
 namespace {
 
+using common::FromCp1252;
+using common::ToCp1252OrEmpty;
+
 using common::Text;
 
 enum StartText : int {
@@ -38,8 +42,6 @@ enum StartText : int {
     TextControllerNotReady = 15,
 };
 
-QString FromAnsi(const std::string& s) { return QString::fromStdString(common::Cp1252ToUtf8(s)); }
-std::string ToAnsi(const QString& s) { return common::Utf8ToCp1252(s.toStdString()).value_or(std::string()); }
 
 char DecimalSeparator() { return machine::Settings().Language == "de" ? ',' : '.'; }
 
@@ -82,8 +84,9 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
     m_checkIcon = CheckIcon(true);
 
     // The material list, or the one default material without it.
-    const MaterialList fallback = DefaultMaterialList(ToAnsi(Text(TextMaterialTitle)), ToAnsi(Text(TextSizeTitle)),
-                                                      ToAnsi(Text(TextSpeedTitle)), ToAnsi(Text(TextDefaultMaterial)));
+    const MaterialList fallback =
+        DefaultMaterialList(ToCp1252OrEmpty(Text(TextMaterialTitle)), ToCp1252OrEmpty(Text(TextSizeTitle)),
+                            ToCp1252OrEmpty(Text(TextSpeedTitle)), ToCp1252OrEmpty(Text(TextDefaultMaterial)));
     LoadedMaterialList loaded = LoadMaterialList(m_folder.toStdString(), kMaterialListFile, fallback);
     QString listWarning;
     if (!loaded.reason.empty())
@@ -191,11 +194,11 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
     werkstoffgrid->verticalHeader()->setDefaultSectionSize(22);
     QStringList titles;
     for (int c = 0; c < list.Columns(); ++c)
-        titles << FromAnsi(list.Cell(0, c));
+        titles << FromCp1252(list.Cell(0, c));
     werkstoffgrid->setHorizontalHeaderLabels(titles);
     for (int r = 1; r <= list.Materials(); ++r)
         for (int c = 0; c < list.Columns(); ++c)
-            werkstoffgrid->setItem(r - 1, c, new QTableWidgetItem(FromAnsi(list.Cell(r, c))));
+            werkstoffgrid->setItem(r - 1, c, new QTableWidgetItem(FromCp1252(list.Cell(r, c))));
     // The size and speed columns as wide as their texts, the name takes the rest.
     for (int c = 1; c < list.Columns(); ++c)
         werkstoffgrid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
@@ -287,7 +290,7 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
 TStartForm::~TStartForm() = default;
 
 QString TStartForm::operatorName() const { return QString::fromStdString(m_model->Name()); }
-QString TStartForm::materialName() const { return FromAnsi(m_model->MaterialName()); }
+QString TStartForm::materialName() const { return FromCp1252(m_model->MaterialName()); }
 
 void TStartForm::setDrawingSpeedDisplay(std::function<void(const QString&)> show)
 {
@@ -342,7 +345,7 @@ void TStartForm::CellSelected(int row)
         const MaterialChoice bad = *m_model->materialError;
         m_model->materialError.reset();
         Refresh();  // back to the row that is in force
-        showMessage(Text(TextSpeedNotANumber).arg(FromAnsi(bad.badSpeed), FromAnsi(bad.name)), common::MsgError);
+        showMessage(Text(TextSpeedNotANumber).arg(FromCp1252(bad.badSpeed), FromCp1252(bad.name)), common::MsgError);
     }
 }
 

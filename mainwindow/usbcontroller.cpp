@@ -1,11 +1,14 @@
 #include "usbcontroller.h"
 
 #include "machine/controllerlink.h"
+#include "machine/serialtransport.h"
 #include "machine/ui/controllercut.h"
 #include "machine/ui/rumausbform.h"
 #include "startwizard/linkmachine.h"
 
 namespace ruma::mainwindow {
+
+UsbController::UsbController(QWidget* parent) : m_parent(parent) {}
 
 UsbController::~UsbController()
 {
@@ -16,14 +19,25 @@ UsbController::~UsbController()
 startwizard::WizardMachine& UsbController::StartMachine()
 {
     if (!m_startMachine)
-        m_startMachine = std::make_unique<startwizard::LinkWizardMachine>(Form().Link());
+        m_startMachine = std::make_unique<startwizard::LinkWizardMachine>(Link());
     return *m_startMachine;
+}
+
+machine::ControllerLink& UsbController::Link()
+{
+    // The tester window is there, off screen, from the first use of the link,
+    // so that it shows every search and exchange.
+    Form();
+    return *m_link;
 }
 
 machine::TRumaUSBForm& UsbController::Form()
 {
+    if (!m_link)
+        m_link = std::make_unique<machine::ControllerLink>(std::make_unique<machine::SerialTransport>(),
+                                                           std::make_unique<machine::EventLoopClock>());
     if (!m_form) {
-        m_form = new machine::TRumaUSBForm(m_parent);
+        m_form = new machine::TRumaUSBForm(*m_link, m_parent);
         m_form->setWindowFlag(Qt::Tool);
         m_form->MoveOffScreen();
         m_form->show();
@@ -35,14 +49,14 @@ bool UsbController::MachineBusy()
 {
     // Nothing to ask while no link has been opened: a machine that was never
     // found is not working on anything of ours.
-    return m_form && m_form->Link().IsOpen() && m_form->Link().MachineBusy();
+    return m_link && m_link->IsOpen() && m_link->MachineBusy();
 }
 
-bool UsbController::ControllerPresent() { return Form().Link().ControllerPresent() > 0; }
+bool UsbController::ControllerPresent() { return Link().ControllerPresent() > 0; }
 
 void UsbController::ToggleTester() { Form().ToggleOnScreen(); }
 
-bool UsbController::Home() { return ControllerPresent() && Form().Link().ControllerHome(); }
+bool UsbController::Home() { return ControllerPresent() && Link().ControllerHome(); }
 
 bool UsbController::Cut(const std::vector<std::string>& program)
 {
@@ -50,7 +64,7 @@ bool UsbController::Cut(const std::vector<std::string>& program)
         return false;
     machine::ControllerCutOptions o;
     o.parent = m_parent;
-    auto outcome = machine::CutOnController(Form().Link(), program, o);
+    auto outcome = machine::CutOnController(Link(), program, o);
     return outcome && *outcome == machine::CutProgress::Outcome::Completed;
 }
 

@@ -1,5 +1,6 @@
-// The RumaCUT controller behind the main window's controller port: the
-// tester form owns the link and is created when first needed.
+// The RumaCUT controller as the main window uses it. The application owns the
+// link on the serial port; the tester window, created off screen with the
+// link, only shows what the link reports and offers its own commands.
 #pragma once
 #include "mainwindow/collaborators.h"
 #include "startwizard/startwizardmodel.h"
@@ -10,6 +11,7 @@
 class QWidget;
 
 namespace ruma::machine {
+class ControllerLink;
 class TRumaUSBForm;
 }
 
@@ -17,7 +19,7 @@ namespace ruma::mainwindow {
 
 class UsbController : public ControllerAccess {
 public:
-    explicit UsbController(QWidget* parent = nullptr) : m_parent(parent) {}
+    explicit UsbController(QWidget* parent = nullptr);
     ~UsbController() override;
     bool MachineBusy() override;
     bool ControllerPresent() override;
@@ -28,8 +30,10 @@ public:
     startwizard::WizardMachine& StartMachine();
 
 private:
+    machine::ControllerLink& Link();
     machine::TRumaUSBForm& Form();
     QWidget* m_parent;
+    std::unique_ptr<machine::ControllerLink> m_link;
     QPointer<machine::TRumaUSBForm> m_form;
     std::unique_ptr<startwizard::WizardMachine> m_startMachine;
 };

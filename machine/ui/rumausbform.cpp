@@ -1,9 +1,9 @@
 #include "rumausbform.h"
 
 #include "common/messagedlg.h"
+#include "common/qtcp1252.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
-#include "machine/serialtransport.h"
 #include "machine/settings.h"
 #include "script/programfile.h"
 
@@ -25,36 +25,15 @@ namespace ruma::machine {
 
 namespace {
 
+using common::FromCp1252;
 using common::Text;
+using common::ToCp1252Lossy;
 
 constexpr const char* kSeparator = "------------";
 
-// The memo holds Unicode; program text is Windows-1252. A character without
-// a Windows-1252 form can only stand in a comment, which is not sent.
-std::string ToCp1252(const QString& line)
-{
-    if (auto s = common::Utf8ToCp1252(line.toStdString()))
-        return *s;
-    std::string out;
-    for (QChar c : line)
-        if (auto s = common::Utf8ToCp1252(QString(c).toStdString()))
-            out += *s;
-    return out;
-}
-
-QString FromCp1252(const std::string& line) { return QString::fromStdString(common::Cp1252ToUtf8(line)); }
-
 }  // namespace
 
-TRumaUSBForm::TRumaUSBForm(QWidget* parent)
-    : TRumaUSBForm(std::make_unique<ControllerLink>(std::make_unique<SerialTransport>(),
-                                                    std::make_unique<EventLoopClock>()),
-                   parent)
-{
-}
-
-TRumaUSBForm::TRumaUSBForm(std::unique_ptr<ControllerLink> link, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_link(std::move(link))
+TRumaUSBForm::TRumaUSBForm(ControllerLink& link, QWidget* parent) : QWidget(parent, Qt::Window), m_link(&link)
 {
     m_link->SetObserver(this);
     m_showError = [this](const QString& text) { common::ShowMessageDlg(text, common::MsgWarning, common::BtnOk, this); };
@@ -267,7 +246,7 @@ std::vector<std::string> TRumaUSBForm::ProgramLines() const
 {
     std::vector<std::string> lines;
     for (const QString& l : ProgrammMemo->toPlainText().split(QLatin1Char('\n')))
-        lines.push_back(ToCp1252(l));
+        lines.push_back(ToCp1252Lossy(l));
     return lines;
 }
 

@@ -23,10 +23,10 @@ namespace ruma::machine {
 class TRumaUSBForm : public QWidget, public ControllerLinkObserver {
     Q_OBJECT
 public:
-    // A link on the serial port.
-    explicit TRumaUSBForm(QWidget* parent = nullptr);
-    // A link of the caller's (tests pass one on a fake line).
-    explicit TRumaUSBForm(std::unique_ptr<ControllerLink> link, QWidget* parent = nullptr);
+    // The window works the caller's link and shows what it reports; the link
+    // belongs to the application (tests pass one on a fake line) and must
+    // outlive the window.
+    explicit TRumaUSBForm(ControllerLink& link, QWidget* parent = nullptr);
     ~TRumaUSBForm() override;
 
     ControllerLink& Link() { return *m_link; }
@@ -109,7 +109,7 @@ private:
     QString ByteList(int first, int count, const std::uint8_t* bytes) const;
     void Warn(const LinkResult& r);
 
-    std::unique_ptr<ControllerLink> m_link;
+    ControllerLink* m_link;
     std::function<void(const QString&)> m_showError;
     std::function<QString()> m_chooseFile;
     bool m_free = false;

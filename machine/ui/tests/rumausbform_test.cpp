@@ -24,8 +24,8 @@ struct Tester {
     explicit Tester(std::vector<std::string> devices = {"/dev/ttyUSB0"}, std::string controller = "/dev/ttyUSB0")
         : rig(std::move(devices), std::move(controller))
     {
-        // The form takes the link; the rig keeps pointers to its parts.
-        form = std::make_unique<TRumaUSBForm>(std::move(rig.link));
+        // The rig keeps the link and the test's view of its parts.
+        form = std::make_unique<TRumaUSBForm>(*rig.link);
         form->setErrorSink([this](const QString& t) { errors << t; });
     }
     QStringList InfoLines() const { return form->InfoMemo->toPlainText().split('\n'); }

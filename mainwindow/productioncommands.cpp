@@ -6,6 +6,7 @@
 #include "common/translations.h"
 #include "machine/settings.h"
 #include "mainwindow/rumascriptform.h"
+#include "mainwindow/texts.h"
 #include "production/jobclient.h"
 #include "production/netzcutterdlg.h"
 #include "production/productionlist.h"
@@ -100,7 +101,8 @@ void ProductionCommands::AfterCompletedCut()
 void ProductionCommands::Send()
 {
     if (!production::NetCuttersConfigured(m_form.ProgramFolder().toStdString())) {
-        m_form.showMessage(Text(23) + QStringLiteral("\r\n\r\n") + Text(22) + QStringLiteral("\r\n") + Text(21),
+        m_form.showMessage(Text(TextSendingImpossible) + QStringLiteral("\r\n\r\n") + Text(TextNoCuttersListed) +
+                               QStringLiteral("\r\n") + Text(TextSetUpCutters),
                            common::MsgWarning, common::BtnOk);
         return;
     }

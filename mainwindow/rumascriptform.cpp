@@ -8,9 +8,11 @@
 #include "machine/settings.h"
 #include "machine/settingsfile.h"
 #include "mainwindow/editorcommands.h"
+#include "mainwindow/filecommands.h"
 #include "mainwindow/helpwindow.h"
 #include "mainwindow/productioncommands.h"
 #include "mainwindow/sampledlg.h"
+#include "mainwindow/texts.h"
 #include "mainwindow/usbcontroller.h"
 #include "production/benutzerdlg.h"
 #include "production/usergroups.h"
@@ -63,13 +65,6 @@ const QColor kClearedColour(192, 192, 192);  // silver
 
 
 QString Path(const std::string& p) { return QString::fromStdString(p); }
-
-// The warning of a vocabulary file that could not be read.
-QString VocabularyMissing(std::string_view file)
-{
-    return Text(13) + FromCp1252(file) + Text(12) + QStringLiteral("\r\n") + Text(11);
-}
-
 
 QPixmap Logo()
 {
@@ -567,7 +562,7 @@ bool TRumaScriptForm::StartUp()
     script::CommandTable& table = script::Vocabulary();
     const std::string vocab = m_options.programFolder.toStdString() + "ruma-" + s.Language + ".trt";
     if (!table.LoadCommandWords(vocab))
-        showMessage(VocabularyMissing(vocab), common::MsgWarning, common::BtnOk);
+        showMessage(VocabularyMissingMessage(vocab), common::MsgWarning, common::BtnOk);
     else
         table.LoadFileStrings(vocab);
     table.SetNumberPicture(ToCp1252Lossy(Text(385)));
@@ -699,7 +694,7 @@ void TRumaScriptForm::FilterInput()
     c.endEditBlock();
     m_settingText = false;
     if (!refused.isNull()) {
-        SetMessage(Text(860).arg(QString(refused)), kErrorColour);
+        SetMessage(Text(TextCharacterRefused).arg(QString(refused)), kErrorColour);
         m_messageFlag = true;
     }
 }
@@ -736,7 +731,7 @@ bool TRumaScriptForm::Check()
         m_messageFlag = true;
         return false;
     }
-    SetMessage(Text(35), kOkColour);
+    SetMessage(Text(TextProgramCorrect), kOkColour);
     m_messageFlag = true;
     return true;
 }
@@ -749,7 +744,7 @@ void TRumaScriptForm::ConvertForm(bool toShort)
     const bool slow = IsLongConversion(static_cast<int>(lines.size()));
     if (slow) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        SetMessage(Text(24), kClearedColour);
+        SetMessage(Text(TextPleaseWait), kClearedColour);
         Meldungen->repaint();
     }
     for (std::string& l : lines)
@@ -829,7 +824,7 @@ void TRumaScriptForm::ShowDrawing(bool step)
 void TRumaScriptForm::DrawingMode()
 {
     if (HasProcedureLines(EditorLines())) {
-        SetMessage(Text(25), kErrorColour);
+        SetMessage(Text(TextNoProceduresInDrawing), kErrorColour);
         m_messageFlag = true;
         return;
     }
@@ -845,7 +840,7 @@ void TRumaScriptForm::DrawingMode()
 void TRumaScriptForm::DirectDrawing()
 {
     if (HasProcedureLines(EditorLines())) {
-        SetMessage(Text(25), kErrorColour);
+        SetMessage(Text(TextNoProceduresInDrawing), kErrorColour);
         m_messageFlag = true;
         return;
     }
@@ -890,7 +885,7 @@ void TRumaScriptForm::InsertFromCommandList(int line)
 int TRumaScriptForm::ReplaceText(const QString& search, const QString& replacement, bool matchCase, bool wholeWord)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    SetMessage(Text(24), kClearedColour);
+    SetMessage(Text(TextPleaseWait), kClearedColour);
     int count = 0;
     const QString text = ReplaceAll(ProgEdit->toPlainText(), search, replacement, matchCase, wholeWord, &count);
     if (count > 0)
@@ -937,7 +932,7 @@ void TRumaScriptForm::WorkpieceSize()
     if (!PrepareProgram(false, &prepared) || !m_drawing)
         return;
     script::Extents e = m_drawing->Measure(prepared);
-    showMessage(Text(864).arg(FromCp1252(script::FormatNumber(e.MaxX, "0.0")),
+    showMessage(Text(TextWorkpieceSize).arg(FromCp1252(script::FormatNumber(e.MaxX, "0.0")),
                               FromCp1252(script::FormatNumber(e.MaxY, "0.0"))),
                 common::MsgInformation, common::BtnOk);
 }
@@ -947,7 +942,7 @@ bool TRumaScriptForm::OpenSample(const QString& name)
     const QString path = m_options.programFolder + QStringLiteral("samples/") + name + QStringLiteral(".ksr");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        showMessage(Text(853).arg(path, f.errorString()), common::MsgError, common::BtnOk);
+        showMessage(Text(TextProgramFileUnreadable).arg(path, f.errorString()), common::MsgError, common::BtnOk);
         return false;
     }
     const QByteArray bytes = f.read(script::kMaxProgramBytes);
@@ -958,7 +953,7 @@ bool TRumaScriptForm::OpenSample(const QString& name)
         script::TranslateResult t =
             script::TranslateProgram(lines, lang, Settings().Language, m_options.programFolder.toStdString());
         if (!t.ok)
-            showMessage(VocabularyMissing(t.missingFile), common::MsgWarning, common::BtnOk);
+            showMessage(VocabularyMissingMessage(t.missingFile), common::MsgWarning, common::BtnOk);
     }
     QString text;
     for (size_t i = 0; i < lines.size(); ++i)
@@ -980,7 +975,8 @@ bool TRumaScriptForm::EditorModified() const { return ProgEdit->document()->isMo
 
 void TRumaScriptForm::NewProgram()
 {
-    if (EditorModified() && Ask(Text(32), common::MsgQuestion, common::BtnYes | common::BtnNo) != common::ResultYes)
+    if (EditorModified() &&
+        Ask(Text(TextDiscardForNew), common::MsgQuestion, common::BtnYes | common::BtnNo) != common::ResultYes)
         return;
     SetEditorLines({});
     ProgEdit->document()->setModified(false);
@@ -1013,7 +1009,8 @@ void TRumaScriptForm::SetTitle(const QString& fileName)
 bool TRumaScriptForm::OpenViaDialog()
 {
     if (EditorModified() &&
-        Ask(Text(39) + QStringLiteral("\r\n") + Text(38), common::MsgQuestion, common::BtnYes | common::BtnNo) !=
+        Ask(Text(TextProgramModified) + QStringLiteral("\r\n") + Text(TextDiscardForOpen), common::MsgQuestion,
+            common::BtnYes | common::BtnNo) !=
             common::ResultYes)
         return false;
     if (!production::IsPermittedGroup(ToCp1252Lossy(m_group)))
@@ -1026,21 +1023,10 @@ bool TRumaScriptForm::OpenViaDialog()
     if (path.isEmpty())
         return false;
     if (!Settings().PathSelection && !script::IsInFolder(path.toStdString(), start.toStdString())) {
-        showMessage(Text(16), common::MsgError, common::BtnOk);
+        showMessage(Text(TextOutsideGroupFolder), common::MsgError, common::BtnOk);
         return false;
     }
     return OpenFile(path);
-}
-
-// A refused program file's message: its file and the limit or the reason.
-static QString ProgramFileMessage(int message, const QString& file, const QString& reason)
-{
-    switch (message) {
-    case script::TextProgramTooLarge: return Text(message).arg(file).arg(script::kMaxProgramBytes >> 20);
-    case script::TextProgramTooManyLines: return Text(message).arg(file).arg(script::kMaxProgramLines);
-    case script::TextProgramNotText: return Text(message).arg(file);
-    default: return Text(message).arg(file, reason);
-    }
 }
 
 bool TRumaScriptForm::OpenFile(const QString& path)
@@ -1055,7 +1041,7 @@ bool TRumaScriptForm::OpenFile(const QString& path)
         return false;
     }
     if (!r.program.missingVocabulary.empty())
-        showMessage(VocabularyMissing(r.program.missingVocabulary), common::MsgWarning, common::BtnOk);
+        showMessage(VocabularyMissingMessage(r.program.missingVocabulary), common::MsgWarning, common::BtnOk);
     SetEditorLines(r.program.lines);
     m_author = r.program.author ? FromCp1252(*r.program.author) : m_user;
     m_fileName = Path(r.fileName);
@@ -1075,12 +1061,11 @@ bool TRumaScriptForm::SaveAs()
     QString path = chooseFile(FileDialog::SaveAs, start, QStringLiteral("RumaCAD (*.rmp)"), Statusbar1->text());
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".rmp");
+    path = WithProgramExtension(path);
     if (!SaveTo(path))
         return false;
-    if (path.contains(Text(37)))
-        LoadCommandList(m_options.programFolder + Text(36));
+    if (IsCommandListFile(path))
+        LoadCommandList(m_options.programFolder + Text(TextCommandListFile));
     m_fileName = path;
     SetTitle(path);
     return true;
@@ -1088,7 +1073,7 @@ bool TRumaScriptForm::SaveAs()
 
 bool TRumaScriptForm::Save()
 {
-    if (m_fileName.toLower().contains(UntitledName().toLower()))
+    if (IsUntitled(m_fileName, UntitledName()))
         return SaveAs();
     return SaveTo(m_fileName);
 }
@@ -1118,11 +1103,8 @@ void TRumaScriptForm::AppendFile()
     const std::vector<std::string> lines = EditorLines();
     script::AppendResult check = script::CheckAppendable(lines);
     if (!check.ok) {
-        if (check.message == script::TextNoEndPointBefore)
-            showMessage(Text(19) + FromCp1252(script::Vocabulary().LongWord(script::CmdZumPunkt)) + Text(18),
-                        common::MsgWarning, common::BtnOk);
-        else if (check.message)
-            showMessage(Text(check.message), common::MsgWarning, common::BtnOk);
+        if (check.message)
+            showMessage(AppendRefusalMessage(check.message), common::MsgWarning, common::BtnOk);
         return;
     }
     if (!production::IsPermittedGroup(ToCp1252Lossy(m_group)))
@@ -1234,7 +1216,7 @@ void TRumaScriptForm::StartCut()
     }
     if (!controller) {
         // Step-driven machines are cut from the drawing window.
-        showMessage(Text(866).arg(Text(60)), common::MsgInformation, common::BtnOk);
+        showMessage(Text(TextNotYetAvailable).arg(Text(60)), common::MsgInformation, common::BtnOk);
         return;
     }
     // The editor keeps its text; the controller gets the absolute program.
@@ -1246,7 +1228,7 @@ void TRumaScriptForm::StartCut()
     std::vector<std::string> prepared;
     if (PrepareProgram(false, &prepared) && m_drawing) {
         if (!m_controller->ControllerPresent())
-            showMessage(Text(15), common::MsgWarning, common::BtnOk);
+            showMessage(Text(TextControllerNotFound), common::MsgWarning, common::BtnOk);
         else if (const std::vector<std::string> absolute = m_drawing->ToAbsolute(prepared); askCutStart(absolute)) {
             if (m_controller->Cut(absolute))
                 m_production->AfterCompletedCut();
@@ -1264,25 +1246,27 @@ void TRumaScriptForm::GoHome()
         const bool ok = m_controller->ControllerPresent() && m_controller->Home();
         QApplication::restoreOverrideCursor();
         if (!ok)
-            showMessage(Text(15), common::MsgWarning, common::BtnOk);
+            showMessage(Text(TextControllerNotFound), common::MsgWarning, common::BtnOk);
         return;
     }
-    showMessage(Text(866).arg(Text(59)), common::MsgInformation, common::BtnOk);
+    showMessage(Text(TextNotYetAvailable).arg(Text(59)), common::MsgInformation, common::BtnOk);
 }
 
 void TRumaScriptForm::Print()
 {
     if (EditorLines().size() < 6) {
-        showMessage(Text(29), common::MsgInformation, common::BtnOk);
+        showMessage(Text(TextTooShortToPrint), common::MsgInformation, common::BtnOk);
         return;
     }
-    while (m_fileName.toLower().contains(UntitledName().toLower())) {
-        if (Ask(Text(31) + QStringLiteral("\r\n") + Text(30), common::MsgQuestion, common::BtnYes | common::BtnNo) !=
+    while (IsUntitled(m_fileName, UntitledName())) {
+        if (Ask(Text(TextProgramUntitled) + QStringLiteral("\r\n") + Text(TextSaveNow), common::MsgQuestion,
+                common::BtnYes | common::BtnNo) !=
                 common::ResultYes ||
             !SaveAs())
             return;
     }
-    showMessage(Text(866).arg(Text(78).remove(QStringLiteral(" ..."))), common::MsgInformation, common::BtnOk);
+    showMessage(Text(TextNotYetAvailable).arg(Text(78).remove(QStringLiteral(" ..."))), common::MsgInformation,
+                common::BtnOk);
 }
 
 void TRumaScriptForm::Send()
@@ -1292,7 +1276,8 @@ void TRumaScriptForm::Send()
     if (list.open(QIODevice::ReadOnly))
         first = list.readLine();
     if (!list.isOpen() || first.toLower().contains("unknown")) {
-        showMessage(Text(23) + QStringLiteral("\r\n\r\n") + Text(22) + QStringLiteral("\r\n") + Text(21),
+        showMessage(Text(TextSendingImpossible) + QStringLiteral("\r\n\r\n") + Text(TextNoCuttersListed) +
+                        QStringLiteral("\r\n") + Text(TextSetUpCutters),
                     common::MsgWarning, common::BtnOk);
         return;
     }
@@ -1328,7 +1313,8 @@ bool TRumaScriptForm::LoadCommandList(const QString& file)
 void TRumaScriptForm::closeEvent(QCloseEvent* event)
 {
     if (EditorModified()) {
-        const int answer = Ask(Text(20), common::MsgQuestion, common::BtnYes | common::BtnNo | common::BtnCancel);
+        const int answer =
+            Ask(Text(TextSaveBeforeExit), common::MsgQuestion, common::BtnYes | common::BtnNo | common::BtnCancel);
         // A save that fails or is cancelled keeps the window, so nothing is lost.
         if (answer == common::ResultCancel || (answer == common::ResultYes && !SaveAs())) {
             event->ignore();

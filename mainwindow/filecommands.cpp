@@ -1,0 +1,52 @@
+#include "mainwindow/filecommands.h"
+
+#include "common/qtcp1252.h"
+#include "common/translations.h"
+#include "mainwindow/texts.h"
+#include "script/commandtable.h"
+#include "script/parser.h"
+#include "script/programfile.h"
+
+#include <QFileInfo>
+
+namespace ruma::mainwindow {
+
+using common::Text;
+
+QString ProgramFileMessage(int message, const QString& file, const QString& reason)
+{
+    switch (message) {
+    case script::TextProgramTooLarge: return Text(message).arg(file).arg(script::kMaxProgramBytes >> 20);
+    case script::TextProgramTooManyLines: return Text(message).arg(file).arg(script::kMaxProgramLines);
+    case script::TextProgramNotText: return Text(message).arg(file);
+    default: return Text(message).arg(file, reason);
+    }
+}
+
+QString VocabularyMissingMessage(std::string_view file)
+{
+    return Text(TextVocabularyFileHead) + common::FromCp1252(file) + Text(TextVocabularyFileTail) +
+           QStringLiteral("\r\n") + Text(TextVocabularyKept);
+}
+
+QString AppendRefusalMessage(int message)
+{
+    if (message == script::TextNoEndPointBefore)
+        return Text(TextNoEndPointHead) + common::FromCp1252(script::Vocabulary().LongWord(script::CmdZumPunkt)) +
+               Text(TextNoEndPointTail);
+    return message ? Text(message) : QString();
+}
+
+bool IsUntitled(const QString& fileName, const QString& untitledName)
+{
+    return !untitledName.isEmpty() && fileName.toLower().contains(untitledName.toLower());
+}
+
+QString WithProgramExtension(const QString& path)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".rmp") : path;
+}
+
+bool IsCommandListFile(const QString& path) { return path.contains(Text(TextCommandListSuffix)); }
+
+}  // namespace ruma::mainwindow

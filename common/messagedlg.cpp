@@ -3,10 +3,13 @@
 #include "textfolie.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
 
 namespace ruma::common {
@@ -17,6 +20,49 @@ QStringList SplitMessageLines(const QString& text)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+QStringList WrapMessageLines(const QStringList& lines, int maxWidth, const std::function<int(const QString&)>& width)
+{
+    QStringList out;
+    for (const QString& line : lines) {
+        if (width(line) <= maxWidth) {
+            out << line;
+            continue;
+        }
+        QString current;
+        auto flush = [&] {
+            out << current;
+            current.clear();
+        };
+        for (const QString& word : line.split(QLatin1Char(' '))) {
+            const QString joined = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+            if (width(joined) <= maxWidth) {
+                current = joined;
+                continue;
+            }
+            if (!current.isEmpty())
+                flush();
+            // A word wider than a line goes on in pieces.
+            for (QChar c : word) {
+                if (!current.isEmpty() && width(current + c) > maxWidth)
+                    flush();
+                current += c;
+            }
+        }
+        if (!current.isEmpty())
+            flush();
+    }
+    return out;
+}
+
+QPoint CentredPosition(const QRect& owner, const QSize& dialog, const QRect& available)
+{
+    const QRect around = owner.isValid() && owner.intersects(available) ? owner : available;
+    QPoint p(around.x() + (around.width() - dialog.width()) / 2, around.y() + (around.height() - dialog.height()) / 2);
+    p.setX(std::clamp(p.x(), available.left(), std::max(available.left(), available.right() + 1 - dialog.width())));
+    p.setY(std::clamp(p.y(), available.top(), std::max(available.top(), available.bottom() + 1 - dialog.height())));
+    return p;
 }
 
 MsgLayout ComputeMsgLayout(const std::vector<int>& lineWidths, std::uint16_t buttons)
@@ -109,7 +155,9 @@ void TUDMsgDlg::applyKind(std::uint8_t kind)
 
 void TUDMsgDlg::applyText(const QString& text)
 {
-    m_text->setLines(SplitMessageLines(text));
+    const QFontMetrics fm(m_text->font());
+    m_text->setLines(WrapMessageLines(SplitMessageLines(text), kMsgMaxLineWidth,
+                                      [&fm](const QString& line) { return fm.horizontalAdvance(line); }));
     relayout();
 }
 
@@ -170,6 +218,13 @@ int ShowMessageDlg(const QString& text, std::uint8_t kind, std::uint16_t buttons
     dlg.applyKind(kind);
     dlg.applyText(text);
     dlg.applyButtons(buttons);
+    // Placed by us rather than the window manager, which may put a dialog
+    // of an off-screen owner (the tester window) at the screen's corner.
+    QWidget* owner = parent ? parent->window() : nullptr;
+    QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        dlg.move(CentredPosition(owner && owner->isVisible() ? owner->frameGeometry() : QRect(), dlg.size(),
+                                 screen->availableGeometry()));
     int result = dlg.exec();
     return result == QDialog::Rejected ? int(ResultCancel) : result;
 }

@@ -1,8 +1,12 @@
 // The one modal message dialog through which both programs speak to the user.
 #pragma once
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -33,6 +37,18 @@ constexpr int kMsgPictureColumn = 57;
 constexpr int kMsgLineHeight = 18;
 constexpr int kMsgMaxWidth = 800;
 MsgLayout ComputeMsgLayout(const std::vector<int>& lineWidths, std::uint16_t buttons);
+
+// The widest line that fits the widest dialog.
+constexpr int kMsgMaxLineWidth = (kMsgMaxWidth - kMsgPictureColumn - 90) * 10 / 11;
+
+// Lines wider than maxWidth (as measured by width) broken at blanks, a word
+// wider than a whole line between its characters, so that no text is cut off.
+QStringList WrapMessageLines(const QStringList& lines, int maxWidth, const std::function<int(const QString&)>& width);
+
+// Where a dialog of the given size goes: centred over its owner's window,
+// kept inside the screen's free area; centred on that area when the owner
+// is not on it (a window moved out of sight, or none).
+QPoint CentredPosition(const QRect& owner, const QSize& dialog, const QRect& available);
 
 class TUDMsgDlg : public QDialog {
     Q_OBJECT

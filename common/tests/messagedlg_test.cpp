@@ -36,7 +36,57 @@ private slots:
         QCOMPARE(three.buttons[0].left, no - 4 - kMsgButtonWidth);
         QCOMPARE(three.buttons[2].left, no + kMsgButtonWidth + 4);
 
-        QCOMPARE(ComputeMsgLayout({5000}, BtnOk).width, kMsgMaxWidth);  // long lines are clipped
+        QCOMPARE(ComputeMsgLayout({5000}, BtnOk).width, kMsgMaxWidth);  // the widest dialog; lines are wrapped before
+    }
+
+    void wrapsInsteadOfCutting()
+    {
+        auto chars = [](const QString& s) { return static_cast<int>(s.size()); };
+        QCOMPARE(WrapMessageLines({"kurz", "eins zwei drei vier"}, 10, chars),
+                 (QStringList{"kurz", "eins zwei", "drei vier"}));
+        QCOMPARE(WrapMessageLines({"Schneideprogramm ab"}, 6, chars), (QStringList{"Schnei", "deprog", "ramm", "ab"}));
+        QCOMPARE(WrapMessageLines({""}, 6, chars), QStringList{""});
+
+        // The warning that used to end in "...nicht fertig geschnit".
+        const QString warning = QString::fromUtf8(
+            "Die Verbindung zur RumaCUT-Maschine wurde während des Schneidens unterbrochen. Das Werkstück ist "
+            "möglicherweise nicht fertig geschnitten. Bitte prüfen Sie Kabel und Stromversorgung und starten Sie "
+            "den Schnitt danach erneut von der Grundposition aus.");
+        TUDMsgDlg one, wrapped;
+        one.applyText(QStringLiteral("Kurz."));
+        wrapped.applyText(warning);
+        wrapped.applyButtons(BtnOk);
+        QVERIFY(wrapped.lines().size() > 1);
+        QCOMPARE(wrapped.lines().join(' '), warning);
+        QVERIFY(wrapped.width() <= kMsgMaxWidth);
+        QVERIFY(wrapped.height() > one.height());
+    }
+
+    void centredOverItsOwner()
+    {
+        const QRect screen(0, 0, 1920, 1080);
+        QCOMPARE(CentredPosition(QRect(400, 300, 600, 400), QSize(200, 100), screen), QPoint(600, 450));
+        // An owner moved out of sight to the left: centred on the screen.
+        QCOMPARE(CentredPosition(QRect(-700, 0, 690, 500), QSize(200, 100), screen), QPoint(860, 490));
+        // No owner at all.
+        QCOMPARE(CentredPosition(QRect(), QSize(200, 100), screen), QPoint(860, 490));
+        // An owner at the edge: the dialog stays whole on the screen.
+        QCOMPARE(CentredPosition(QRect(1800, 1000, 200, 200), QSize(300, 150), screen), QPoint(1620, 930));
+
+        QWidget owner;
+        owner.setGeometry(100, 80, 500, 360);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QPoint centreOfDialog;
+        QTimer::singleShot(0, [&] {
+            QWidget* d = QApplication::activeModalWidget();
+            QVERIFY(d);
+            centreOfDialog = d->frameGeometry().center();
+            d->close();
+        });
+        ShowMessageDlg(QStringLiteral("Fertig"), MsgInformation, BtnOk, &owner);
+        QVERIFY2((centreOfDialog - owner.frameGeometry().center()).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("dialog centre %1,%2").arg(centreOfDialog.x()).arg(centreOfDialog.y())));
     }
 
     void kindsAndButtons()

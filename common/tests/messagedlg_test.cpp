@@ -60,6 +60,12 @@ private slots:
         QCOMPARE(wrapped.lines().join(' '), warning);
         QVERIFY(wrapped.width() <= kMsgMaxWidth);
         QVERIFY(wrapped.height() > one.height());
+        wrapped.applyKind(MsgWarning);
+        if (const QByteArray dir = qgetenv("RUMA_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            wrapped.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&wrapped));
+            wrapped.grab().save(QString::fromUtf8(dir) + QStringLiteral("/messagedlg-long.png"));
+        }
     }
 
     void centredOverItsOwner()

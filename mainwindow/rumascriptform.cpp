@@ -12,6 +12,7 @@
 #include "mainwindow/sampledlg.h"
 #include "mainwindow/usbcontroller.h"
 #include "production/benutzerdlg.h"
+#include "production/printdlg.h"
 #include "production/usergroups.h"
 #include "script/parser.h"
 #include "script/programfile.h"
@@ -158,6 +159,10 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
         TSampleDlg dlg(folder, this);
         connect(&dlg, &TSampleDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
         return dlg.exec() == QDialog::Accepted ? dlg.chosenName() : QString();
+    };
+    showPrintDialog = [this](const production::PrintDocument& doc) {
+        production::TPrintDlg dlg(doc, this);
+        dlg.exec();
     };
     askCutStart = [this](const std::vector<std::string>& program) {
         CutStartSetup setup;
@@ -1299,7 +1304,21 @@ void TRumaScriptForm::Print()
             !SaveAs())
             return;
     }
-    showMessage(Text(866).arg(Text(78).remove(QStringLiteral(" ..."))), common::MsgInformation, common::BtnOk);
+    production::PrintDocument doc = production::PresetDocument();
+    doc.mode = production::PrintMode::Listing;
+    doc.fileName = m_fileName;
+    doc.version = QStringLiteral("2.85");
+    doc.versionDate = QStringLiteral("28.04.11");
+    // Without a login the dialog's presets stand.
+    if (!m_author.isEmpty())
+        doc.author = m_author;
+    if (!m_user.isEmpty())
+        doc.user = m_user;
+    if (!m_group.isEmpty())
+        doc.group = m_group;
+    doc.decimalComma = Settings().Language == "de";
+    doc.lines = EditorLines();
+    showPrintDialog(doc);
 }
 
 void TRumaScriptForm::Send()

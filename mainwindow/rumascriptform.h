@@ -3,6 +3,7 @@
 #pragma once
 #include "mainwindow/cutstart.h"
 #include "mainwindow/collaborators.h"
+#include "production/printsheet.h"
 #include "script/parser.h"
 
 #include <QMainWindow>
@@ -53,6 +54,8 @@ public:
     std::function<QString(const QString& samplesFolder)> chooseSample;
     // The start dialog before a cut on the controller (cutstart.h); true on Start.
     std::function<bool(const std::vector<std::string>& absoluteProgram)> askCutStart;
+    // The print dialog (production/printdlg.h) with the listing.
+    std::function<void(const production::PrintDocument& doc)> showPrintDialog;
 
     // The editor's program as Windows-1252 lines, and back.
     std::vector<std::string> EditorLines() const;

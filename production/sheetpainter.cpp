@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPen>
+#include <algorithm>
 
 namespace ruma::production {
 
@@ -25,17 +26,21 @@ void PaintSheet(QPainter& painter, const SheetPicture& picture, const QRectF& ta
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(target.topLeft());
-    painter.scale(target.width() / kSheetWidth, target.height() / kSheetHeight);
+    const double k = target.width() / kSheetWidth;
+    painter.scale(k, target.height() / kSheetHeight);
+    // A line is at least one device pixel wide, so that thin paths stay
+    // black in a small preview; on paper 0.1 mm is wider than that anyway.
+    auto pen = [k](int width) { return QPen(Qt::black, std::max<double>(width, k > 0 ? 1 / k : width), Qt::SolidLine, Qt::RoundCap); };
     painter.setBrush(Qt::NoBrush);
     // The sheet's Y runs upwards from its top edge; the painter's downwards.
     for (const SheetItem& i : picture.items) {
         switch (i.kind) {
         case SheetItem::Line:
-            painter.setPen(QPen(Qt::black, i.penWidth, Qt::SolidLine, Qt::RoundCap));
+            painter.setPen(pen(i.penWidth));
             painter.drawLine(QPointF(i.x1, -i.y1), QPointF(i.x2, -i.y2));
             break;
         case SheetItem::Arc: {
-            painter.setPen(QPen(Qt::black, i.penWidth, Qt::SolidLine, Qt::RoundCap));
+            painter.setPen(pen(i.penWidth));
             const QRectF square(i.x1 - i.radius, -i.y1 - i.radius, 2 * i.radius, 2 * i.radius);
             QPainterPath path;
             path.arcMoveTo(square, i.startAngle);

@@ -41,6 +41,9 @@ public:
     virtual void ForgetBackgroundPicture() = 0;
     virtual QString BackgroundPicture() const = 0;
     virtual void ClearUndo() = 0;
+    // The editor's program was stretched by factor: one undo record, undone
+    // by stretching with the inverse factor.
+    virtual void RecordStretch(double /*factor*/) {}
 
 signals:
     void ProgramChanged(std::vector<std::string> lines);  // the editor takes the drawing's program
@@ -65,8 +68,10 @@ public:
     void ForgetBackgroundPicture() override { picture.clear(); }
     QString BackgroundPicture() const override { return picture; }
     void ClearUndo() override {}
+    void RecordStretch(double factor) override { stretches.push_back(factor); }
 
     DrawingRequest last;
+    std::vector<double> stretches;
     int shown = 0, drawingMode = 0, direct = 0;
     bool templateVisible = false;
     QString picture;

@@ -14,7 +14,12 @@
 #include "mainwindow/sampledlg.h"
 #include "mainwindow/texts.h"
 #include "mainwindow/usbcontroller.h"
+#include "drawing/dialogs/massedlg.h"
+#include "drawing/dialogs/streckdlg.h"
+#include "drawing/dialogs/versatzdlg.h"
+#include "drawing/programtransform.h"
 #include "production/benutzerdlg.h"
+#include "production/printdlg.h"
 #include "production/usergroups.h"
 #include "script/parser.h"
 #include "script/programfile.h"
@@ -136,6 +141,28 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
         connect(&dlg, &TSampleDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
         return dlg.exec() == QDialog::Accepted ? dlg.chosenName() : QString();
     };
+    askStretchFactor = [this]() -> std::optional<double> {
+        drawing::TStreckDlg dlg(this);
+        connect(&dlg, &drawing::TStreckDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dlg.factor();
+    };
+    askMoveOffsets = [this]() -> std::optional<std::pair<int, int>> {
+        drawing::TVersatzDlg dlg(this);
+        connect(&dlg, &drawing::TVersatzDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return std::pair{dlg.dx(), dlg.dy()};
+    };
+    showDimensions = [this](double maxX, double maxY) {
+        drawing::TMasseDlg dlg(maxX, maxY, this);
+        dlg.exec();
+    };
+    showPrintDialog = [this](const production::PrintDocument& doc) {
+        production::TPrintDlg dlg(doc, this);
+        dlg.exec();
+    };
     askCutStart = [this](const std::vector<std::string>& program) {
         CutStartSetup setup;
         setup.parent = this;
@@ -162,6 +189,7 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
             SetEditorLines(lines, true);
             ProgEdit->setReadOnly(false);
         });
+        connect(m_drawing, &DrawingWindowAccess::MoveRequested, this, &TRumaScriptForm::Move);
     }
 }
 
@@ -392,8 +420,8 @@ void TRumaScriptForm::BuildMenus()
     LongItem = add(EditMenu, [this] { ConvertForm(false); });
     ShortItem = add(EditMenu, [this] { ConvertForm(true); });
     AbsoluteItem = add(EditMenu, [this] { AbsoluteCommands(); });
-    MoveItem = add(EditMenu, [this] { showMessage(Text(866).arg(Text(66).remove(QStringLiteral(" ..."))), common::MsgInformation, common::BtnOk); });
-    StretchItem = add(EditMenu, [this] { showMessage(Text(866).arg(Text(65).remove(QStringLiteral(" ..."))), common::MsgInformation, common::BtnOk); });
+    MoveItem = add(EditMenu, [this] { Move(); });
+    StretchItem = add(EditMenu, [this] { Stretch(); });
     ReplaceItem = add(EditMenu, [this] { ShowReplaceDialog(); });
     SizeItem = add(EditMenu, [this] { WorkpieceSize(); });
 
@@ -932,9 +960,42 @@ void TRumaScriptForm::WorkpieceSize()
     if (!PrepareProgram(false, &prepared) || !m_drawing)
         return;
     script::Extents e = m_drawing->Measure(prepared);
-    showMessage(Text(TextWorkpieceSize).arg(FromCp1252(script::FormatNumber(e.MaxX, "0.0")),
-                              FromCp1252(script::FormatNumber(e.MaxY, "0.0"))),
-                common::MsgInformation, common::BtnOk);
+    showDimensions(e.MaxX, e.MaxY);
+}
+
+void TRumaScriptForm::Stretch()
+{
+    if (std::optional<double> factor = askStretchFactor())
+        StretchBy(*factor, true);
+}
+
+bool TRumaScriptForm::StretchBy(double factor, bool recordUndo)
+{
+    std::vector<std::string> lines = EditorLines();
+    const drawing::TransformResult r = drawing::StretchProgram(lines, factor);
+    if (r.badLine >= 0) {
+        showMessage(Text(961).arg(r.badLine + 1), common::MsgError, common::BtnOk);
+        return false;
+    }
+    if (r.changed)
+        SetEditorLines(lines, true);
+    if (recordUndo && m_drawing)
+        m_drawing->RecordStretch(factor);
+    return true;
+}
+
+void TRumaScriptForm::Move()
+{
+    const std::optional<std::pair<int, int>> offset = askMoveOffsets();
+    if (!offset)
+        return;
+    std::vector<std::string> lines = EditorLines();
+    const drawing::MoveResult r = drawing::MoveProgram(lines, offset->first, offset->second, Settings().MachineWidth,
+                                                       Settings().MachineHeight);
+    if (r.badLine >= 0)
+        showMessage(Text(961).arg(r.badLine + 1), common::MsgError, common::BtnOk);
+    else if (r.changed)
+        SetEditorLines(lines, true);
 }
 
 bool TRumaScriptForm::OpenSample(const QString& name)
@@ -1265,8 +1326,21 @@ void TRumaScriptForm::Print()
             !SaveAs())
             return;
     }
-    showMessage(Text(TextNotYetAvailable).arg(Text(78).remove(QStringLiteral(" ..."))), common::MsgInformation,
-                common::BtnOk);
+    production::PrintDocument doc = production::PresetDocument();
+    doc.mode = production::PrintMode::Listing;
+    doc.fileName = m_fileName;
+    doc.version = QStringLiteral("2.85");
+    doc.versionDate = QStringLiteral("28.04.11");
+    // Without a login the dialog's presets stand.
+    if (!m_author.isEmpty())
+        doc.author = m_author;
+    if (!m_user.isEmpty())
+        doc.user = m_user;
+    if (!m_group.isEmpty())
+        doc.group = m_group;
+    doc.decimalComma = Settings().Language == "de";
+    doc.lines = EditorLines();
+    showPrintDialog(doc);
 }
 
 void TRumaScriptForm::Send()

@@ -3,12 +3,15 @@
 #pragma once
 #include "mainwindow/cutstart.h"
 #include "mainwindow/collaborators.h"
+#include "production/printsheet.h"
 #include "script/parser.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,13 @@ public:
     std::function<QString(const QString& samplesFolder)> chooseSample;
     // The start dialog before a cut on the controller (cutstart.h); true on Start.
     std::function<bool(const std::vector<std::string>& absoluteProgram)> askCutStart;
+    // The print dialog (production/printdlg.h) with the listing.
+    std::function<void(const production::PrintDocument& doc)> showPrintDialog;
+    // The stretch and move dialogs (drawing/dialogs/); nothing when cancelled.
+    std::function<std::optional<double>()> askStretchFactor;
+    std::function<std::optional<std::pair<int, int>>()> askMoveOffsets;
+    // The workpiece dimensions dialog for a drawing reaching maxX, maxY mm.
+    std::function<void(double maxX, double maxY)> showDimensions;
 
     // The editor's program as Windows-1252 lines, and back.
     std::vector<std::string> EditorLines() const;
@@ -69,6 +79,12 @@ public:
     void InsertFromCommandList(int line);
     int ReplaceText(const QString& search, const QString& replacement, bool matchCase, bool wholeWord);
     void WorkpieceSize();
+    void Stretch();
+    // Stretches the editor's program by factor; with recordUndo the drawing
+    // window's history learns of it (its own undo by the inverse factor
+    // passes false). False when a number would overflow (nothing changed).
+    bool StretchBy(double factor, bool recordUndo);
+    void Move();
     bool OpenSample(const QString& name);
     void NewProgram();
     bool OpenFile(const QString& path);

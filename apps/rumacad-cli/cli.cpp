@@ -3,6 +3,8 @@
 #include "common/inifile.h"
 #include "controllercommand.h"
 #include "editcommand.h"
+#include "printcommand.h"
+#include "transformcommands.h"
 #include "jobcommands.h"
 #include "common/programfolder.h"
 #include "common/textcodec.h"
@@ -88,6 +90,18 @@ constexpr const char* kUsage =
     "                    point size, default 3) and print the program's lines.\n"
     "                    OP, points in mm: line X Y | arc EX EY VX VY |\n"
     "                    drag X Y TX TY | delete X Y | bend X Y TX TY | undo | merge\n"
+    "  stretch FILE FACTOR\n"
+    "                    print the program stretched as the stretch dialog does\n"
+    "                    (FACTOR as typed there: 1,5 or 1/2, 100:150, 2*3)\n"
+    "  move FILE DX DY   print the program moved as the move dialog does (whole\n"
+    "                    mm, X -300..300, Y -200..200, reduced so that its points\n"
+    "                    stay in the working area; a last return to the origin\n"
+    "                    stays)\n"
+    "  print FILE --pdf OUT [--drawing] [--user U] [--group G]\n"
+    "                    write the pages the print dialog prints into one PDF:\n"
+    "                    the listing, or the drawing sheet (1:1, or 1:2 for\n"
+    "                    drawings wider than 150 mm); prints \"printed N page(s)\n"
+    "                    to OUT\"\n"
     "  cut FILE          cut the program on the machine of the settings (the\n"
     "                    simulated one unless PORTACCESS says otherwise); the\n"
     "                    program is prepared as the main window's cut prepares it\n"
@@ -227,7 +241,9 @@ public:
         std::vector<std::string> given;
         for (size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
-            if ((o.command == "serve" || o.command == "send" || o.command == "edit") && a != "--home" &&
+            if ((o.command == "serve" || o.command == "send" || o.command == "edit" || o.command == "print" ||
+                 o.command == "stretch" || o.command == "move") &&
+                a != "--home" &&
                 a != "--lang") {
                 o.extra.push_back(a);  // these read their own options and operations
                 continue;
@@ -282,6 +298,14 @@ public:
             if (int rc = Setup(o))
                 return rc;
             return RunEditCommand(o.extra, m_words, m_out, m_err);
+        }
+        if (o.command == "print" || o.command == "stretch" || o.command == "move") {
+            if (int rc = Setup(o))
+                return rc;
+            const ProgramContext context{m_folder, m_lang, m_words};
+            return o.command == "print"     ? RunPrintCommand(o.extra, context, m_out, m_err)
+                   : o.command == "stretch" ? RunStretchCommand(o.extra, context, m_out, m_err)
+                                            : RunMoveCommand(o.extra, context, m_out, m_err);
         }
         static const std::map<std::string, int (Cli::*)(const Options&)> commands = {
             {"check", &Cli::Check},   {"expand", &Cli::Expand}, {"run", &Cli::RunProgram},

@@ -1,0 +1,158 @@
+#include "printcommand.h"
+
+#include "common/textcodec.h"
+#include "common/translations.h"
+#include "production/printsheet.h"
+#include "production/sheetpainter.h"
+#include "script/interpreter.h"
+#include "script/programfile.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QString>
+#include <ostream>
+
+namespace ruma::cli {
+
+namespace {
+
+std::string OneLine(const QString& text)
+{
+    std::string out;
+    for (char c : text.toStdString())
+        if (c != '\r')
+            out += c == '\n' ? ' ' : c;
+    return out;
+}
+
+int Usage(std::ostream& err, const std::string& why)
+{
+    err << "rumacad-cli: " << why << " (see rumacad-cli --help)\n";
+    return 2;
+}
+
+QString RunErrorText(const script::RunError& e)
+{
+    const QString line = QString::number(e.line + 1);
+    QString text = common::Text(e.message);
+    if (e.message == script::TextTooManyCommands)
+        return text.arg(QString::number(script::TProg::kDefaultMaxCommands), line);
+    if (e.message == script::TextTooManyElements)
+        return text.arg(QString::number(script::TProg::kDefaultMaxElements), line);
+    return text.contains(QStringLiteral("%1")) ? text.arg(line) : text;
+}
+
+}  // namespace
+
+bool NeedsGuiApplication(const std::vector<std::string>& args)
+{
+    for (const std::string& a : args)
+        if (a == "print")
+            return true;
+    return false;
+}
+
+int RunPrintCommand(const std::vector<std::string>& args, const ProgramContext& context, std::ostream& out,
+                    std::ostream& err)
+{
+    std::string file, pdf, user, group;
+    bool drawing = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string* value = a == "--pdf" ? &pdf : a == "--user" ? &user : a == "--group" ? &group : nullptr;
+        if (value) {
+            if (i + 1 >= args.size())
+                return Usage(err, "option " + a + " needs a value");
+            *value = args[++i];
+        } else if (a == "--drawing") {
+            drawing = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return Usage(err, "unknown option " + a + " for print");
+        } else if (file.empty()) {
+            file = a;
+        } else {
+            return Usage(err, "too many arguments");
+        }
+    }
+    if (file.empty())
+        return Usage(err, "print needs a program file");
+    if (pdf.empty())
+        return Usage(err, "print needs --pdf OUT");
+    if (!common::Utf8ToCp1252(user) || !common::Utf8ToCp1252(group))
+        return Usage(err, "user and group must be Windows-1252 text");
+
+    script::ProgramLoadOptions lo;
+    lo.currentLanguage = context.language;
+    lo.vocabularyFolder = context.folder;
+    script::OpenResult opened = script::OpenProgram(file, lo);
+    if (!opened.ok) {
+        QString text = common::Text(opened.message ? opened.message : script::TextProgramUnreadable)
+                           .arg(QString::fromStdString(file));
+        if (opened.message == script::TextProgramTooLarge)
+            text = text.arg(QString::number(script::kMaxProgramBytes >> 20));
+        else if (opened.message == script::TextProgramTooManyLines)
+            text = text.arg(QString::number(script::kMaxProgramLines));
+        else if (text.contains(QStringLiteral("%2")))
+            text = text.arg(QString::fromStdString(opened.reason.empty() ? "not found" : opened.reason));
+        err << "rumacad-cli: " << OneLine(text) << "\n";
+        return 2;
+    }
+
+    production::PrintDocument doc = production::PresetDocument();
+    doc.fileName = QFileInfo(QString::fromStdString(file)).fileName();
+    doc.version = QStringLiteral("2.85");
+    doc.versionDate = QStringLiteral("28.04.11");
+    if (!user.empty())
+        doc.author = doc.user = QString::fromStdString(user);
+    if (!group.empty())
+        doc.group = QString::fromStdString(group);
+    doc.date = production::PrintDate(QDate::currentDate());
+    doc.decimalComma = context.language == "de";
+    if (drawing) {
+        doc.mode = production::PrintMode::Drawing;
+        // The drawing window's material before a start wizard chose one.
+        doc.material = context.language == "de" ? common::Text(384) : QStringLiteral("- unknown -");
+        script::PreparedProgram p = script::PrepareProgram(std::move(opened.program.lines), script::Vocabulary(),
+                                                           context.words);
+        if (!p.check.ok) {
+            out << p.check.line + 1 << ':' << p.check.errPos + 1 << ':' << p.check.errLen << ": "
+                << OneLine(common::Text(p.check.message)) << '\n';
+            return 1;
+        }
+        if (p.expandError != script::ExpandOk) {
+            const int e = p.expandError;
+            out << OneLine(common::Text(e == script::ExpandNoEnd           ? script::TextRepeatWithoutEnd
+                                        : e == script::ExpandCountAbove999 ? script::TextCountAbove999
+                                        : e == script::ExpandTooLarge      ? script::TextExpansionTooLarge
+                                                                           : script::TextCountNotWhole))
+                << '\n';
+            return 1;
+        }
+        doc.lines = std::move(p.lines);
+        script::TProg prog;
+        prog.AddLines(doc.lines);
+        prog.Origins = p.origins;
+        script::Interpreter run;
+        if (script::RunError e = run.RunSilently(prog)) {
+            out << e.line + 1 << ":1:0: " << OneLine(RunErrorText(e)) << '\n';
+            return 1;
+        }
+        production::ChooseDrawingScale(doc, run.ComputeExtents());
+    } else {
+        doc.lines = std::move(opened.program.lines);
+    }
+    if (doc.lines.size() < 6) {
+        out << OneLine(common::Text(29)) << '\n';
+        return 1;
+    }
+    production::PdfResult r = production::WriteSheetsPdf(pdf, doc, QDateTime::currentDateTime());
+    if (!r.ok) {
+        err << "rumacad-cli: "
+            << OneLine(common::Text(967).arg(QString::fromStdString(pdf), QString::fromStdString(r.reason))) << "\n";
+        return 2;
+    }
+    out << "printed " << r.pages << (r.pages == 1 ? " page" : " pages") << " to " << pdf << '\n';
+    return 0;
+}
+
+}  // namespace ruma::cli

@@ -1,0 +1,181 @@
+// The main window's stretch, move, workpiece size and print commands, with
+// their dialogs answered by the test.
+#include "common/messagedlg.h"
+#include "common/translations.h"
+#include "mainwindow/rumascriptform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ruma;
+using mainwindow::TRumaScriptForm;
+
+namespace {
+
+bool CopyFolder(const QString& from, const QString& to)
+{
+    QDir src(from);
+    QDir().mkpath(to);
+    for (const QFileInfo& f : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(f.fileName());
+        if (f.isDir()) {
+            if (f.fileName() != QLatin1String("CMakeFiles") && !CopyFolder(f.filePath(), target))
+                return false;
+        } else if (!QFile::copy(f.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+class TransformCommandsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString folder;
+    std::unique_ptr<mainwindow::StandInDrawingWindow> drawing;
+    std::unique_ptr<mainwindow::NoController> controller;
+    std::unique_ptr<TRumaScriptForm> form;
+    QStringList messages;
+    QList<int> answers;
+    QString nextFile;
+    std::optional<double> factor;
+    std::optional<std::pair<int, int>> offsets;
+    int dialogs = 0;
+    std::vector<production::PrintDocument> printed;
+
+private slots:
+    void initTestCase()
+    {
+        folder = dir.filePath(QStringLiteral("home")) + '/';
+        QVERIFY(CopyFolder(QStringLiteral(RUMA_DATA_DIR), folder));
+        QVERIFY(common::OpenTranslations(folder + QStringLiteral("rumacad-fl.abs")));
+    }
+
+    void init()
+    {
+        messages.clear();
+        answers.clear();
+        printed.clear();
+        dialogs = 0;
+        drawing = std::make_unique<mainwindow::StandInDrawingWindow>();
+        controller = std::make_unique<mainwindow::NoController>();
+        form = std::make_unique<TRumaScriptForm>(mainwindow::MainWindowOptions{folder, QString()}, drawing.get(),
+                                                 controller.get());
+        form->showMessage = [this](const QString& text, std::uint8_t, std::uint16_t) {
+            messages << text;
+            return answers.isEmpty() ? int(common::ResultOk) : answers.takeFirst();
+        };
+        form->askLogin = [](bool, QString& user, QString& group) {
+            user = QStringLiteral("anna");
+            group = QStringLiteral("gruppe1");
+            return true;
+        };
+        form->chooseFile = [this](TRumaScriptForm::FileDialog, const QString&, const QString&, const QString&) {
+            return nextFile;
+        };
+        form->askStretchFactor = [this] { return ++dialogs, factor; };
+        form->askMoveOffsets = [this] { return ++dialogs, offsets; };
+        form->showPrintDialog = [this](const production::PrintDocument& doc) { printed.push_back(doc); };
+        form->show();
+        QVERIFY(form->StartUp());
+    }
+
+    void cleanup() { form.reset(); }
+
+    void stretchRewritesTheEditorAndRecordsItsUndo()
+    {
+        form->SetEditorLines({"Zumpunkt 10 20", "bl 90 20", "bo 10 20 5 5", "zu"});
+        factor = std::nullopt;
+        form->StretchItem->trigger();
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(form->EditorLines(), (Lines{"Zumpunkt 10 20", "bl 90 20", "bo 10 20 5 5", "zu"}));
+        QVERIFY(drawing->stretches.empty());
+
+        factor = 2;
+        form->StretchItem->trigger();
+        QCOMPARE(form->EditorLines(), (Lines{"zumpunkt 20 40", "bl 90 40", "bo 20 40 10 10", "zu"}));
+        QCOMPARE(drawing->stretches, std::vector<double>{2});
+        // The drawing window's undo stretches by the inverse factor and is no new stretch.
+        QVERIFY(form->StretchBy(0.5, false));
+        QCOMPARE(form->EditorLines(), (Lines{"zumpunkt 10 20", "bl 90 20", "bo 10 20 5 5", "zu"}));
+        QCOMPARE(drawing->stretches.size(), size_t(1));
+        // The editor's own undo takes the stretch back in one step.
+        form->ProgEdit->undo();
+        QCOMPARE(form->EditorLines(), (Lines{"zumpunkt 20 40", "bl 90 40", "bo 20 40 10 10", "zu"}));
+    }
+
+    void stretchThatWouldOverflowChangesNothing()
+    {
+        form->SetEditorLines({"zp 1 1", "zp 1e300 1"});
+        factor = 1e10;
+        form->StretchItem->trigger();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0], common::Text(961).arg(2));
+        QCOMPARE(form->EditorLines(), (Lines{"zp 1 1", "zp 1e300 1"}));
+    }
+
+    void moveIsClampedAndKeepsTheReturnToTheOrigin()
+    {
+        form->SetEditorLines({"zp 5 10", "zp 40 30", "zumursprung"});
+        offsets = std::pair{-10, 4};
+        form->MoveItem->trigger();
+        QCOMPARE(form->EditorLines(), (Lines{"zp 0 14", "zp 35 34", "zumursprung"}));
+        // The drawing window asks for the same dialog.
+        offsets = std::nullopt;
+        emit drawing->MoveRequested();
+        QCOMPARE(dialogs, 2);
+        QCOMPARE(form->EditorLines(), (Lines{"zp 0 14", "zp 35 34", "zumursprung"}));
+    }
+
+    void workpieceSizeShowsTheMeasuredDrawing()
+    {
+        double x = -1, y = -1;
+        form->showDimensions = [&](double maxX, double maxY) { x = maxX, y = maxY; };
+        form->SetEditorLines({"zp 120 0", "zp 120 80", "zp 0 80", "zu"});
+        form->SizeItem->trigger();
+        QCOMPARE(x, 120.0);
+        QCOMPARE(y, 80.0);
+    }
+
+    void printChecksTheProgramFirst()
+    {
+        form->SetEditorLines({"zp 1 1", "zp 2 2", "zp 3 3", "zp 4 4", "zu"});
+        form->PrintItem->trigger();
+        QCOMPARE(messages, QStringList{common::Text(29)});
+        QVERIFY(printed.empty());
+
+        // Untitled: the question; no ends it.
+        messages.clear();
+        form->SetEditorLines({"zp 1 1", "zp 2 2", "zp 3 3", "zp 4 4", "zp 5 5", "zu"});
+        answers = {common::ResultNo};
+        form->PrintItem->trigger();
+        QCOMPARE(messages, QStringList{common::Text(31) + QStringLiteral("\r\n") + common::Text(30)});
+        QVERIFY(printed.empty());
+
+        // Yes saves, and the saved program is printed.
+        messages.clear();
+        answers = {common::ResultYes};
+        nextFile = dir.filePath(QStringLiteral("teil"));
+        form->PrintItem->trigger();
+        QCOMPARE(printed.size(), size_t(1));
+        const production::PrintDocument& doc = printed[0];
+        QCOMPARE(doc.mode, production::PrintMode::Listing);
+        QCOMPARE(production::TitleName(doc.fileName), QStringLiteral("teil"));
+        QCOMPARE(doc.lines, form->EditorLines());
+        QCOMPARE(doc.user, QStringLiteral("anna"));
+        QCOMPARE(doc.group, QStringLiteral("gruppe1"));
+        QCOMPARE(doc.version, QStringLiteral("2.85"));
+        QCOMPARE(doc.versionDate, QStringLiteral("28.04.11"));
+    }
+};
+
+QTEST_MAIN(TransformCommandsTest)
+#include "transformcommands_test.moc"

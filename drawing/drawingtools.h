@@ -55,6 +55,10 @@ public:
     int DeleteSelection() const { return m_deleteSel; }
     script::PointI LastPoint() const { return m_lastPoint; }
 
+    // Escape: a half-drawn line or arc, or a drag or bend under way, is
+    // dropped without touching the program.
+    void Cancel();
+
     // After a repaint: the coordinate panel measures from the drawing's end.
     void AfterRepaint();
     // The turtle reset of the window: pointer at 0, 0, the rubber band's

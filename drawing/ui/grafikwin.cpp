@@ -770,7 +770,8 @@ void TGrafikWin::Render()
     const qreal dpr = PaintBox1->devicePixelRatioF();
     const QSize size = PaintBox1->size();
     if (m_image.size() != size * dpr || m_image.devicePixelRatio() != dpr) {
-        m_image = QImage(size * dpr, QImage::Format_RGB32);
+        // The backing store's own format: the copy at each paint is a plain blit.
+        m_image = QImage(size * dpr, QImage::Format_ARGB32_Premultiplied);
         m_image.setDevicePixelRatio(dpr);
     }
     m_image.fill(Qt::white);
@@ -809,6 +810,19 @@ void TGrafikWin::PaintBoxPaint(QPainter& p)
     }
 }
 
+const std::vector<RulerTick>& TGrafikWin::Ticks(Qt::Orientation o)
+{
+    // Pointer moves repaint the rulers; the ticks change only with the view.
+    const DrawingView& v = View();
+    const std::array<double, 4> key{v.ZoomScale, double(v.ScrollX), double(v.ScrollY), double(v.Height)};
+    RulerCache& c = o == Qt::Horizontal ? m_ticksX : m_ticksY;
+    if (c.key != key || c.ticks.empty()) {
+        c.key = key;
+        c.ticks = o == Qt::Horizontal ? RulerTicksX(v) : RulerTicksY(v);
+    }
+    return c.ticks;
+}
+
 void TGrafikWin::PaintRuler(QPainter& p, Qt::Orientation o)
 {
     QWidget* w = o == Qt::Horizontal ? static_cast<QWidget*>(SkalaX) : SkalaY;
@@ -819,7 +833,7 @@ void TGrafikWin::PaintRuler(QPainter& p, Qt::Orientation o)
     p.setFont(f);
     if (o == Qt::Horizontal) {
         p.drawLine(0, 0, w->width(), 0);
-        for (const RulerTick& t : RulerTicksX(View())) {
+        for (const RulerTick& t : Ticks(Qt::Horizontal)) {
             if (t.pos < -40 || t.pos > w->width() + 40)
                 continue;
             p.drawLine(t.pos, 0, t.pos, t.length);
@@ -834,7 +848,7 @@ void TGrafikWin::PaintRuler(QPainter& p, Qt::Orientation o)
     } else {
         const int r = w->width() - 1;
         p.drawLine(r, 0, r, w->height());
-        for (const RulerTick& t : RulerTicksY(View())) {
+        for (const RulerTick& t : Ticks(Qt::Vertical)) {
             if (t.pos < -40 || t.pos > w->height() + 40)
                 continue;
             p.drawLine(r - t.length, t.pos, r, t.pos);

@@ -10,9 +10,11 @@
 #pragma once
 #include "drawing/drawingmodel.h"
 #include "drawing/drawingtools.h"
+#include "drawing/viewcontrol.h"
 
 #include <QImage>
 #include <QMainWindow>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -135,6 +137,7 @@ private:
 
     void PaintBoxPaint(QPainter& p);
     void PaintRuler(QPainter& p, Qt::Orientation o);
+    const std::vector<RulerTick>& Ticks(Qt::Orientation o);
     void Pointer(QMouseEvent* e, int type);
     void AfterToolEvent(bool changed);
     void UpdatePanel();
@@ -158,6 +161,11 @@ private:
     script::PointI m_crosshair{-1, -1};
     script::PointI m_pointer{-1, -1};  // last pointer pixel in the paint box, for the rulers
     int m_editPanelHeight = 0;
+    struct RulerCache {
+        std::array<double, 4> key{};
+        std::vector<RulerTick> ticks;
+    };
+    RulerCache m_ticksX, m_ticksY;
 };
 
 }  // namespace ruma::drawing

@@ -44,10 +44,10 @@ public:
 
 signals:
     void ProgramChanged(std::vector<std::string> lines);  // the editor takes the drawing's program
-    void StretchRequested(double factor);                 // 0: undo of a stretch
+    void StretchRequested(double factor);                 // 0: ask with the dialog; else the undo's factor
     void MoveRequested();
     void UserDataRequested();
-    void Closed();
+    void Closed();  // hidden, or drawing mode refused: the editor is writable again
 };
 
 // Until the drawing window exists: does the program work for real where it

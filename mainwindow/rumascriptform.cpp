@@ -185,6 +185,8 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
             SetEditorLines(lines, true);
             ProgEdit->setReadOnly(false);
         });
+        // The drawing window went away, or refused drawing mode.
+        connect(m_drawing, &DrawingWindowAccess::Closed, this, [this] { ProgEdit->setReadOnly(false); });
     }
 }
 

@@ -59,6 +59,15 @@ public:
     // dropped without touching the program.
     void Cancel();
 
+    // The window was shown: the panel shows the turtle again until the
+    // next line or arc is started.
+    void WindowShown()
+    {
+        m_started = false;
+        m_panel = CoordinatePanel();
+        RefreshPanel(m_pointer);
+    }
+
     // After a repaint: the coordinate panel measures from the drawing's end.
     void AfterRepaint();
     // The turtle reset of the window: pointer at 0, 0, the rubber band's

@@ -635,7 +635,10 @@ void TGrafikWin::ShowSized()
     View().Height = BoxHeight();
     FitZoom();
     UpdateScrollBars();
+    m_model.Rebuild();
+    m_tools.WindowShown();
     InvalidateAll();
+    UpdatePanel();
 }
 
 void TGrafikWin::ShowViewMode(const std::vector<std::string>& program, const std::vector<std::string>& templ, bool step)

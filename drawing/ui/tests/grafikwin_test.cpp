@@ -5,6 +5,7 @@
 #include "common/textfolie.h"
 #include "common/translations.h"
 #include "drawing/ui/grafikwinaccess.h"
+#include "drawing/ui/mathline.h"
 #include "drawing/ui/paintbox.h"
 #include "machine/settings.h"
 
@@ -85,11 +86,15 @@ class GrafikWinTest : public QObject {
     static bool Blue(QRgb c) { return qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 255; }
     static bool Red(QRgb c) { return qRed(c) == 255 && qGreen(c) == 0 && qBlue(c) == 0; }
     static bool White(QRgb c) { return c == qRgb(255, 255, 255); }
+    // The cached drawing's pixel under a model point, as it stands.
+    QRgb ImagePixel(double x, double y) const
+    {
+        return win->DrawingImage().pixel(Px(x, y) * win->DrawingImage().devicePixelRatio());
+    }
     QRgb PixelAt(double x, double y)
     {
         win->Render();
-        const QPoint p = Px(x, y);
-        return win->DrawingImage().pixel(p * win->DrawingImage().devicePixelRatio());
+        return ImagePixel(x, y);
     }
 
 private slots:
@@ -137,6 +142,10 @@ private slots:
         const double fit = std::min(win->PaintBox1->width() / 270.0, win->PaintBox1->height() / 180.0);
         QCOMPARE(win->View().ZoomScale, fit);
         QCOMPARE(win->View().Height, win->PaintBox1->height() - 1);  // y = 0 on the last row
+        // On a high-density screen the picture has the screen's pixels, while
+        // the tools keep working in the paint box's own units.
+        win->Render();
+        QCOMPARE(win->DrawingImage().size(), win->PaintBox1->size() * win->PaintBox1->devicePixelRatioF());
     }
 
     void drawThreeLinesAndAnArcThenUndoEach()
@@ -285,6 +294,9 @@ private slots:
     void directModeTypedCommands()
     {
         access->DirectDrawing(Request({"zumpunkt 10  10"}));
+        QCOMPARE(win->XAnz->text(), QStringLiteral("010,0"));  // the turtle, not an old pointer
+        QCOMPARE(win->anz3lbl->text(), common::Text(426));
+        QCOMPARE(win->Rel1xAnz->text(), QStringLiteral("000,0"));  // nothing measured yet
         QVERIFY(!win->Zeichnung1->menuAction()->isVisible());
         QVERIFY(win->LoeschBtn->isVisible());
         QVERIFY(win->TextFolie1->isVisible());
@@ -324,12 +336,12 @@ private slots:
         QVERIFY2(White(PixelAt(20, 0)), "nothing of the program is drawn before the first step");
         QTest::mouseClick(win->StepBtn, Qt::LeftButton);
         QCOMPARE(win->Edit1->text(), QStringLiteral("zumpunkt 40  0"));
-        QVERIFY(Blue(win->DrawingImage().pixel(Px(20, 0))));
+        QVERIFY(Blue(ImagePixel(20, 0)));
         QTest::mouseClick(win->StepBtn, Qt::LeftButton);  // the heading
         QCOMPARE(win->Edit1->text(), QStringLiteral("winkel 90"));
         QTest::mouseClick(win->StepBtn, Qt::LeftButton);
         QCOMPARE(win->Model().Turtle().Position, (script::PointF{40, 30}));
-        QVERIFY(Blue(win->DrawingImage().pixel(Px(40, 15))));
+        QVERIFY(Blue(ImagePixel(40, 15)));
         QVERIFY(win->StepBtn->isVisible());
         Screenshot(*win, "grafikwin-schritt.png");
         QTest::mouseClick(win->StepBtn, Qt::LeftButton);

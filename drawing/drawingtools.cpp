@@ -33,6 +33,20 @@ void DrawingTools::SelectTool(int tool)
 
 PointI DrawingTools::TurtlePixel() const { return m_model.View().ModelToPixel(m_model.EndPoint()); }
 
+void DrawingTools::Cancel()
+{
+    const bool reshaped = m_running && (m_runningTool == ToolDrag || m_runningTool == ToolBend);
+    m_running = false;
+    m_arcStage = 0;
+    m_overlay.Clear();
+    m_deleteSel = -1;
+    // A drag or bend reshapes the element list's copies; the program still
+    // holds the element as it was.
+    if (reshaped)
+        m_model.Rebuild();
+    RefreshPanel(m_pointer);
+}
+
 void DrawingTools::ResetPointer()
 {
     m_pointer = {0, 0};

@@ -55,6 +55,19 @@ public:
     int DeleteSelection() const { return m_deleteSel; }
     script::PointI LastPoint() const { return m_lastPoint; }
 
+    // Escape: a half-drawn line or arc, or a drag or bend under way, is
+    // dropped without touching the program.
+    void Cancel();
+
+    // The window was shown: the panel shows the turtle again until the
+    // next line or arc is started.
+    void WindowShown()
+    {
+        m_started = false;
+        m_panel = CoordinatePanel();
+        RefreshPanel(m_pointer);
+    }
+
     // After a repaint: the coordinate panel measures from the drawing's end.
     void AfterRepaint();
     // The turtle reset of the window: pointer at 0, 0, the rubber band's

@@ -44,13 +44,16 @@ public:
     // The editor's program was stretched by factor: one undo record, undone
     // by stretching with the inverse factor.
     virtual void RecordStretch(double /*factor*/) {}
+    // The editor's program changed by a stretch or move: a drawing on the
+    // screen shows it again (its history ends there).
+    virtual void ReloadProgram(const std::vector<std::string>& /*editorLines*/) {}
 
 signals:
     void ProgramChanged(std::vector<std::string> lines);  // the editor takes the drawing's program
-    void StretchRequested(double factor);                 // 0: undo of a stretch
+    void StretchRequested(double factor);                 // 0: ask with the dialog; else the undo's factor
     void MoveRequested();
     void UserDataRequested();
-    void Closed();
+    void Closed();  // hidden, or drawing mode refused: the editor is writable again
 };
 
 // Until the drawing window exists: does the program work for real where it

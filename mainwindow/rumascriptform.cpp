@@ -190,6 +190,14 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
             ProgEdit->setReadOnly(false);
         });
         connect(m_drawing, &DrawingWindowAccess::MoveRequested, this, &TRumaScriptForm::Move);
+        connect(m_drawing, &DrawingWindowAccess::StretchRequested, this, [this](double factor) {
+            if (factor == 0)
+                Stretch();
+            else
+                StretchBy(factor, false);
+        });
+        // The drawing window went away, or refused drawing mode.
+        connect(m_drawing, &DrawingWindowAccess::Closed, this, [this] { ProgEdit->setReadOnly(false); });
     }
 }
 
@@ -977,8 +985,12 @@ bool TRumaScriptForm::StretchBy(double factor, bool recordUndo)
         showMessage(Text(961).arg(r.badLine + 1), common::MsgError, common::BtnOk);
         return false;
     }
-    if (r.changed)
+    if (r.changed) {
         SetEditorLines(lines, true);
+        if (m_drawing)
+            m_drawing->ReloadProgram(lines);
+    }
+    // After the reload, which starts the drawing's history afresh.
     if (recordUndo && m_drawing)
         m_drawing->RecordStretch(factor);
     return true;
@@ -994,8 +1006,11 @@ void TRumaScriptForm::Move()
                                                        Settings().MachineHeight);
     if (r.badLine >= 0)
         showMessage(Text(961).arg(r.badLine + 1), common::MsgError, common::BtnOk);
-    else if (r.changed)
+    else if (r.changed) {
         SetEditorLines(lines, true);
+        if (m_drawing)
+            m_drawing->ReloadProgram(lines);
+    }
 }
 
 bool TRumaScriptForm::OpenSample(const QString& name)

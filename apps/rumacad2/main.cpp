@@ -3,8 +3,8 @@
 #include "common/messagedlg.h"
 #include "common/programfolder.h"
 #include "common/translations.h"
+#include "drawing/ui/grafikwinaccess.h"
 #include "machine/settings.h"
-#include "mainwindow/collaborators.h"
 #include "mainwindow/rumascriptform.h"
 #include "mainwindow/singleinstance.h"
 #include "mainwindow/usbcontroller.h"
@@ -94,9 +94,10 @@ int main(int argc, char** argv)
 
     int rc = 0;
     {
-        mainwindow::StandInDrawingWindow drawing;
+        drawing::GrafikWinAccess drawing;
         mainwindow::UsbController controller;
         mainwindow::TRumaScriptForm form({folder, firstArg}, &drawing, &controller);
+        drawing.FollowMainWindow(&form);
         form.show();
         if (!form.StartUp())
             rc = 0;  // the login was aborted: the program ends

@@ -371,3 +371,28 @@ TEST_F(Tools, AnOperationStartedByAnotherToolOrOnVanishedElementsIsNotContinued)
     EXPECT_TRUE(model.Lines().empty());
     EXPECT_FALSE(tools.Running());
 }
+
+TEST_F(Tools, EscapeDropsAHalfDrawnArcAndADragWithoutTouchingTheProgram)
+{
+    Load({"zumpunkt 10  0", "bogen 30  0  20  10"});
+    tools.SelectTool(ToolArc);
+    Event(PointerEvent::Press, Px({40, 0}));
+    Event(PointerEvent::Release, Px({40, 0}));
+    ASSERT_EQ(tools.ArcStage(), 2);
+    tools.Cancel();
+    EXPECT_EQ(tools.ArcStage(), 0);
+    EXPECT_TRUE(tools.Overlay().bands.empty());
+    // The next click starts a new arc instead of finishing the dropped one.
+    Event(PointerEvent::Press, Px({50, 0}));
+    EXPECT_EQ(tools.ArcStage(), 1);
+    tools.Cancel();
+
+    tools.SelectTool(ToolDrag);
+    Event(PointerEvent::Press, Px({20, 10}));
+    Event(PointerEvent::Move, Px({20, 5}), false, true);
+    tools.Cancel();
+    EXPECT_EQ(model.Elements()[1].Arg4, 10) << "the reshaped copy is dropped";
+    Event(PointerEvent::Release, Px({20, 5}));
+    EXPECT_EQ(model.Lines(), (Lines{"zumpunkt 10  0", "bogen 30  0  20  10"}));
+    EXPECT_TRUE(model.UndoHistory().Empty());
+}

@@ -1,0 +1,175 @@
+// The drawing window: shows a program as a drawing in one of three modes
+// (view, direct, drawing) and, in drawing mode, lets the user edit it with
+// the mouse tools. A thin window over DrawingModel and DrawingTools: it
+// feeds them pointer events and paints what they hold.
+//
+// Painting: the drawing (template, grid, path, marks) is rendered into a
+// cached image whenever the program or the view changes; the direction
+// arrow, the tools' rubber bands and the crosshair are painted over that
+// image at every paint event, so a pointer move never runs the program.
+#pragma once
+#include "drawing/drawingmodel.h"
+#include "drawing/drawingtools.h"
+#include "drawing/viewcontrol.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+
+namespace ruma::common {
+class TTextfolie;
+}
+
+namespace ruma::drawing {
+
+class TMathLine;
+class TPaintBox;
+class TSkala;
+
+class TGrafikWin : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TGrafikWin(QWidget* parent = nullptr);
+    ~TGrafikWin() override;
+
+    DrawingModel& Model() { return m_model; }
+    DrawingTools& Tools() { return m_tools; }
+    DrawingView& View() { return m_model.View(); }
+
+    // The three ways the main window shows the window. The lines are the
+    // main window's prepared program (checked, loops expanded), the template
+    // its template editor's lines (empty: none).
+    void ShowViewMode(const std::vector<std::string>& program, const std::vector<std::string>& templ, bool step);
+    void ShowDirectMode(const std::vector<std::string>& program, const std::vector<std::string>& templ, int zoom);
+    // Asks whether to convert a program that is not absolute yet; false
+    // when the user declined or the program could not be converted.
+    bool ShowDrawingMode(const std::vector<std::string>& program, const std::vector<std::string>& templ);
+    void SetStatus(const QString& title, const QString& user, const QString& group);
+    void SetTemplateShown(bool on);
+    bool TemplateShown() const { return m_templateShown; }
+
+    // The main window is closing: the window may close instead of hiding.
+    void AllowClose(bool allow) { m_allowClose = allow; }
+
+    // View.
+    double ViewFactor() const { return m_viewFactor; }
+    void FitZoom();
+    void ZoomIn();
+    void ZoomOut();
+    void UpdateScrollBars();
+    // Rulers and paint box; the cached drawing is rendered again.
+    void InvalidateAll();
+    // The main window stretched or moved the program: show it again, and
+    // keep a stretch's factor for its undo.
+    void ReloadFromEditor(const std::vector<std::string>& editorLines);
+    void RecordStretch(double factor);
+    // Renders the cached drawing now (the next paint would do it anyway).
+    void Render();
+    const QImage& DrawingImage() const { return m_image; }
+    bool ShowArrow() const { return m_showArrow; }
+    bool ShowCrosshair() const { return m_showCrosshair; }
+    script::PointI CrosshairPos() const { return m_crosshair; }
+
+    void SelectTool(int tool);
+    void Step();
+    void TypeCommand();
+    void DeleteLastLine();
+    void Undo();
+    // OK buttons: the editor takes the program, the window goes.
+    void Accept();
+
+    // Dialogs and questions, replaceable by tests.
+    std::function<bool()> askConvert;
+    std::function<void(const QString& text, int kind)> showMessage;
+
+    // Widgets, named as users and the help know them.
+    QWidget* ZeichenBtnPnl;
+    QToolButton *HelpBtn, *Schnittbtn, *UndoBtn, *verschiebenbtn, *PictureBtn, *MarkierBtn, *SendBtn, *CutterBtn,
+        *HomeBtn, *Linie2bogenbtn, *BogenBtn, *ZoomOutBtn, *ZoomInBtn, *DragBtn, *DelBtn, *LineBtn;
+    QPushButton* OKBtn;
+    QLabel *Label7, *anz1Lbl, *anz2lbl, *anz3lbl, *anz4lbl, *Label4, *TempoLbl;
+    TMathLine *XAnz, *YAnz, *Rel1xAnz, *Rel1Yanz, *Rel2Xanz, *Rel2yAnz, *TempoAnz;
+    QWidget* ZeichnungsPnl;
+    TSkala *SkalaX, *SkalaY;
+    QScrollBar *ScrollBarX, *ScrollBarY;
+    TPaintBox* PaintBox1;
+    QWidget* EditPanel;
+    common::TTextfolie* TextFolie1;
+    QLineEdit* Edit1;
+    QPushButton *LoeschBtn, *StepBtn, *SpeedButton1;
+    QLabel *Label11, *Label10, *Label9, *DateiNameLbl, *BenutzerLbl, *GruppenLbl;
+    QMenu *Datei1, *Zeichnung1, *Maschine1, *Extras1, *Hilfe1;
+    QAction *Neu1, *Oeffnen, *Speichern1, *Speichernunter1, *Anhaengen, *SendenanProduktionsmaschine1, *Drucken1, *Ende1;
+    QAction *Rckgngig1, *Strecke1, *BogenMenu, *StreckenStauchen1, *Verschieben1, *Abmessungen1, *Zoom1, *Zoom2;
+    QAction *Starten1, *ZumNullpunktfahren1;
+    QAction *Vorlageffnen1, *Vorlagesichtbar1, *Richtungspfeilzeigen1, *Fadenkreuzzeigen1, *Zeichnungspunkt1,
+        *Hintergrundbild1, *Fang1, *Raster1, *Benutzerdaten1;
+    QAction *ber1, *HelpTopics[5];
+
+signals:
+    void ProgramChanged();     // the editor takes the drawing program
+    void WindowHidden();       // the editor is writable again
+    void StretchRequested(bool dialog);
+    void MoveRequested();
+    void UserDataRequested();
+    void TemplateToggled(bool shown);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void BuildLayout();
+    void BuildMenus();
+    void ApplyTexts();
+    void SetMode(DisplayMode mode, bool editHidden);
+    void ShowSized();
+    void LoadTemplate(const std::vector<std::string>& templ);
+    void NotYetAvailable(QAction* item);
+
+    void PaintBoxPaint(QPainter& p);
+    void PaintRuler(QPainter& p, Qt::Orientation o);
+    const std::vector<RulerTick>& Ticks(Qt::Orientation o);
+    void Pointer(QMouseEvent* e, int type);
+    void AfterToolEvent(bool changed);
+    void UpdatePanel();
+    void UpdateButtons();
+    void SetEditText(const std::string& cp1252);
+    void SetPad(const QString& text, bool error);
+    void ScheduleRender();
+    int BoxHeight() const;
+
+    DrawingModel m_model;
+    DrawingTools m_tools{m_model};
+    QImage m_image;
+    bool m_dirty = true;
+    double m_viewFactor = 1;
+    bool m_drawAll = true;
+    bool m_busy = false;
+    bool m_showArrow = true;
+    bool m_showCrosshair = false;
+    bool m_templateShown = false;
+    bool m_allowClose = false;
+    script::PointI m_crosshair{-1, -1};
+    script::PointI m_pointer{-1, -1};  // last pointer pixel in the paint box, for the rulers
+    int m_editPanelHeight = 0;
+    struct RulerCache {
+        std::array<double, 4> key{};
+        std::vector<RulerTick> ticks;
+    };
+    RulerCache m_ticksX, m_ticksY;
+};
+
+}  // namespace ruma::drawing

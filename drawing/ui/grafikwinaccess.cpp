@@ -1,0 +1,94 @@
+#include "grafikwinaccess.h"
+
+#include <QEvent>
+
+namespace ruma::drawing {
+
+GrafikWinAccess::GrafikWinAccess(QObject* parent) : DrawingWindowAccess(parent), m_window(std::make_unique<TGrafikWin>())
+{
+    connect(m_window.get(), &TGrafikWin::ProgramChanged, this,
+            [this] { emit ProgramChanged(m_window->Model().Lines()); });
+    connect(m_window.get(), &TGrafikWin::WindowHidden, this, &DrawingWindowAccess::Closed);
+    connect(m_window.get(), &TGrafikWin::StretchRequested, this, [this](bool dialog) {
+        emit StretchRequested(dialog ? 0.0 : m_window->Model().InverseStretchFactor());
+    });
+    connect(m_window.get(), &TGrafikWin::MoveRequested, this, &DrawingWindowAccess::MoveRequested);
+    connect(m_window.get(), &TGrafikWin::UserDataRequested, this, &DrawingWindowAccess::UserDataRequested);
+}
+
+GrafikWinAccess::~GrafikWinAccess()
+{
+    m_window->AllowClose(true);
+    m_window->close();
+}
+
+void GrafikWinAccess::Status(const mainwindow::DrawingRequest& r) { m_window->SetStatus(r.title, r.user, r.group); }
+
+void GrafikWinAccess::ShowDrawing(const mainwindow::DrawingRequest& r)
+{
+    Status(r);
+    m_window->ShowViewMode(r.program, r.templ, r.step);
+}
+
+void GrafikWinAccess::EnterDrawingMode(const mainwindow::DrawingRequest& r)
+{
+    Status(r);
+    // Declined or refused: the main window's editor is writable again.
+    if (!m_window->ShowDrawingMode(r.program, r.templ))
+        emit Closed();
+}
+
+void GrafikWinAccess::DirectDrawing(const mainwindow::DrawingRequest& r)
+{
+    Status(r);
+    m_window->ShowDirectMode(r.program, r.templ, r.zoom);
+}
+
+// Conversions for the editor run on a model of their own, so that the
+// drawing on the screen and its undo history stay as they are.
+std::vector<std::string> GrafikWinAccess::ToAbsolute(const std::vector<std::string>& program)
+{
+    DrawingModel model;
+    model.Load(program);
+    model.Mode = DisplayMode::Drawing;
+    if (model.ToAbsolute())
+        return program;  // a run that could not end leaves the program as it was
+    return model.Lines();
+}
+
+script::Extents GrafikWinAccess::Measure(const std::vector<std::string>& program)
+{
+    DrawingModel model;
+    model.Load(program);
+    if (model.LastRunError())
+        return {};
+    return model.Extents();
+}
+
+void GrafikWinAccess::ReloadProgram(const std::vector<std::string>& editorLines)
+{
+    if (!m_window->isVisible())
+        return;
+    m_window->ReloadFromEditor(editorLines);
+}
+
+void GrafikWinAccess::SetTemplateVisible(bool visible) { m_window->SetTemplateShown(visible); }
+
+void GrafikWinAccess::FollowMainWindow(QWidget* mainWindow)
+{
+    m_main = mainWindow;
+    mainWindow->installEventFilter(this);
+}
+
+bool GrafikWinAccess::eventFilter(QObject* watched, QEvent* e)
+{
+    // The main window hides when its close was accepted; then the drawing
+    // window may close too instead of keeping the program alive.
+    if (watched == m_main && e->type() == QEvent::Hide && !e->spontaneous()) {
+        m_window->AllowClose(true);
+        m_window->close();
+    }
+    return DrawingWindowAccess::eventFilter(watched, e);
+}
+
+}  // namespace ruma::drawing

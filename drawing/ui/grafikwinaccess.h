@@ -1,0 +1,45 @@
+// The drawing window as the main window reaches it: shows the window in
+// the mode each main-window command asks for and turns the window's
+// notifications into the signals the main window listens to.
+#pragma once
+#include "drawing/ui/grafikwin.h"
+#include "mainwindow/collaborators.h"
+
+#include <memory>
+
+namespace ruma::drawing {
+
+class GrafikWinAccess : public mainwindow::DrawingWindowAccess {
+    Q_OBJECT
+public:
+    explicit GrafikWinAccess(QObject* parent = nullptr);
+    ~GrafikWinAccess() override;
+
+    TGrafikWin& Window() { return *m_window; }
+
+    void ShowDrawing(const mainwindow::DrawingRequest& request) override;
+    void EnterDrawingMode(const mainwindow::DrawingRequest& request) override;
+    void DirectDrawing(const mainwindow::DrawingRequest& request) override;
+    std::vector<std::string> ToAbsolute(const std::vector<std::string>& program) override;
+    script::Extents Measure(const std::vector<std::string>& program) override;
+    void SetTemplateVisible(bool visible) override;
+    void ForgetBackgroundPicture() override {}
+    QString BackgroundPicture() const override { return {}; }
+    void ClearUndo() override { m_window->Model().ClearUndo(); }
+    void RecordStretch(double factor) override { m_window->RecordStretch(factor); }
+    void ReloadProgram(const std::vector<std::string>& editorLines) override;
+
+    // The drawing window closes with the main window and hides otherwise.
+    void FollowMainWindow(QWidget* mainWindow);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void Status(const mainwindow::DrawingRequest& r);
+
+    std::unique_ptr<TGrafikWin> m_window;
+    QWidget* m_main = nullptr;
+};
+
+}  // namespace ruma::drawing

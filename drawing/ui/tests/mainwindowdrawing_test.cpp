@@ -1,0 +1,176 @@
+// The main window with the real drawing window: its draw, direct and show
+// commands open the window, and what the user draws arrives in the editor.
+#include "common/messagedlg.h"
+#include "common/translations.h"
+#include "drawing/ui/grafikwinaccess.h"
+#include "drawing/ui/paintbox.h"
+#include "mainwindow/rumascriptform.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ruma;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+bool CopyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo& f : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(f.fileName());
+        if (f.isDir() ? f.fileName() != QLatin1String("CMakeFiles") && !CopyFolder(f.filePath(), target)
+                      : !QFile::copy(f.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+class MainWindowDrawingTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<drawing::GrafikWinAccess> access;
+    std::unique_ptr<mainwindow::NoController> controller;
+    std::unique_ptr<mainwindow::TRumaScriptForm> form;
+    drawing::TGrafikWin* win = nullptr;
+
+    void Click(double x, double y)
+    {
+        const script::PointI p = win->View().ModelToPixel({x, y});
+        const QPointF at(p.X, p.Y);
+        QMouseEvent press(QEvent::MouseButtonPress, at, win->PaintBox1->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(win->PaintBox1, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, win->PaintBox1->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(win->PaintBox1, &release);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString folder = dir.filePath(QStringLiteral("home")) + '/';
+        QVERIFY(CopyFolder(QStringLiteral(RUMA_DATA_DIR), folder));
+        QVERIFY(common::OpenTranslations(folder + QStringLiteral("rumacad-fl.abs")));
+        access = std::make_unique<drawing::GrafikWinAccess>();
+        win = &access->Window();
+        controller = std::make_unique<mainwindow::NoController>();
+        form = std::make_unique<mainwindow::TRumaScriptForm>(mainwindow::MainWindowOptions{folder, QString()},
+                                                             access.get(), controller.get());
+        form->showMessage = [](const QString&, std::uint8_t, std::uint16_t) { return int(common::ResultOk); };
+        form->askLogin = [](bool, QString& user, QString& group) {
+            user = QStringLiteral("anna");
+            group = QStringLiteral("gruppe1");
+            return true;
+        };
+        access->FollowMainWindow(form.get());
+        form->show();
+        QVERIFY(form->StartUp());
+        win->showMessage = [](const QString&, int) {};
+    }
+
+    void cleanupTestCase()
+    {
+        form.reset();
+        access.reset();
+        common::CloseTranslations();
+    }
+
+    void drawnLinesArriveInTheEditor()
+    {
+        form->SetEditorLines({"zumpunkt 50  0"});
+        form->DrawingMode();
+        QVERIFY(win->isVisible());
+        QCOMPARE(win->Model().Mode, drawing::DisplayMode::Drawing);
+        Click(50, 40);
+        QCOMPARE(form->EditorLines(), (Lines{"zumpunkt 50  0", "zumpunkt 50  40"}));
+        QTest::mouseClick(win->UndoBtn, Qt::LeftButton);
+        QCOMPARE(form->EditorLines(), (Lines{"zumpunkt 50  0"}));
+        Click(0, 40);
+        QTest::mouseClick(win->OKBtn, Qt::LeftButton);
+        QVERIFY(!win->isVisible());
+        QCOMPARE(form->EditorLines(), (Lines{"zumpunkt 50  0", "zumpunkt 0  40"}));
+        QVERIFY(!form->ProgEdit->isReadOnly());
+    }
+
+    void stretchReloadsTheDrawingAndUndoStretchesBack()
+    {
+        form->SetEditorLines({"zumpunkt 50  0", "zumpunkt 50  40"});
+        form->DrawingMode();
+        QVERIFY(win->isVisible());
+        QVERIFY(form->StretchBy(2, true));
+        QCOMPARE(win->Model().Lines(), form->EditorLines());
+        QVERIFY(form->EditorLines().back().find("80") != std::string::npos);
+        // Undo in the drawing window asks the main window to stretch back by
+        // the stored inverse factor, and the drawing shows the result.
+        QVERIFY(win->UndoBtn->isEnabled());
+        QTest::mouseClick(win->UndoBtn, Qt::LeftButton);
+        QCOMPARE(form->EditorLines(), (Lines{"zumpunkt 50  0", "zumpunkt 50  40"}));
+        QCOMPARE(win->Model().Lines(), form->EditorLines());
+        QTest::mouseClick(win->OKBtn, Qt::LeftButton);
+        QVERIFY(!win->isVisible());
+    }
+
+    void declinedConversionLeavesTheEditorWritable()
+    {
+        form->SetEditorLines({"vorw\xe4rts 10"});
+        win->askConvert = [] { return false; };
+        form->DrawingMode();
+        QVERIFY(!win->isVisible());
+        QVERIFY(!form->ProgEdit->isReadOnly());
+        // The check may have put the editor's words into their short form;
+        // the drawing window converted nothing.
+        QCOMPARE(form->EditorLines().size(), size_t(1));
+        QVERIFY(form->EditorLines()[0].find("zumpunkt") == std::string::npos);
+    }
+
+    void directModeTypedLineArrivesInTheEditor()
+    {
+        form->SetEditorLines({"zumpunkt 10  10"});
+        form->DirectDrawing();
+        QVERIFY(win->isVisible());
+        QVERIFY(win->LoeschBtn->isVisible());
+        win->Edit1->clear();
+        QTest::keyClicks(win->Edit1, QStringLiteral("zumpunkt 30 10"));
+        QTest::keyClick(win->Edit1, Qt::Key_Return);
+        const Lines editor = form->EditorLines();
+        QVERIFY(editor.size() >= 2);
+        QCOMPARE(editor.back(), "zumpunkt 30 10");
+        QCOMPARE(editor, win->Model().Lines());
+    }
+
+    void showAndStepLeaveTheEditorAlone()
+    {
+        win->hide();
+        form->SetEditorLines({"vorw\xe4rts 10", "links 90", "vorw\xe4rts 10"});
+        form->ShowDrawing(true);
+        const Lines before = form->EditorLines();
+        QVERIFY(win->isVisible());
+        win->Render();
+        QVERIFY(win->StepBtn->isVisible());
+        QTest::mouseClick(win->StepBtn, Qt::LeftButton);
+        QTest::mouseClick(win->SpeedButton1, Qt::LeftButton);
+        QCOMPARE(form->EditorLines(), before);
+    }
+
+    void closingTheMainWindowClosesTheDrawingWindow()
+    {
+        form->SetEditorLines({"zumpunkt 50  0"});
+        form->ShowDrawing(false);
+        QVERIFY(win->isVisible());
+        form->SetEditorLines({"zumpunkt 50  0"});
+        form->close();
+        QVERIFY(!win->isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowDrawingTest)
+#include "mainwindowdrawing_test.moc"

@@ -116,10 +116,10 @@ void BM_StepTiming(benchmark::State& state)
     const std::uint64_t steps = BenchSteps();
 
     TSettings s;
-    s.MachineType = 1;
-    s.InterfaceType = 1;
-    s.PortAddress = 0x378;
-    s.PortUnknown = false;
+    s.MachineType = MachineKind::Fischer;
+    s.InterfaceType = InterfaceKind::Fischer;
+    s.LptBase = 0x378;
+    s.LptUnknown = false;
     if (rate == 500) {
         s.StepX = s.StepY = 0.05;
         s.CutSpeed = 250;  // 25 mm/s: 2386 ticks, 2.0 ms
@@ -162,7 +162,7 @@ void BM_StepTiming(benchmark::State& state)
         const CutResult& r = worker.LastCut();
         const Nanos period = (log.lateness.size() > 1) ? (log.last - log.first) / Nanos(log.lateness.size() - 1) : 0;
         // The period the engine aims at: the speed's, or the minimum.
-        const double ideal = std::max(double(engine.Planner().SpeedToDelay(s.CutSpeed)) * 1e9 / kTicksPerSecond,
+        const double ideal = std::max(double(engine.Planner().DelayFor(s.CutSpeed)) * 1e9 / kTicksPerSecond,
                                       s.MinStepPeriod * 1e6);
         // The first step's ideal time is one period after the start.
         const double idealEnd = double(log.first) + ideal * double(log.lateness.size() - 1);

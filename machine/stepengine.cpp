@@ -309,7 +309,7 @@ void StepEngine::MachineStep(int sx, int sy)
     const Nanos step = StepNanos(period);
     const Nanos ideal = m_ideal + step;
     if (m_timing)
-        m_timing->StepWritten(ideal, written);
+        m_timing->StepWritten(ideal, m_due, written);
     // A late step is caught up at no more than 4/3 of the speed (see Wait),
     // so a job ends on time after the stalls a busy system has. After a
     // stall of more than a quarter of a second (and ten periods) the
@@ -401,6 +401,7 @@ bool StepEngine::Wait(std::uint64_t& periodTicks)
         Nanos deadline = m_ideal + step * (j + 1) / repeat;
         if (j == repeat - 1)
             deadline = std::max(deadline, m_lastWrite + step * 3 / 4);
+        m_due = deadline;
         std::string why;
         if (!m_clock.WaitUntil(deadline, &why)) {
             Stop(StopCause::Failure, {TextWaitFailed, {why}});

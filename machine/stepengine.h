@@ -76,11 +76,13 @@ struct RunStart {
     StepPoint homeCount;
 };
 
-// Told the ideal and the real time of every step written (benchmarks).
+// Told the times of every step written (benchmarks): ideal on the step
+// schedule, due when the engine waited for (later than ideal while a late
+// step is caught up gently), and actual.
 class StepTimingObserver {
 public:
     virtual ~StepTimingObserver() = default;
-    virtual void StepWritten(Nanos ideal, Nanos actual) = 0;
+    virtual void StepWritten(Nanos ideal, Nanos due, Nanos actual) = 0;
 };
 
 class StepEngine final : public StepSink {
@@ -190,6 +192,7 @@ private:
     // really written.
     Nanos m_ideal = 0;
     Nanos m_lastWrite = 0;
+    Nanos m_due = 0;       // the deadline of the last wait
     Nanos m_lastLook = 0;  // when the operator input was last looked at
     unsigned m_pollsSinceLook = 0;
 

@@ -977,6 +977,9 @@ private:
             worker.StartCut(std::move(prog));
             worker.Join();
             r = worker.LastCut();
+            if (!worker.MemoryLockFailure().empty())
+                m_err << "rumacad-cli: " << OneLine(MachineErrorText({TextMemoryNotLocked, {worker.MemoryLockFailure()}}))
+                      << "\n";
         }
 
         SetAfterForcedOff(nullptr);

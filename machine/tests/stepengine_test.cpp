@@ -142,7 +142,7 @@ public:
 };
 
 struct Written : StepTimingObserver {
-    void StepWritten(Nanos, Nanos actual) override { times.push_back(actual); }
+    void StepWritten(Nanos, Nanos, Nanos actual) override { times.push_back(actual); }
     std::vector<Nanos> times;
 };
 

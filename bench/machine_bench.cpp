@@ -8,19 +8,21 @@
 // simulated port with real waits, at 500 and 2,000 steps per second, with
 // the other core idle or kept busy by a spinning thread, and with the
 // stepping thread under the normal or the FIFO real-time policy. Each of
-// RUMA_BENCH_ROUNDS rounds (default 3) runs the cut and, as the baseline, a
-// bare loop that only sleeps and spins 100 us before each deadline, under
-// the same load. Counters (medians over the rounds): lateness of each step
-// against the time it was due (p50, p99, p99.9, maximum, in microseconds)
-// of the cut and of the bare loop, their p99 ratio, the cut's p99 behind its
-// ideal schedule (a step stays behind it while a stall is caught up at no
-// more than 4/3 of the speed; the bare loop catches up at once), the drift of the last step
-// from the ideal end, the CPU share of the stepping thread and of the bare
-// loop; steps lost or doubled at the motors (sums).
+// RUMA_BENCH_ROUNDS rounds (default 3) runs the cut and, as baselines, a
+// bare loop that only sleeps and spins 100 us before each deadline, plain
+// and with the engine's gentle catch-up, under the same load. Counters
+// (medians over the rounds): lateness of each step against the time it was
+// due (p50, p99, p99.9, maximum, in microseconds) of the cut and of both
+// loops; p99 behind the ideal schedule (a step stays behind it while a
+// stall is caught up at no more than 4/3 of the speed; the plain loop
+// catches up at once); the ratios of like to like; the drift of the last
+// step from the ideal end; the CPU share of the stepping thread and of the
+// loops; steps lost or doubled at the motors (sums).
 //
 // The other core busy, no real-time policy, 2,000 steps per second:
-//   RUMA_BENCH_STEPS=20000 build/release/bench/machine_bench \
+//   RUMA_BENCH_STEPS=20000 build/release/bench/machine_bench
 //     --benchmark_filter='StepTiming/rate:2000/load:1/rt:0'
+//   (one command line)
 
 #include "machine/cutrun.h"
 #include "machine/cutworker.h"
@@ -146,13 +148,15 @@ double Median(std::vector<double> v)
 
 struct Round {
     double p50 = 0, p99 = 0, p999 = 0, max = 0;  // lateness, microseconds
+    double scheduleP99 = 0;                     // behind the ideal schedule
     double cpu = 0;                             // share of a core
     double lost = 0, doubled = 0;
 };
 
-Round Summarise(const std::vector<Nanos>& lateness, Nanos cpu, Nanos wall)
+Round Summarise(const std::vector<Nanos>& lateness, const std::vector<Nanos>& behindSchedule, Nanos cpu, Nanos wall)
 {
     Round r;
+    r.scheduleP99 = Percentile(behindSchedule, 0.99);
     r.p50 = Percentile(lateness, 0.50);
     r.p99 = Percentile(lateness, 0.99);
     r.p999 = Percentile(lateness, 0.999);
@@ -164,20 +168,26 @@ Round Summarise(const std::vector<Nanos>& lateness, Nanos cpu, Nanos wall)
 // The baseline: what this machine allows a thread that does nothing but
 // wait, with the same preparation as the stepping thread (timer slack,
 // real-time policy) and the usual recipe of sleeping until 100 us before
-// each deadline and spinning the rest.
-Round BareLoop(std::uint64_t steps, Nanos period, bool realtime)
+// each deadline and spinning the rest. Plain, it waits for the ideal
+// deadlines and so catches a stall up at once; gentle, it catches up as
+// the engine does (no step sooner than 3/4 of a period after the one
+// before, a new schedule after a stall of more than 250 ms), so that the
+// waits alone are compared.
+Round BareLoop(std::uint64_t steps, Nanos period, bool realtime, bool gentle)
 {
-    std::vector<Nanos> lateness;
+    std::vector<Nanos> lateness, behind;
     lateness.reserve(steps);
+    behind.reserve(steps);
     Nanos cpu = 0, wall = 0;
     std::thread t([&] {
         const SteppingThread st = PrepareSteppingThread(realtime);
         MonotonicClock clock;
         const Nanos cpu0 = ThreadCpuTime();
         const Nanos t0 = clock.Now();
-        Nanos deadline = t0;
+        Nanos ideal = t0, last = t0;
         for (std::uint64_t i = 0; i < steps; ++i) {
-            deadline += period;
+            ideal += period;
+            const Nanos deadline = gentle ? std::max(ideal, last + period * 3 / 4) : ideal;
             const Nanos wake = deadline - 100'000;
             timespec ts{static_cast<time_t>(wake / 1'000'000'000), static_cast<long>(wake % 1'000'000'000)};
             while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
@@ -189,18 +199,21 @@ Round BareLoop(std::uint64_t steps, Nanos period, bool realtime)
 #endif
             }
             lateness.push_back(now - deadline);
+            behind.push_back(now - ideal);
+            if (gentle && now - ideal > std::max<Nanos>(10 * period, 250'000'000))
+                ideal = now;
+            last = now;
         }
         wall = clock.Now() - t0;
         cpu = ThreadCpuTime() - cpu0;
         EndSteppingThread(st);
     });
     t.join();
-    return Summarise(lateness, cpu, wall);
+    return Summarise(lateness, behind, cpu, wall);
 }
 
 struct ProjectRun {
     Round round;
-    double scheduleP99 = 0;  // us
     double drift = 0;  // us
     double spin = 0;   // us, the spin margin learned at the end
     bool realtime = false;
@@ -227,8 +240,7 @@ ProjectRun StepRun(const TSettings& s, std::uint64_t steps, bool realtime)
     const Nanos wall = clock.Now() - t0;
 
     ProjectRun p;
-    p.round = Summarise(log.lateness, worker.CpuTime(), wall);
-    p.scheduleP99 = Percentile(log.behindSchedule, 0.99);
+    p.round = Summarise(log.lateness, log.behindSchedule, worker.CpuTime(), wall);
     p.round.lost = double(steps > port.MotorSteps(0) ? steps - port.MotorSteps(0) : 0) + double(port.PhaseJumps());
     p.round.doubled = double(port.MotorSteps(0) > steps ? port.MotorSteps(0) - steps : 0);
     // The period the engine aims at: the speed's, or the minimum.
@@ -280,15 +292,17 @@ void BM_StepTiming(benchmark::State& state)
             });
 
         std::vector<ProjectRun> project;
-        std::vector<Round> bare;
+        std::vector<Round> bare, gentle;
         const Nanos t0 = MonotonicClock().Now();
         for (int i = 0; i < rounds; ++i) {
-            if (i % 2 == 0) {
-                project.push_back(StepRun(s, steps, realtime));
-                bare.push_back(BareLoop(steps, period, realtime));
-            } else {
-                bare.push_back(BareLoop(steps, period, realtime));
-                project.push_back(StepRun(s, steps, realtime));
+            // The order turns each round, so that no run always follows the
+            // same one.
+            for (int k = 0; k < 3; ++k) {
+                switch ((i + k) % 3) {
+                case 0: project.push_back(StepRun(s, steps, realtime)); break;
+                case 1: bare.push_back(BareLoop(steps, period, realtime, false)); break;
+                default: gentle.push_back(BareLoop(steps, period, realtime, true)); break;
+                }
             }
         }
         const Nanos wall = MonotonicClock().Now() - t0;
@@ -312,6 +326,8 @@ void BM_StepTiming(benchmark::State& state)
         }
         const double p99 = med(project, [](const ProjectRun& p) { return p.round.p99; });
         const double bareP99 = med(bare, [](const Round& r) { return r.p99; });
+        const double schedule = med(project, [](const ProjectRun& p) { return p.round.scheduleP99; });
+        const double gentleP99 = med(gentle, [](const Round& r) { return r.p99; });
         state.counters["rounds"] = rounds;
         state.counters["steps"] = double(steps);
         state.counters["lost"] = lost;
@@ -319,14 +335,20 @@ void BM_StepTiming(benchmark::State& state)
         state.counters["p50_us"] = med(project, [](const ProjectRun& p) { return p.round.p50; });
         state.counters["p99_us"] = p99;
         state.counters["p999_us"] = med(project, [](const ProjectRun& p) { return p.round.p999; });
-        state.counters["p99_schedule_us"] = med(project, [](const ProjectRun& p) { return p.scheduleP99; });
+        state.counters["p99_schedule_us"] = schedule;
         state.counters["max_us"] = med(project, [](const ProjectRun& p) { return p.round.max; });
         state.counters["bare_p50_us"] = med(bare, [](const Round& r) { return r.p50; });
         state.counters["bare_p99_us"] = bareP99;
         state.counters["bare_p999_us"] = med(bare, [](const Round& r) { return r.p999; });
-        state.counters["p99_vs_bare"] = bareP99 > 0 ? p99 / bareP99 : 0;
+        state.counters["gentle_p99_us"] = gentleP99;
+        state.counters["gentle_p99_schedule_us"] = med(gentle, [](const Round& r) { return r.scheduleP99; });
+        // Like against like: the waits against the gentle baseline's, the
+        // schedule against the plain loop's.
+        state.counters["p99_vs_gentle"] = gentleP99 > 0 ? p99 / gentleP99 : 0;
+        state.counters["schedule_vs_bare"] = bareP99 > 0 ? schedule / bareP99 : 0;
         state.counters["cpu_share"] = med(project, [](const ProjectRun& p) { return p.round.cpu; });
         state.counters["bare_cpu_share"] = med(bare, [](const Round& r) { return r.cpu; });
+        state.counters["gentle_cpu_share"] = med(gentle, [](const Round& r) { return r.cpu; });
         state.counters["drift_us"] = med(project, [](const ProjectRun& p) { return p.drift; });
         state.counters["spin_us"] = med(project, [](const ProjectRun& p) { return p.spin; });
         state.counters["realtime"] = rt;

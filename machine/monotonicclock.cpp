@@ -35,6 +35,10 @@ timespec ToTimespec(Nanos t)
 }
 
 std::atomic<bool> g_lockFailureReported{false};
+// Set by PrepareSteppingThread when the thread runs under the real-time
+// policy: no ordinary thread preempts it, so a longer spin costs no
+// preemption, only CPU time.
+thread_local bool t_realtime = false;
 
 }  // namespace
 
@@ -62,7 +66,8 @@ bool MonotonicClock::WaitUntil(Nanos deadline, std::string* why)
     const Nanos left = deadline - Now();
     // Waits too short to sleep are spun whole.
     if (left >= 2 * kMinSpin) {
-        const Nanos spin = std::min(std::clamp(SpinMargin(), kMinSpin, kMaxSpin), std::max(kMinSpin, left / 16));
+        const Nanos spin = t_realtime ? std::min(kMaxSpin, left / 4)
+                                      : std::min(std::clamp(SpinMargin(), kMinSpin, kMaxSpin), std::max(kMinSpin, left / 16));
         const Nanos wake = deadline - spin;
         const timespec ts = ToTimespec(wake);
         int rc;
@@ -102,6 +107,7 @@ SteppingThread PrepareSteppingThread(bool realtime)
     sched_param p{};
     p.sched_priority = priority;
     t.realtime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0;
+    t_realtime = t.realtime;
     if (!t.realtime)
         return t;
     std::string failure;
@@ -122,6 +128,7 @@ SteppingThread PrepareSteppingThread(bool realtime)
 
 void EndSteppingThread(const SteppingThread& t)
 {
+    t_realtime = false;
     if (t.memoryLocked)
         munlockall();
 }

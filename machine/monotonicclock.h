@@ -19,7 +19,9 @@ public:
     // late this system usually wakes a sleeper (about the 90th percentile)
     // plus a guard, between kMinSpin and kMaxSpin, and never more than a
     // sixteenth of the wait. Wake-ups later than that come from a busy
-    // system; spinning longer would not catch them, only cost more.
+    // system; spinning longer would not catch them, only cost more. On a
+    // thread under the real-time policy (PrepareSteppingThread) the spin is
+    // kMaxSpin, at most a quarter of the wait: nothing preempts it there.
     Nanos SpinMargin() const { return m_lateWake + kGuard; }
 
     static constexpr Nanos kGuard = 5'000;

@@ -72,16 +72,6 @@ const InterfaceRow& RowOf(InterfaceKind k)
     return kInterfaces[0];
 }
 
-bool OnParallelPort(InterfaceKind k)
-{
-    switch (RowOf(k).base) {
-    case BoardBase::ParallelPort: case BoardBase::ParallelCard: case BoardBase::FixedParallel:
-        return true;
-    default:
-        return false;
-    }
-}
-
 const MachineRow& RowOf(MachineKind k)
 {
     const int n = ToNumber(k);

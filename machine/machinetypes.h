@@ -60,14 +60,14 @@ enum class BoardBase : std::uint8_t {
     FixedParallel,   // the parallel port $378, whatever the settings say
 };
 
+// An interface's row: where its board sits (the base the settings reader
+// picks, the ports the parallel-port device claims or refuses).
 struct InterfaceRow {
     InterfaceKind kind;
     BoardBase base;
 };
 
-// Whether the board sits on a parallel port (and so can be reached through
-// the kernel's parallel-port device).
-bool OnParallelPort(InterfaceKind k);
+// The row of an interface; a number without a row gets the row of None.
 const InterfaceRow& RowOf(InterfaceKind k);
 
 // How RunReady decides whether a run can start.

@@ -20,9 +20,10 @@ PortAccess OpenPortAccess(const TSettings& s, StepClock* clock)
         break;
     }
     case PortAccessMode::Ppdev: {
-        const int type = ToNumber(s.InterfaceType);
-        if (!OnParallelPort(s.InterfaceType) && type != 0 && type < 9) {
-            a.error = {TextNeedsDirect, {std::to_string(type)}};
+        // Cards on the bus and UART boards are no parallel ports.
+        const BoardBase where = RowOf(s.InterfaceType).base;
+        if (where == BoardBase::IsaCard || where == BoardBase::Uart) {
+            a.error = {TextNeedsDirect, {std::to_string(ToNumber(s.InterfaceType))}};
             return a;
         }
         auto pp = std::make_unique<PpdevPort>();

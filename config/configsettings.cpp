@@ -2,6 +2,7 @@
 
 #include "common/fileio.h"
 #include "common/textcodec.h"
+#include "machine/machinetypes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -259,11 +260,13 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
         else
             ok = ok && out.SetValue(n.section, n.key, value);
     };
-    const std::string kind = v.production ? "10" : "0";
-    set(ConfigKey::Machine, kind);
+    using machine::InterfaceKind;
+    using machine::MachineKind;
+    set(ConfigKey::Machine, std::to_string(machine::ToNumber(v.production ? MachineKind::Controller : MachineKind::Off)));
     set(ConfigKey::DataPath, v.dataPath);
     set(ConfigKey::KsrPath, v.dataPath);
-    set(ConfigKey::Interface, kind);
+    set(ConfigKey::Interface,
+        std::to_string(machine::ToNumber(v.production ? InterfaceKind::Controller : InterfaceKind::None)));
     set(ConfigKey::ComPort, std::to_string(v.comPort));
     set(ConfigKey::Width, std::to_string(v.width));
     set(ConfigKey::Height, std::to_string(v.height));

@@ -26,30 +26,25 @@ CutResult CutRun::Cut(script::TProg& prog)
 {
     CutResult r;
     StepEngine& e = m_engine;
-    TSettings& s = e.Settings();
-    MotionState& m = e.Motion();
+    const TSettings& s = e.Settings();
+    const MotionState& m = e.Motion();
     if (prog.Lines.empty()) {
         r.error = {TextNothingToCut, {}};
         return r;
     }
-    if (s.MachineType == 10) {
+    if (s.MachineType == MachineKind::Controller) {
         r.error = {TextControllerMachine, {}};
         return r;
     }
-    m.EngineScaleX = m.EngineScaleY = 1.0;
-    m.EngineHeading = 0;
+    e.ResetTurtle();
     m_drawing.ResetTurtle();
     m_drawing.Elements().clear();
-    m.TargetDelay = e.Planner().SpeedToDelay(s.CutSpeed);
-    const std::uint16_t base = InterfaceBase(s);
-    r.ready = e.RunReady(base);
+    r.ready = e.Start();
     if (!r.ready) {
         r.error = e.Error();
         r.cutSpeed = s.CutSpeed;
         return r;
     }
-    e.MachineStart(base);
-    e.BeginRun();
 
     prog.Reset();
     // A loop that makes no command still lets a stop through.
@@ -111,19 +106,12 @@ HomeResult CutRun::Home(StepPoint from, bool quick)
 {
     HomeResult r;
     StepEngine& e = m_engine;
-    TSettings& s = e.Settings();
-    MotionState& m = e.Motion();
-    const std::uint16_t saved = s.CutSpeed;
-    if (quick)
-        s.CutSpeed = s.MaxSpeed;
-    m.TargetDelay = e.Planner().SpeedToDelay(s.CutSpeed);
-    const std::uint16_t base = InterfaceBase(s);
-    r.ready = e.RunReady(base);
+    const std::uint16_t saved = e.Settings().CutSpeed;
+    RunStart start;
+    start.speed = quick ? e.Settings().MaxSpeed : saved;
+    start.homeCount = from;
+    r.ready = e.Start(start);
     if (r.ready) {
-        e.MachineStart(base);
-        e.BeginRun();
-        e.Run().HomeCountX = from.X;
-        e.Run().HomeCountY = from.Y;
         // The probe makes up to 20 steps at a time; a stop key, the
         // emergency input or a failure ends it too.
         while (!e.HomeProbe()) {
@@ -137,7 +125,7 @@ HomeResult CutRun::Home(StepPoint from, bool quick)
     } else {
         r.error = e.Error();
     }
-    s.CutSpeed = saved;
+    e.RestoreCutSpeed(saved);
     return r;
 }
 

@@ -1,7 +1,5 @@
 #include "cutworker.h"
 
-#include "machine/monotonicclock.h"
-
 namespace ruma::machine {
 
 bool CutWorker::Begin()
@@ -25,10 +23,11 @@ bool CutWorker::StartCut(script::TProg prog, std::function<void(const CutResult&
         return false;
     m_prog = std::move(prog);
     m_thread = std::thread([this, done = std::move(done)] {
-        m_gotRealtime = PrepareSteppingThread(m_realtime);
+        m_stepping = PrepareSteppingThread(m_realtime);
         const Nanos cpu0 = ThreadCpuTime();
         m_cut = m_run.Cut(m_prog);
         m_cpu = ThreadCpuTime() - cpu0;
+        EndSteppingThread(m_stepping);
         m_finished.store(true, std::memory_order_release);
         if (done)
             done(m_cut);
@@ -41,10 +40,11 @@ bool CutWorker::StartHome(StepPoint from, bool quick, std::function<void(const H
     if (!Begin())
         return false;
     m_thread = std::thread([this, from, quick, done = std::move(done)] {
-        m_gotRealtime = PrepareSteppingThread(m_realtime);
+        m_stepping = PrepareSteppingThread(m_realtime);
         const Nanos cpu0 = ThreadCpuTime();
         m_home = m_run.Home(from, quick);
         m_cpu = ThreadCpuTime() - cpu0;
+        EndSteppingThread(m_stepping);
         m_finished.store(true, std::memory_order_release);
         if (done)
             done(m_home);

@@ -5,6 +5,7 @@
 // called on the stepping thread.
 #pragma once
 #include "machine/cutrun.h"
+#include "machine/monotonicclock.h"
 
 #include <atomic>
 #include <thread>
@@ -35,7 +36,11 @@ public:
     // Valid once Finished.
     const CutResult& LastCut() const { return m_cut; }
     const HomeResult& LastHome() const { return m_home; }
-    bool Realtime() const { return m_gotRealtime; }
+    bool Realtime() const { return m_stepping.realtime; }
+    bool MemoryLocked() const { return m_stepping.memoryLocked; }
+    // Why the memory of a real-time run could not be locked; empty, or
+    // already given by an earlier run of the process.
+    const std::string& MemoryLockFailure() const { return m_stepping.lockFailure; }
     // CPU time of the stepping thread during the last run.
     Nanos CpuTime() const { return m_cpu; }
 
@@ -50,7 +55,7 @@ private:
     script::TProg m_prog;
     CutResult m_cut;
     HomeResult m_home;
-    bool m_gotRealtime = false;
+    SteppingThread m_stepping;
     Nanos m_cpu = 0;
 };
 

@@ -31,6 +31,7 @@ enum MachineText : int {
     TextPortFailed = 896,          // %1 port, %2 reason
     TextNoParport = 897,           // %1 port address
     TextControllerMachine = 898,   // MachineType 10 is cut by its controller
+    TextMemoryNotLocked = 840,     // %1 reason
     TextOutsideWorkArea = 822,     // %1 width, %2 height, %3..%6 min X, max X, min Y, max Y (mm)
     TextStartAnyway = 823,         // question after 822
 };

@@ -1,12 +1,24 @@
 #include "monotonicclock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+
+// Sanitizers reserve terabytes of shadow memory; locking it would never end.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define RUMA_NO_MEMORY_LOCK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define RUMA_NO_MEMORY_LOCK 1
+#endif
+#endif
 
 namespace ruma::machine {
 
@@ -22,6 +34,12 @@ timespec ToTimespec(Nanos t)
     return ts;
 }
 
+std::atomic<bool> g_lockFailureReported{false};
+// Set by PrepareSteppingThread when the thread runs under the real-time
+// policy: no ordinary thread preempts it, so a longer spin costs no
+// preemption, only CPU time.
+thread_local bool t_realtime = false;
+
 }  // namespace
 
 Nanos MonotonicClock::Now()
@@ -31,16 +49,16 @@ Nanos MonotonicClock::Now()
     return ToNanos(ts);
 }
 
-// A quantile tracker with bounded steps: it rises 10 us for every wake-up
-// later than the estimate and sinks 10 ns for every other, so it settles
-// where one wake-up in a thousand is later, and a single stall of
-// milliseconds moves it by no more than a common one.
+// A quantile tracker with bounded steps: it rises 900 ns for every wake-up
+// later than the estimate and sinks 100 ns for every other, so it settles
+// where one wake-up in ten is later. Stalls of a busy system move it by no
+// more than a common wake-up, and it never goes beyond the longest spin.
 void MonotonicClock::Learn(Nanos overshoot)
 {
     if (overshoot > m_lateWake)
-        m_lateWake = std::min<Nanos>(m_lateWake + 10'000, 5'000'000);
+        m_lateWake = std::min<Nanos>(m_lateWake + 900, kMaxSpin - kGuard);
     else if (m_lateWake > 0)
-        m_lateWake -= 10;
+        m_lateWake = std::max<Nanos>(m_lateWake - 100, 0);
 }
 
 bool MonotonicClock::WaitUntil(Nanos deadline, std::string* why)
@@ -48,7 +66,9 @@ bool MonotonicClock::WaitUntil(Nanos deadline, std::string* why)
     const Nanos left = deadline - Now();
     // Waits too short to sleep are spun whole.
     if (left >= 2 * kMinSpin) {
-        const Nanos wake = deadline - std::min(std::max(SpinMargin(), kMinSpin), left / 2);
+        const Nanos spin = t_realtime ? std::min(kMaxSpin, left / 4)
+                                      : std::min(std::clamp(SpinMargin(), kMinSpin, kMaxSpin), std::max(kMinSpin, left / 16));
+        const Nanos wake = deadline - spin;
         const timespec ts = ToTimespec(wake);
         int rc;
         // A signal (Ctrl+C, a debugger) interrupts the sleep; the deadline
@@ -70,16 +90,47 @@ bool MonotonicClock::WaitUntil(Nanos deadline, std::string* why)
     return true;
 }
 
-bool PrepareSteppingThread(bool realtime)
+SteppingThread PrepareSteppingThread(bool realtime)
 {
+    SteppingThread t;
     // The default slack lets the kernel defer a wake-up by 50 us to batch
     // timers; a step would be late by that much.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     if (!realtime)
-        return false;
+        return t;
+    // The priority stays within the user's rtprio limit; without a limit
+    // only a privileged process gets the policy.
+    rlimit limit{};
+    int priority = 10;
+    if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur > 0)
+        priority = std::min<int>(priority, static_cast<int>(limit.rlim_cur));
     sched_param p{};
-    p.sched_priority = 10;
-    return pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0;
+    p.sched_priority = priority;
+    t.realtime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0;
+    t_realtime = t.realtime;
+    if (!t.realtime)
+        return t;
+    std::string failure;
+#ifdef RUMA_NO_MEMORY_LOCK
+    failure = "not in a build with sanitizers";
+#else
+    // Only what is mapped now: locking future mappings as well would make
+    // allocations fail once the memlock limit is reached.
+    if (mlockall(MCL_CURRENT) == 0)
+        t.memoryLocked = true;
+    else
+        failure = std::strerror(errno);
+#endif
+    if (!t.memoryLocked && !g_lockFailureReported.exchange(true))
+        t.lockFailure = failure;
+    return t;
+}
+
+void EndSteppingThread(const SteppingThread& t)
+{
+    t_realtime = false;
+    if (t.memoryLocked)
+        munlockall();
 }
 
 Nanos ThreadCpuTime()

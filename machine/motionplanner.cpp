@@ -56,17 +56,24 @@ std::uint32_t ClampTicks(double t)
 
 }  // namespace
 
-std::uint32_t MotionPlanner::SpeedToDelay(std::uint16_t v)
+std::uint32_t MotionPlanner::DelayFor(std::uint16_t v, int* repeat) const
 {
     // Speeds are at least MinSpeed; a zero from elsewhere must not divide.
     const double speed = std::max<std::uint16_t>(v, 1);
     if (speed < 5 && m_s.StepX > 0.05) {
         // Very slow: the step is made of 100 waits of a hundredth each.
-        m_m.DelayRepeat = 100;
+        if (repeat)
+            *repeat = 100;
         return ClampTicks(std::trunc(m_s.StepX / (speed * 10.0 / kTicksPerSecond)));
     }
-    m_m.DelayRepeat = 1;
+    if (repeat)
+        *repeat = 1;
     return ClampTicks(std::trunc(m_s.StepX / (speed / 10.0 / kTicksPerSecond)));
+}
+
+std::uint32_t MotionPlanner::SpeedToDelay(std::uint16_t v)
+{
+    return DelayFor(v, &m_m.DelayRepeat);
 }
 
 void MotionPlanner::PrepareRamp()

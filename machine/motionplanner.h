@@ -44,6 +44,8 @@ public:
 
     // v in tenths of mm/s; also sets DelayRepeat.
     std::uint32_t SpeedToDelay(std::uint16_t v);
+    // The same period without changing DelayRepeat (given in *repeat).
+    std::uint32_t DelayFor(std::uint16_t v, int* repeat = nullptr) const;
     void PrepareRamp();
     // After the i-th (from 1) of n steps of a straight move.
     void RampStep(std::int64_t i, std::int64_t n);

@@ -1,4 +1,5 @@
-// The coil patterns with which each machine type drives its two motors.
+// The coil patterns with which a machine type drives its two motors (the
+// table of each machine type is in machinetypes.h).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -14,7 +15,5 @@ struct PhaseLayout {
     std::uint8_t fieldMask = 0;       // one motor's field, unshifted
     std::uint8_t clearMask = 0;       // bits cleared with every pattern
 };
-
-PhaseLayout PhaseLayoutFor(int machineType, int interfaceType);
 
 }  // namespace ruma::machine

@@ -20,8 +20,4 @@ struct PortAccess {
 // asked for now.
 PortAccess OpenPortAccess(const TSettings& s, StepClock* clock);
 
-// Whether the interface type sits on a parallel port (and so can be reached
-// through the parallel-port device).
-bool OnParallelPort(int interfaceType);
-
 }  // namespace ruma::machine

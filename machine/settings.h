@@ -2,6 +2,8 @@
 // production and material. Filled by the settings reader (settingsfile.h)
 // when the main window is shown, read everywhere else.
 #pragma once
+#include "machine/machinetypes.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,7 +23,10 @@ struct TSettings {
     // texts are Windows-1252 as in the file. Speeds are tenths of mm/s.
     std::string DataPath;
     std::string Project;
-    int PortIndex = 0;
+    // Which base address of the interface's list (setting INTERFACEPORT):
+    // the parallel port 1..3 for the shift-register board, else the card's
+    // or UART's entry.
+    int BaseIndex = 0;
     double StepX = 0.05;  // mm per motor step
     double StepY = 0.05;
     std::uint16_t CutSpeed = 70;
@@ -36,8 +41,8 @@ struct TSettings {
     std::string Material;  // as written, at most 30 characters
     std::string KsrPath;
     std::string TrkPath;
-    int MachineType = 1;
-    int InterfaceType = 1;
+    MachineKind MachineType = MachineKind::Fischer;
+    InterfaceKind InterfaceType = InterfaceKind::Fischer;
     bool SwapAxes = false;
     bool InvertX = false;
     bool InvertY = false;
@@ -65,8 +70,10 @@ struct TSettings {
     std::string ProgramFolder;  // ends with "/"
     std::string SettingsPath;
     std::string ProjectPath;
-    std::uint16_t PortAddress = 0;
-    bool PortUnknown = true;
+    // The parallel port of the shift-register board and the emergency
+    // input; LptUnknown: to be searched before a run.
+    std::uint16_t LptBase = 0;
+    bool LptUnknown = true;
     bool EndSwitchesInMotion = false;
     bool HomeSwitches = false;
     int MaterialIndex = 1;

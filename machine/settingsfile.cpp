@@ -27,7 +27,7 @@ constexpr size_t kMaxValueChars = 255;
 constexpr size_t kMaxMaterialChars = 30;
 
 enum Key : int {
-    KDataPath = 1, KProject, KPortIndex, KTest, KStepX, KStepY, KCutSpeed, KRamp, KStartSpeed,
+    KDataPath = 1, KProject, KBaseIndex, KTest, KStepX, KStepY, KCutSpeed, KRamp, KStartSpeed,
     KEmergency, KEndSwitch, KWidth, KHeight, KExclusive, KHelp, KPathSelection, KUndo, KZoom,
     KMaterial, KMouseStop, KKsrPath, KTrkPath, KMachine, KInterface, KAxisExchange, KInvertX,
     KInvertY, KWireBit, KConsole, KCatch, KGrid, KAnimated, KNetCutter, KDrawing, KGrouping,
@@ -122,15 +122,15 @@ bool ParseDecimal(std::string_view s, double& out)
     return script::ParseNumber(t, out) && std::isfinite(out);
 }
 
-// R: a whole number within lo..hi, else d.
-int RuleR(std::string_view v, int lo, int hi, int d)
+// A whole number within lo..hi, else d (the key table's rule R).
+int IntegerInRange(std::string_view v, int lo, int hi, int d)
 {
     long long n = 0;
     return ParseInteger(v, n) && n >= lo && n <= hi ? static_cast<int>(n) : d;
 }
 
-// C: a whole number clamped into lo..hi; not a number gives d.
-int RuleC(std::string_view v, int lo, int hi, int d)
+// A whole number clamped into lo..hi; not a number gives d (rule C).
+int IntegerClamped(std::string_view v, int lo, int hi, int d)
 {
     long long n = 0;
     if (!ParseInteger(v, n))
@@ -138,15 +138,15 @@ int RuleC(std::string_view v, int lo, int hi, int d)
     return static_cast<int>(n < lo ? lo : n > hi ? hi : n);
 }
 
-// F: a decimal within lo..hi, else d.
-double RuleF(std::string_view v, double lo, double hi, double d)
+// A decimal within lo..hi, else d (rule F).
+double DecimalInRange(std::string_view v, double lo, double hi, double d)
 {
     double x = 0;
     return ParseDecimal(v, x) && x >= lo && x <= hi ? x : d;
 }
 
-// FC: a decimal clamped into lo..hi; not a number gives d.
-double RuleFC(std::string_view v, double lo, double hi, double d)
+// A decimal clamped into lo..hi; not a number gives d (rule FC).
+double DecimalClamped(std::string_view v, double lo, double hi, double d)
 {
     double x = 0;
     if (!ParseDecimal(v, x))
@@ -238,23 +238,23 @@ private:
                         c = '/';
             }
             break;
-        case KPortIndex:
-            s.PortIndex = RuleR(v, 0, 5, 0);
-            switch (s.PortIndex) {
-            case 1: s.PortAddress = 0x378; s.PortUnknown = false; break;
-            case 2: s.PortAddress = 0x278; s.PortUnknown = false; break;
-            case 3: s.PortAddress = 0x3BC; s.PortUnknown = false; break;
-            default: s.PortAddress = 0; s.PortUnknown = true; break;
+        case KBaseIndex:
+            s.BaseIndex = IntegerInRange(v, 0, 5, 0);
+            switch (s.BaseIndex) {
+            case 1: s.LptBase = 0x378; s.LptUnknown = false; break;
+            case 2: s.LptBase = 0x278; s.LptUnknown = false; break;
+            case 3: s.LptBase = 0x3BC; s.LptUnknown = false; break;
+            default: s.LptBase = 0; s.LptUnknown = true; break;
             }
             break;
-        case KStepX: s.StepX = RuleF(v, 0.0001, 0.5, 0.05); break;
-        case KStepY: s.StepY = RuleF(v, 0.0001, 0.5, 0.05); break;
+        case KStepX: s.StepX = DecimalInRange(v, 0.0001, 0.5, 0.05); break;
+        case KStepY: s.StepY = DecimalInRange(v, 0.0001, 0.5, 0.05); break;
         case KCutSpeed:
-            s.CutSpeed = TenthsOf(RuleFC(v, s.MinSpeed / 10.0, s.MaxSpeed / 10.0, 15));
+            s.CutSpeed = TenthsOf(DecimalClamped(v, s.MinSpeed / 10.0, s.MaxSpeed / 10.0, 15));
             break;
-        case KRamp: s.RampSteps = RuleC(v, 0, 250, 0); break;
+        case KRamp: s.RampSteps = IntegerClamped(v, 0, 250, 0); break;
         case KStartSpeed: {
-            int p = RuleC(v, 20, 100, 100);
+            int p = IntegerClamped(v, 20, 100, 100);
             for (int step : {20, 30, 50, 70, 80, 90, 100})
                 if (p <= step) {
                     p = step;
@@ -263,19 +263,19 @@ private:
             s.StartSpeedPercent = p;
             break;
         }
-        case KEmergency: s.EmergencyInput = RuleR(v, -1, 1, 0); break;
+        case KEmergency: s.EmergencyInput = IntegerInRange(v, -1, 1, 0); break;
         case KEndSwitch:
-            s.EndSwitchMode = RuleR(v, 0, 4, 0);
+            s.EndSwitchMode = IntegerInRange(v, 0, 4, 0);
             if (s.EndSwitchMode == 1 || s.EndSwitchMode == 4)
                 s.EndSwitchesInMotion = s.HomeSwitches = true;
             else if (s.EndSwitchMode == 2)
                 s.HomeSwitches = true;
             break;
-        case KWidth: s.MachineWidth = RuleC(v, 50, 500, 270); break;
-        case KHeight: s.MachineHeight = RuleC(v, 50, 500, 180); break;
-        case KPathSelection: s.PathSelection = RuleR(v, 0, 1, 1) != 0; break;
+        case KWidth: s.MachineWidth = IntegerClamped(v, 50, 500, 270); break;
+        case KHeight: s.MachineHeight = IntegerClamped(v, 50, 500, 180); break;
+        case KPathSelection: s.PathSelection = IntegerInRange(v, 0, 1, 1) != 0; break;
         case KZoom: {
-            int z = RuleR(v, 25, 200, 100);
+            int z = IntegerInRange(v, 25, 200, 100);
             s.ZoomFactor = z == 25 ? 0.125 : z <= 50 ? 0.25 : z <= 100 ? 0.5 : 1.0;
             break;
         }
@@ -286,40 +286,34 @@ private:
         case KKsrPath: s.KsrPath = Folder(raw); break;
         case KTrkPath: s.TrkPath = Folder(raw); break;
         case KMachine:
-            s.MachineType = RuleR(v, 0, 10, 1);
-            switch (s.MachineType) {
-            case 1: case 5: s.InterfaceType = 1; break;
-            case 7: s.InterfaceType = 5; break;
-            case 8: s.InterfaceType = 6; break;
-            case 9: s.InterfaceType = 7; break;
-            case 10: s.InterfaceType = 10; break;
-            default: break;
-            }
+            s.MachineType = static_cast<MachineKind>(IntegerInRange(v, 0, 10, 1));
+            if (const auto forced = RowOf(s.MachineType).interfaceOnRead)
+                s.InterfaceType = *forced;
             break;
         case KInterface:
-            if (int t = RuleR(v, 1, 10, 1); t != 9)
-                s.InterfaceType = t;
+            if (int t = IntegerInRange(v, 1, 10, 1); t != 9)
+                s.InterfaceType = static_cast<InterfaceKind>(t);
             break;
         case KAxisExchange:
-            if (RuleR(v, 0, 1, 0) == 1)
+            if (IntegerInRange(v, 0, 1, 0) == 1)
                 s.SwapAxes = true;
             break;
         case KInvertX:
-            if (RuleR(v, 0, 1, 0) == 1)
+            if (IntegerInRange(v, 0, 1, 0) == 1)
                 s.InvertX = true;
             break;
         case KInvertY:
-            if (RuleR(v, 0, 1, 0) == 1)
+            if (IntegerInRange(v, 0, 1, 0) == 1)
                 s.InvertY = true;
             break;
         case KWireBit: {
-            int n = RuleR(v, 0, 8, 0);
+            int n = IntegerInRange(v, 0, 8, 0);
             s.WireBitMask = n == 0 ? 0 : static_cast<std::uint8_t>(1u << (n - 1));
             break;
         }
         case KCatch: {
             s.SnapDistance = 1.0;
-            double d = RuleF(v, 0, 10, 1);
+            double d = DecimalInRange(v, 0, 10, 1);
             for (double allowed : {0.0, 0.1, 0.5, 1.0, 2.0, 5.0, 10.0})
                 if (d == allowed)
                     s.SnapDistance = d;
@@ -327,26 +321,26 @@ private:
         }
         case KGrid: {
             s.GridSpacing = 0;
-            double d = RuleF(v, 0, 10, 0);
+            double d = DecimalInRange(v, 0, 10, 0);
             for (double allowed : {0.0, 1.0, 2.0, 5.0})
                 if (d == allowed)
                     s.GridSpacing = d;
             break;
         }
-        case KAnimated: s.AnimatedCursor = RuleR(v, 0, 1, 0) != 0; break;
+        case KAnimated: s.AnimatedCursor = IntegerInRange(v, 0, 1, 0) != 0; break;
         case KNetCutter:
             s.NetCutter = v;
             if (!s.NetCutter.empty() && s.NetCutter.back() != '\\')
                 s.NetCutter += '\\';
             break;
-        case KDrawing: s.DrawingEnabled = RuleR(v, 0, 1, 1) != 0; break;
+        case KDrawing: s.DrawingEnabled = IntegerInRange(v, 0, 1, 1) != 0; break;
         case KGrouping:
-            if (RuleR(v, 0, 1, 0) == 1)
+            if (IntegerInRange(v, 0, 1, 0) == 1)
                 s.GroupProtection = true;
             break;
-        case KProgMode: s.ProgMode = RuleR(v, 1, 3, 3); break;
-        case KPointSize: s.PointSize = RuleR(v, 2, 10, 3); break;
-        case KMaxSpeed: s.MaxSpeed = TenthsOf(RuleFC(v, 1, 35, 4)); break;
+        case KProgMode: s.ProgMode = IntegerInRange(v, 1, 3, 3); break;
+        case KPointSize: s.PointSize = IntegerInRange(v, 2, 10, 3); break;
+        case KMaxSpeed: s.MaxSpeed = TenthsOf(DecimalClamped(v, 1, 35, 4)); break;
         case KLanguage: {
             // The code names the vocabulary file; anything but letters would
             // reach outside the program folder, so such a value is ignored.
@@ -355,15 +349,15 @@ private:
                 s.Language = code;
             break;
         }
-        case KFactory: s.ProductionMode = RuleR(v, 0, 1, 0) == 1; break;
+        case KFactory: s.ProductionMode = IntegerInRange(v, 0, 1, 0) == 1; break;
         case KComPort:
             // Linux users name the device itself rather than a COM number.
             s.ComDevice = raw.starts_with('/') ? std::string(raw) : std::string();
-            s.ComPort = s.ComDevice.empty() ? RuleR(v, 0, 32, 0) : 0;
+            s.ComPort = s.ComDevice.empty() ? IntegerInRange(v, 0, 32, 0) : 0;
             break;
-        case KCheckered: s.Checkered = RuleR(v, 0, 1, 0) == 1; break;
-        case KScreenMaxX: s.ScreenMaxX = RuleR(v, 0, 3000, 0); break;
-        case KScreenMaxY: s.ScreenMaxY = RuleR(v, 0, 3000, 0); break;
+        case KCheckered: s.Checkered = IntegerInRange(v, 0, 1, 0) == 1; break;
+        case KScreenMaxX: s.ScreenMaxX = IntegerInRange(v, 0, 3000, 0); break;
+        case KScreenMaxY: s.ScreenMaxY = IntegerInRange(v, 0, 3000, 0); break;
         case KPortAccess: {
             std::string mode = common::LowerAscii(raw);
             s.PortAccess = mode == "ppdev" ? PortAccessMode::Ppdev
@@ -371,7 +365,7 @@ private:
                                             : PortAccessMode::Sim;
             break;
         }
-        case KMinStepPeriod: s.MinStepPeriod = RuleF(v, 0.05, 50, 2.0); break;
+        case KMinStepPeriod: s.MinStepPeriod = DecimalInRange(v, 0.05, 50, 2.0); break;
         case KTest: case KExclusive: case KHelp: case KUndo: case KMouseStop: case KConsole:
             break;  // read by the former program, without effect here
         }
@@ -449,31 +443,29 @@ void AfterScan(TSettings& s, const SettingsReadOptions& o)
     }
     if (s.StepX < 0.01 && s.CutSpeed > 35)
         s.CutSpeed = 35;
-    switch (s.MachineType) {
-    case 1: case 5: s.InterfaceType = 1; break;
-    case 2: if (s.InterfaceType == 1) s.InterfaceType = 2; break;
-    case 6: s.InterfaceType = 8; break;
-    default: break;
-    }
+    const MachineRow& machine = RowOf(s.MachineType);
+    if (machine.interfaceAfterScan && (!machine.afterScanOnlyFrom || s.InterfaceType == *machine.afterScanOnlyFrom))
+        s.InterfaceType = *machine.interfaceAfterScan;
     // Interface base addresses. Index values without an entry keep the
     // start value; the parallel-port boards then take the first port.
     static constexpr std::uint16_t kCard[] = {0x300, 0x200, 0x240, 0x2C0, 0x340};
     static constexpr std::uint16_t kLpt[] = {0x378, 0x278, 0x3BC};
     static constexpr std::uint16_t kUart[] = {0x2F8, 0x3F8, 0x3E8, 0x2E8, 0x2E8};
-    const int idx = s.PortIndex;
-    switch (s.InterfaceType) {
-    case 2: case 4:
+    const int idx = s.BaseIndex;
+    switch (RowOf(s.InterfaceType).base) {
+    case BoardBase::IsaCard:
         if (idx >= 0 && idx <= 4)
             s.CardBase = kCard[idx];
         break;
-    case 5: case 6:
+    case BoardBase::ParallelCard:
         s.CardBase = idx >= 1 && idx <= 3 ? kLpt[idx - 1] : 0x378;
         break;
-    case 3: case 8:
+    case BoardBase::Uart:
         if (idx >= 0 && idx <= 4)
             s.UartBase = kUart[idx];
         break;
-    default: break;
+    case BoardBase::None: case BoardBase::ParallelPort: case BoardBase::FixedParallel:
+        break;
     }
     s.ProjectPath = s.Project.empty() ? std::string() : s.ProgramFolder + s.Project;
     // A program file given on the command line sets the data folder; the

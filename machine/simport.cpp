@@ -5,7 +5,7 @@
 namespace ruma::machine {
 
 namespace {
-constexpr std::uint16_t kTesselPort = 0x378;
+constexpr std::uint16_t kTesselPort = 0x378;  // the board's fixed port
 }
 
 SimPort::SimPort(const TSettings& s, StepClock* clock, std::uint16_t fischerPort)
@@ -164,11 +164,11 @@ void SimPort::Write(std::uint16_t port, std::uint8_t value)
         m_log.push_back({m_clock ? m_clock->Now() : 0, port, value});
     const std::uint16_t card = m_s.CardBase, uart = m_s.UartBase;
     switch (m_s.InterfaceType) {
-    case 1:
+    case InterfaceKind::Fischer:
         if (port == m_fischer)
             FischerData(value);
         break;
-    case 2:
+    case InterfaceKind::ModuleBus:
         if (port == card + 3) {
             m_ppiControl = value;
         } else if (port == card + 1) {
@@ -187,25 +187,25 @@ void SimPort::Write(std::uint16_t port, std::uint8_t value)
                 TakeOutput(value);
         }
         break;
-    case 3: case 8:
+    case InterfaceKind::AkRs: case InterfaceKind::SerialBoard:
         if (port >= uart && port < uart + 8)
             UartWrite(static_cast<std::uint16_t>(port - uart), value);
         break;
-    case 4:
+    case InterfaceKind::Oktobus:
         if (port == card)
             TakeOutput(value);
         break;
-    case 5:
+    case InterfaceKind::OktoLpt:
         if (port == card)
             TakeOutput(value);
         else if (port == card + 2)
             m_lptControl = value;
         break;
-    case 6:
+    case InterfaceKind::ProvisLpt:
         if (port == card)
             TakeOutput(value);
         break;
-    case 7:
+    case InterfaceKind::TesselLpt:
         if (port == kTesselPort)
             TakeOutput(value);
         break;
@@ -220,30 +220,30 @@ std::uint8_t SimPort::Read(std::uint16_t port)
         return 0xFF;
     const std::uint16_t card = m_s.CardBase, uart = m_s.UartBase;
     switch (m_s.InterfaceType) {
-    case 1:
+    case InterfaceKind::Fischer:
         if (port == m_fischer + 1)
             return FischerStatus();
         break;
-    case 2:
+    case InterfaceKind::ModuleBus:
         if (port == card && m_ppiControl == 0x99 && m_module == 1 && m_moduleRead)
             return SwitchByte();
         break;
-    case 3: case 8:
+    case InterfaceKind::AkRs: case InterfaceKind::SerialBoard:
         if (port >= uart && port < uart + 8)
             return UartRead(static_cast<std::uint16_t>(port - uart));
         break;
-    case 4:
+    case InterfaceKind::Oktobus:
         if (port == card + 1)
             return SwitchByte();
         break;
-    case 5:
+    case InterfaceKind::OktoLpt:
         if (port == card + 1) {
             // Two nibbles, chosen by the control register, inverted as the
             // port's status lines are; see the nibble read of the driver.
             const std::uint8_t in = SwitchByte();
             std::uint8_t s = m_lptControl == 0x0F ? static_cast<std::uint8_t>(((in & 0x0F) << 4) ^ 0x8F)
                                                   : static_cast<std::uint8_t>((in & 0xF0) ^ 0x8F);
-            if (m_s.EmergencyInput != 0 && port == m_s.PortAddress + 1)
+            if (m_s.EmergencyInput != 0 && port == m_s.LptBase + 1)
                 s = static_cast<std::uint8_t>((s & ~0x20) | EmergencyBit());
             return s;
         }
@@ -253,7 +253,7 @@ std::uint8_t SimPort::Read(std::uint16_t port)
     }
     // The status register of the parallel port that carries the emergency
     // input; every other port without a board floats high.
-    if (m_s.PortAddress != 0 && port == m_s.PortAddress + 1)
+    if (m_s.LptBase != 0 && port == m_s.LptBase + 1)
         return static_cast<std::uint8_t>(0x1F | EmergencyBit());
     return 0xFF;
 }

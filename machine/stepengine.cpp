@@ -23,7 +23,8 @@ StepEngine::StepEngine(const TSettings& settings, PortIO& port, StepClock& clock
       m_port(port),
       m_clock(clock),
       m_input(input),
-      m_driver(m_s, m_port),
+      m_row(RowOf(settings.MachineType)),
+      m_board(MakeBoard(m_s, m_port)),
       m_planner(m_s, m_m, *this),
       m_layout(PhaseLayoutFor(settings.MachineType, settings.InterfaceType))
 {
@@ -43,7 +44,7 @@ void StepEngine::Stop(StopCause cause, MachineError e)
 
 bool StepEngine::CheckFailure()
 {
-    if (MachineError e = m_driver.Failure()) {
+    if (MachineError e = m_board->Failure()) {
         Stop(StopCause::Failure, e);
         return true;
     }
@@ -52,63 +53,68 @@ bool StepEngine::CheckFailure()
 
 // --- readiness and start ------------------------------------------------------
 
+bool StepEngine::Start(const RunStart& start)
+{
+    if (start.speed != 0)
+        m_s.CutSpeed = start.speed;
+    m_m.TargetDelay = m_planner.SpeedToDelay(m_s.CutSpeed);
+    const std::uint16_t base = InterfaceBase(m_s);
+    if (!RunReady(base))
+        return false;
+    MachineStart(base);
+    BeginRun();
+    // Steps outside a move (the home probe, single steps) go at the cut
+    // speed; a move sets its own start period.
+    m_m.CurrentDelay = m_m.TargetDelay;
+    m_r.HomeCountX = start.homeCount.X;
+    m_r.HomeCountY = start.homeCount.Y;
+    return true;
+}
+
 bool StepEngine::RunReady(std::uint16_t base)
 {
     m_ready = false;
     m_error = {};
-    const int type = m_s.MachineType;
-    auto wrongInterface = [&](int needed) {
-        m_error = {TextWrongInterface, {std::to_string(type), std::to_string(needed), std::to_string(m_s.InterfaceType)}};
-    };
-    switch (type) {
-    case 1: case 5:
-        if (m_s.PortUnknown)
-            m_driver.FindPort(FindPortVariant::A);
-        m_ready = m_s.PortAddress != 0;
+    const int type = ToNumber(m_s.MachineType);
+    switch (m_row.readiness) {
+    case Readiness::FindParallelPort:
+        if (m_s.LptUnknown)
+            m_board->FindPort();
+        m_ready = m_s.LptBase != 0;
         if (!m_ready)
             m_error = {TextNoFischerPort, {}};
         break;
-    case 2: case 3: case 4: case 7:
-        m_driver.PrepareInterface(base);
+    case Readiness::PrepareBoard:
+        if (m_row.needsInterface && m_s.InterfaceType != *m_row.needsInterface) {
+            m_error = {TextWrongInterface,
+                       {std::to_string(type), std::to_string(ToNumber(*m_row.needsInterface)),
+                        std::to_string(ToNumber(m_s.InterfaceType))}};
+            break;
+        }
+        m_board->Prepare(base);
         m_ready = true;
         break;
-    case 6:
+    case Readiness::NoStepDrive:
         // Its serial interface has neither coil patterns nor switch rules;
         // stepping it would send nothing a machine could follow.
         m_error = {TextMachineType6, {}};
         break;
-    case 8:
-        if (m_s.InterfaceType == 6) {
-            m_driver.PrepareInterface(base);
-            m_ready = true;
-        } else {
-            wrongInterface(6);
-        }
-        break;
-    case 9:
-        if (m_s.InterfaceType == 7) {
-            m_driver.PrepareInterface(base);
-            m_ready = true;
-        } else {
-            wrongInterface(7);
-        }
-        break;
-    case 10:
+    case Readiness::Controller:
         m_ready = true;
         return true;
-    default:
+    case Readiness::Off:
         m_error = {TextMachineOff, {}};
         break;
     }
-    if (m_ready && m_s.EmergencyInput != 0 && m_s.PortAddress == 0) {
+    if (m_ready && m_s.EmergencyInput != 0 && m_s.LptBase == 0) {
         // The emergency input is read on the parallel port; without one it
         // would be read from a port that is something else entirely.
         m_ready = false;
         m_error = {TextEmergencyNoPort, {}};
     }
-    if (m_ready && m_driver.Failure()) {
+    if (m_ready && m_board->Failure()) {
         m_ready = false;
-        m_error = m_driver.Failure();
+        m_error = m_board->Failure();
     }
     m_r.DiagonalSlowdown = true;
     m_planner.PrepareRamp();
@@ -126,24 +132,9 @@ void StepEngine::MachineStart(std::uint16_t base)
     m_m.PlanX = m_m.PlanY = 0;
     m_m.MachinePosX = m_m.MachinePosY = 0;
     m_stepsMade = {0, 0};
-    switch (m_s.MachineType) {
-    case 1: case 5: m_driver.ShiftOut(0); break;
-    case 2:
-        if (m_s.InterfaceType == 2 || m_s.InterfaceType == 3)
-            m_driver.StartInterface(base);
-        break;
-    case 3: case 4: case 7: m_driver.StartInterface(base); break;
-    case 6: m_driver.UartInit(false); break;
-    case 8:
-        if (m_s.InterfaceType == 6)
-            m_driver.StartInterface(base);
-        break;
-    case 9:
-        if (m_s.InterfaceType == 7)
-            m_driver.StartInterface(base);
-        break;
-    default: break;
-    }
+    const auto& only = m_row.startOnlyWith;
+    if (m_row.startsBoard && (only.empty() || std::find(only.begin(), only.end(), m_s.InterfaceType) != only.end()))
+        m_board->Start(base);
     CheckFailure();
 }
 
@@ -189,17 +180,9 @@ bool StepEngine::PollStop()
     std::uint64_t period = m_m.CurrentDelay;
     if (!TakeInput(period))
         return true;
-    if (EmergencyActive())
+    if (m_board->EmergencyActive())
         Stop(StopCause::Emergency);
     return m_m.StopRequested;
-}
-
-bool StepEngine::EmergencyActive()
-{
-    if (m_s.EmergencyInput == 0)
-        return false;
-    const bool bit = (m_port.Read(static_cast<std::uint16_t>(m_s.PortAddress + 1)) & 0x20) != 0;
-    return m_s.EmergencyInput == 1 ? !bit : bit;
 }
 
 void StepEngine::Reschedule()
@@ -213,7 +196,7 @@ void StepEngine::OutputsOff()
     // Recorded each time, so that a process that dies in the next run
     // replays exactly these writes (see outputguard.h).
     m_port.BeginOffSequence();
-    m_driver.WriteOutputs(0);
+    m_board->WriteOutputs(0);
     m_port.EndOffSequence();
     m_port.Disarm();
 }
@@ -276,7 +259,7 @@ void StepEngine::MachineStep(int sx, int sy)
         std::swap(sx, sy);
 
     if (m_s.EndSwitchesInMotion) {
-        const std::uint8_t in = m_driver.ReadInputs();
+        const std::uint8_t in = m_board->ReadInputs();
         if (CheckFailure())
             return;
         LimitRule(sx, m_r.LimitBlockX, m_r.LimitDebounceX, m_r.LimitMaskX, in);
@@ -288,7 +271,7 @@ void StepEngine::MachineStep(int sx, int sy)
     if (sy != 0)
         Advance(1, sy);
 
-    if (EmergencyActive()) {
+    if (m_board->EmergencyActive()) {
         Stop(StopCause::Emergency);
         return;
     }
@@ -296,10 +279,10 @@ void StepEngine::MachineStep(int sx, int sy)
     if (!Wait(period))
         return;
 
-    if (m_s.MachineType == 2)
+    if (m_row.wireInHighNibble)
         m_r.OutputByte = static_cast<std::uint8_t>((m_r.OutputByte & 0x0F) | m_s.WireBitMask);
     m_r.OutputByte |= m_s.WireBitMask;
-    m_driver.WriteOutputs(m_r.OutputByte);
+    m_board->WriteOutputs(m_r.OutputByte);
     const Nanos written = m_clock.Now();
     if (CheckFailure())
         return;
@@ -326,7 +309,7 @@ void StepEngine::MachineStep(int sx, int sy)
     const Nanos step = StepNanos(period);
     const Nanos ideal = m_ideal + step;
     if (m_timing)
-        m_timing->StepWritten(ideal, written);
+        m_timing->StepWritten(ideal, m_due, written);
     // A late step is caught up at no more than 4/3 of the speed (see Wait),
     // so a job ends on time after the stalls a busy system has. After a
     // stall of more than a quarter of a second (and ten periods) the
@@ -418,6 +401,7 @@ bool StepEngine::Wait(std::uint64_t& periodTicks)
         Nanos deadline = m_ideal + step * (j + 1) / repeat;
         if (j == repeat - 1)
             deadline = std::max(deadline, m_lastWrite + step * 3 / 4);
+        m_due = deadline;
         std::string why;
         if (!m_clock.WaitUntil(deadline, &why)) {
             Stop(StopCause::Failure, {TextWaitFailed, {why}});
@@ -499,34 +483,24 @@ void StepEngine::ExecuteOnMachine(script::TDrawCommand& c, const DrawingTurtle& 
 
 void StepEngine::HomeLimitCheck(int& sx, int& sy)
 {
-    const std::uint8_t in = m_driver.ReadInputs();
-    auto bit = [in](int n) { return (in >> n) & 1; };
-    switch (m_s.MachineType) {
-    case 1:
-        if ((sx > 0 && bit(0)) || (sx < 0 && bit(2)))
-            sx = 0;
-        if ((sy > 0 && bit(1)) || (sy < 0 && bit(3)))
-            sy = 0;
+    const std::uint8_t in = m_board->ReadInputs();
+    switch (m_row.home) {
+    case HomeSense::Switches: {
+        // A switch clears the direction it acts on when it reads active.
+        auto check = [in](int& s, const std::array<HomeSwitch, 2>& switches) {
+            for (const HomeSwitch& sw : switches) {
+                const bool set = ((in >> sw.bit) & 1) != 0;
+                if (sw.direction != 0 && (sw.direction > 0 ? s > 0 : s < 0) && set != sw.activeLow) {
+                    s = 0;
+                    return;
+                }
+            }
+        };
+        check(sx, m_row.homeX);
+        check(sy, m_row.homeY);
         break;
-    case 2:
-        if (sx > 0 && bit(7))
-            sx = 0;
-        if (sy > 0 && bit(6))
-            sy = 0;
-        break;
-    case 3: case 7:
-        if (sx < 0 && bit(0))
-            sx = 0;
-        if (sy < 0 && bit(1))
-            sy = 0;
-        break;
-    case 4:
-        if (sx > 0 && !bit(4))
-            sx = 0;
-        if (sy < 0 && !bit(5))
-            sy = 0;
-        break;
-    case 8: case 9:
+    }
+    case HomeSense::Count:
         if (m_r.HomeCountX <= 0)
             sx = 0;
         else
@@ -536,7 +510,7 @@ void StepEngine::HomeLimitCheck(int& sx, int& sy)
         else
             --m_r.HomeCountY;
         break;
-    default:
+    case HomeSense::None:
         break;
     }
     CheckFailure();

@@ -8,12 +8,11 @@
 // Other threads talk to it only through RequestStop, RequestSpeed and the
 // read-only atomics (CurrentSpeed, CursorImage).
 #pragma once
-#include "machine/interfacedriver.h"
+#include "machine/board.h"
 #include "machine/motionplanner.h"
 #include "machine/operatorinput.h"
 #include "machine/outputguard.h"
 #include "machine/phaselayout.h"
-#include "machine/portio.h"
 #include "machine/settings.h"
 #include "machine/stepclock.h"
 #include "script/drawcommand.h"
@@ -21,9 +20,14 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace ruma::machine {
+
+namespace test {
+struct EngineRig;
+}
 
 struct RunState {
     bool DiagonalSlowdown = false;  // steps on both axes take 1.41 times the period
@@ -36,7 +40,7 @@ struct RunState {
     std::int32_t LimitDebounceY = 0;
     std::uint8_t LimitMaskX = 0;
     std::uint8_t LimitMaskY = 0;
-    std::int64_t HomeCountX = 0;    // steps still allowed towards home (types 8, 9)
+    std::int64_t HomeCountX = 0;    // steps still allowed towards home (HomeSense::Count)
     std::int64_t HomeCountY = 0;
     std::uint8_t CursorTick = 0;
     std::uint8_t CursorIndex = 0;
@@ -63,11 +67,22 @@ struct DrawingTurtle {
     script::PointF LastStep;
 };
 
-// Told the ideal and the real time of every step written (benchmarks).
+// How a run starts.
+struct RunStart {
+    // The cut speed of the run (tenths of mm/s); 0: the settings' CutSpeed.
+    std::uint16_t speed = 0;
+    // Machines that find home by counting: the steps the last cut ended
+    // away from home.
+    StepPoint homeCount;
+};
+
+// Told the times of every step written (benchmarks): ideal on the step
+// schedule, due when the engine waited for (later than ideal while a late
+// step is caught up gently), and actual.
 class StepTimingObserver {
 public:
     virtual ~StepTimingObserver() = default;
-    virtual void StepWritten(Nanos ideal, Nanos actual) = 0;
+    virtual void StepWritten(Nanos ideal, Nanos due, Nanos actual) = 0;
 };
 
 class StepEngine final : public StepSink {
@@ -77,8 +92,17 @@ public:
     StepEngine(const TSettings& settings, PortIO& port, StepClock& clock, OperatorInput& input);
 
     // --- the operations of the cut run -------------------------------------
-    bool RunReady(std::uint16_t base);
-    void MachineStart(std::uint16_t base);
+    // The start of every run (cut, home run, tests): the speed's step
+    // period, RunReady, MachineStart and the start of the step schedule.
+    // False, with the reason in Error, when the machine cannot run; then
+    // nothing has been written.
+    bool Start(const RunStart& start = {});
+    // The engine's turtle at the start of a cut: scale 1, heading 0.
+    void ResetTurtle()
+    {
+        m_m.EngineScaleX = m_m.EngineScaleY = 1.0;
+        m_m.EngineHeading = 0;
+    }
     void MachineStep(int sx, int sy);
     void OutputsOff();
     void ExecuteOnMachine(script::TDrawCommand& c, const DrawingTurtle& drawing);
@@ -86,9 +110,6 @@ public:
     bool HomeProbe();
     bool AtHomeBySwitches();
 
-    // Clears the stop state and the limit bookkeeping for a new run, and
-    // starts the step schedule now.
-    void BeginRun();
     // Between commands that make no steps: takes a stop asked for by
     // another thread, and looks at the keys and the emergency input once a
     // step period; true when the run is to stop.
@@ -113,11 +134,13 @@ public:
     void SetPauseHandler(std::function<void(const std::string&)> h);
     void SetTimingObserver(StepTimingObserver* o) { m_timing = o; }
 
-    TSettings& Settings() { return m_s; }
-    MotionState& Motion() { return m_m; }
-    RunState& Run() { return m_r; }
-    MotionPlanner& Planner() { return m_planner; }
-    InterfaceDriver& Driver() { return m_driver; }
+    // The run's own settings (CutSpeed as the speed keys left it).
+    const TSettings& Settings() const { return m_s; }
+    const MotionState& Motion() const { return m_m; }
+    const RunState& Run() const { return m_r; }
+    const MotionPlanner& Planner() const { return m_planner; }
+    // A home run puts the cut speed back to what it was before it.
+    void RestoreCutSpeed(std::uint16_t v) { m_s.CutSpeed = v; }
     bool Ready() const { return m_ready; }
     StopCause Cause() const { return m_cause; }
     // The failure that ended the run, or why RunReady refused.
@@ -129,6 +152,14 @@ public:
     void Step(int sx, int sy) override { MachineStep(sx, sy); }
 
 private:
+    // Tests set the limit and home counters of a started run.
+    friend struct test::EngineRig;
+
+    bool RunReady(std::uint16_t base);
+    void MachineStart(std::uint16_t base);
+    // Clears the stop state and the limit bookkeeping for a new run, and
+    // starts the step schedule now.
+    void BeginRun();
     void Stop(StopCause cause, MachineError e = {});
     void Advance(int motor, int d);
     void LimitRule(int& s, std::int32_t& block, std::int32_t& debounce, std::uint8_t mask, std::uint8_t in);
@@ -138,19 +169,19 @@ private:
     void ApplySpeed(std::uint16_t v);
     Nanos StepNanos(std::uint64_t periodTicks) const;
     bool CheckFailure();
-    bool EmergencyActive();
 
     TSettings m_s;
     // Every byte reaches the port through the guard (declared before the
-    // driver, which writes through it).
+    // board, which writes through it).
     OutputGuard m_port;
     StepClock& m_clock;
     OperatorInput& m_input;
     MotionState m_m;
     RunState m_r;
-    InterfaceDriver m_driver;
+    const MachineRow& m_row;
+    std::unique_ptr<Board> m_board;
     MotionPlanner m_planner;
-    PhaseLayout m_layout;
+    const PhaseLayout& m_layout;
 
     bool m_ready = false;
     StopCause m_cause = StopCause::None;
@@ -161,6 +192,7 @@ private:
     // really written.
     Nanos m_ideal = 0;
     Nanos m_lastWrite = 0;
+    Nanos m_due = 0;       // the deadline of the last wait
     Nanos m_lastLook = 0;  // when the operator input was last looked at
     unsigned m_pollsSinceLook = 0;
 

@@ -9,7 +9,7 @@
 
 namespace ruma::mainwindow {
 
-bool UsesStartWizard(const machine::TSettings& s) { return s.MachineType == 10 && s.ProductionMode; }
+bool UsesStartWizard(const machine::TSettings& s) { return s.MachineType == machine::MachineKind::Controller && s.ProductionMode; }
 
 bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStartSetup& setup, CutStartMemory& memory)
 {

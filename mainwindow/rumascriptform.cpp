@@ -351,7 +351,7 @@ void TRumaScriptForm::BuildLayout()
     connect(ZeichnenBtn, &QPushButton::clicked, this, &TRumaScriptForm::DrawingMode);
     connect(Direktbtn, &QPushButton::clicked, this, &TRumaScriptForm::DirectDrawing);
     connect(Panel4, &QPushButton::clicked, this, [this] {
-        if (m_controller && Settings().MachineType == 10 && Settings().ProductionMode)
+        if (m_controller && Settings().MachineType == machine::MachineKind::Controller && Settings().ProductionMode)
             m_controller->ToggleTester();
     });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] {
@@ -437,7 +437,7 @@ void TRumaScriptForm::BuildMenus()
     StartItem = add(MachineMenu, [this] { StartCut(); });
     HomeItem = add(MachineMenu, [this] { GoHome(); });
     N16 = add(MachineMenu, [this] {
-        if (Settings().MachineType == 10 && Settings().ProductionMode && m_controller)
+        if (Settings().MachineType == machine::MachineKind::Controller && Settings().ProductionMode && m_controller)
             showMessage(Text(m_controller->ControllerPresent() ? 14 : 15), common::MsgInformation, common::BtnOk);
     });
 
@@ -638,7 +638,7 @@ bool TRumaScriptForm::StartUp()
     }
     if (!s.ScriptPart() && m_drawing)
         m_drawing->EnterDrawingMode(Request({}, false));
-    if (s.MachineType == 10 && s.ProductionMode && m_firstShow && m_controller) {
+    if (s.MachineType == machine::MachineKind::Controller && s.ProductionMode && m_firstShow && m_controller) {
         m_firstShow = false;
         m_controller->ToggleTester();
     }
@@ -1264,7 +1264,7 @@ void TRumaScriptForm::UpdateButtons()
     SaveItem->setEnabled(any);
     Speichern1->setEnabled(any);
     AppendItem->setEnabled(any);
-    const bool machine = Settings().ProductionMode && Settings().MachineType != 0 && lines > 2;
+    const bool machine = Settings().ProductionMode && Settings().MachineType != machine::MachineKind::Off && lines > 2;
     HomeBtn->setEnabled(machine);
     CutterBtn->setEnabled(machine);
     const bool send = lines > 1 && !Settings().NetCutter.empty();
@@ -1275,7 +1275,7 @@ void TRumaScriptForm::UpdateButtons()
 void TRumaScriptForm::UpdateMachineButtons()
 {
     MachineMenu->setEnabled(true);
-    const bool machine = Settings().MachineType != 0 && Settings().ProductionMode;
+    const bool machine = Settings().MachineType != machine::MachineKind::Off && Settings().ProductionMode;
     HomeBtn->setEnabled(false);
     CutterBtn->setEnabled(false);
     StartItem->setEnabled(machine);
@@ -1285,7 +1285,7 @@ void TRumaScriptForm::UpdateMachineButtons()
 
 void TRumaScriptForm::StartCut()
 {
-    const bool controller = m_controller && Settings().MachineType == 10;
+    const bool controller = m_controller && Settings().MachineType == machine::MachineKind::Controller;
     if (controller && m_controller->MachineBusy()) {
         showMessage(QString::fromUtf8("Maschine arbeitet"), common::MsgWarning, common::BtnOk);
         return;
@@ -1317,7 +1317,7 @@ void TRumaScriptForm::StartCut()
 
 void TRumaScriptForm::GoHome()
 {
-    if (Settings().MachineType == 10 && Settings().ProductionMode && m_controller) {
+    if (Settings().MachineType == machine::MachineKind::Controller && Settings().ProductionMode && m_controller) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool ok = m_controller->ControllerPresent() && m_controller->Home();
         QApplication::restoreOverrideCursor();

@@ -605,7 +605,7 @@ private:
         auto flag = [&](const char* name, bool v) { m_out << name << '=' << (v ? 1 : 0) << '\n'; };
         path("DataPath", s.DataPath);
         path("Project", s.Project);
-        num("PortIndex", s.PortIndex);
+        num("PortIndex", s.BaseIndex);
         num("StepX", s.StepX);
         num("StepY", s.StepY);
         num("CutSpeed", s.CutSpeed);
@@ -620,8 +620,8 @@ private:
         text("Material", s.Material);
         path("KsrPath", s.KsrPath);
         path("TrkPath", s.TrkPath);
-        num("MachineType", s.MachineType);
-        num("InterfaceType", s.InterfaceType);
+        num("MachineType", machine::ToNumber(s.MachineType));
+        num("InterfaceType", machine::ToNumber(s.InterfaceType));
         flag("SwapAxes", s.SwapAxes);
         flag("InvertX", s.InvertX);
         flag("InvertY", s.InvertY);
@@ -645,8 +645,8 @@ private:
         num("MinStepPeriod", s.MinStepPeriod);
         path("ProgramFolder", s.ProgramFolder);
         path("SettingsPath", s.SettingsPath);
-        num("PortAddress", s.PortAddress);
-        flag("PortUnknown", s.PortUnknown);
+        num("PortAddress", s.LptBase);
+        flag("PortUnknown", s.LptUnknown);
         flag("EndSwitchesInMotion", s.EndSwitchesInMotion);
         flag("HomeSwitches", s.HomeSwitches);
         num("MaterialIndex", s.MaterialIndex);
@@ -1001,6 +1001,9 @@ private:
             worker.StartCut(std::move(prog));
             worker.Join();
             r = worker.LastCut();
+            if (!worker.MemoryLockFailure().empty())
+                m_err << "rumacad-cli: " << OneLine(MachineErrorText({TextMemoryNotLocked, {worker.MemoryLockFailure()}}))
+                      << "\n";
         }
 
         SetAfterForcedOff(nullptr);

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace ruma::machine {
 namespace {
@@ -138,6 +139,35 @@ TEST(MonotonicClock, NeverReturnsBeforeTheDeadline)
     }
     std::string why;
     EXPECT_TRUE(clock.WaitUntil(clock.Now() - 1'000'000, &why)) << "a past deadline returns at once";
+}
+
+TEST(MonotonicClock, SpinsBrieflyWhateverTheSystemDoes)
+{
+    MonotonicClock clock;
+    for (int i = 0; i < 200; ++i) {
+        std::string why;
+        ASSERT_TRUE(clock.WaitUntil(clock.Now() + 100'000, &why)) << why;
+        EXPECT_LE(clock.SpinMargin(), MonotonicClock::kMaxSpin) << "wait " << i;
+    }
+}
+
+TEST(SteppingThread, AMemoryLockThatFailsIsReportedOncePerProcess)
+{
+    SteppingThread got[2];
+    for (SteppingThread& g : got) {
+        std::thread t([&g] {
+            g = PrepareSteppingThread(true);
+            EndSteppingThread(g);
+        });
+        t.join();
+    }
+    if (!got[0].realtime)
+        GTEST_SKIP() << "no real-time rights here";
+    if (got[0].memoryLocked)
+        GTEST_SKIP() << "the memory was locked: nothing to report";
+    EXPECT_FALSE(got[0].lockFailure.empty());
+    EXPECT_FALSE(got[1].memoryLocked);
+    EXPECT_TRUE(got[1].lockFailure.empty()) << "said once is enough";
 }
 
 }  // namespace

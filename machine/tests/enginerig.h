@@ -24,19 +24,19 @@ public:
 inline TSettings ShiftRegisterMachine()
 {
     TSettings s;
-    s.MachineType = 1;
-    s.InterfaceType = 1;
-    s.PortIndex = 1;
-    s.PortAddress = 0x378;
-    s.PortUnknown = false;
+    s.MachineType = MachineKind::Fischer;
+    s.InterfaceType = InterfaceKind::Fischer;
+    s.BaseIndex = 1;
+    s.LptBase = 0x378;
+    s.LptUnknown = false;
     return s;
 }
 
 inline TSettings MachineOfType(int machineType, int interfaceType)
 {
     TSettings s = ShiftRegisterMachine();
-    s.MachineType = machineType;
-    s.InterfaceType = interfaceType;
+    s.MachineType = static_cast<MachineKind>(machineType);
+    s.InterfaceType = static_cast<InterfaceKind>(interfaceType);
     if (interfaceType == 5 || interfaceType == 6)
         s.CardBase = 0x378;
     return s;
@@ -48,20 +48,10 @@ struct EngineRig {
     {
         port.KeepLog(true);
     }
-    // The cut run's preparation: speed, readiness, start.
-    bool Start()
-    {
-        engine.Motion().TargetDelay = engine.Planner().SpeedToDelay(engine.Settings().CutSpeed);
-        const std::uint16_t base = InterfaceBase(engine.Settings());
-        if (!engine.RunReady(base))
-            return false;
-        engine.MachineStart(base);
-        engine.BeginRun();
-        // A move starts its steps at the start period; here single steps
-        // run at the cut speed.
-        engine.Motion().CurrentDelay = engine.Motion().TargetDelay;
-        return true;
-    }
+    // The start of every run.
+    bool Start(const RunStart& start = {}) { return engine.Start(start); }
+    // The limit and home counters of the started run.
+    RunState& Run() { return engine.m_r; }
 
     TSettings s;
     SimClock clock;

@@ -50,7 +50,7 @@ TEST_F(SettingsFileTest, ReadsEachRuleAsTheKeyTableSays)
     auto width = [](const TSettings& s) { return s.MachineWidth; };
     auto cut = [](const TSettings& s) { return s.CutSpeed; };
     auto maxSpeed = [](const TSettings& s) { return s.MaxSpeed; };
-    auto iface = [](const TSettings& s) { return s.InterfaceType; };
+    auto iface = [](const TSettings& s) { return ToNumber(s.InterfaceType); };
     const ValueCase cases[] = {
         {"[Maschine - Daten]\r\nBreite=300   * Breite des Arbeitsbereichs\r\n", width, 300},
         {"* Breite=300\r\n[Breite=300]\r\n", width, 270},
@@ -80,9 +80,9 @@ TEST_F(SettingsFileTest, ReadsEachRuleAsTheKeyTableSays)
         {"Geraet=7\r\nInterface=3\r\n", iface, 3},
         {"Geraet=6\r\nInterface=3\r\n", iface, 8},   // forced again after the scan
         {"Geraet=2\r\n", iface, 2},
-        {"InterfacePort=4\r\n", [](const TSettings& s) { return s.PortUnknown; }, 1},
-        {"InterfacePort=2\r\n", [](const TSettings& s) { return s.PortAddress; }, 0x278},
-        {"InterfacePort=2\r\n", [](const TSettings& s) { return s.PortUnknown; }, 0},
+        {"InterfacePort=4\r\n", [](const TSettings& s) { return s.LptUnknown; }, 1},
+        {"InterfacePort=2\r\n", [](const TSettings& s) { return s.LptBase; }, 0x278},
+        {"InterfacePort=2\r\n", [](const TSettings& s) { return s.LptUnknown; }, 0},
         {"Drahtbit=3\r\n", [](const TSettings& s) { return s.WireBitMask; }, 4},
         {"Drahtbit=9\r\n", [](const TSettings& s) { return s.WireBitMask; }, 0},
         {"Fang=0,3\r\n", [](const TSettings& s) { return s.SnapDistance; }, 1.0},
@@ -302,7 +302,7 @@ TEST_F(SettingsFileTest, BundledSettingsDescribeASimulatedMachine)
     EXPECT_EQ(s.Language, "de");
     EXPECT_EQ(s.PortAccess, PortAccessMode::Sim);
     EXPECT_TRUE(s.ProductionMode);
-    EXPECT_EQ(s.MachineType, 1);
+    EXPECT_EQ(s.MachineType, MachineKind::Fischer);
     EXPECT_EQ(s.CutSpeed, 150);
     EXPECT_EQ(s.MaxSpeed, 300);
 }

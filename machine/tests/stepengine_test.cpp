@@ -142,7 +142,7 @@ public:
 };
 
 struct Written : StepTimingObserver {
-    void StepWritten(Nanos, Nanos actual) override { times.push_back(actual); }
+    void StepWritten(Nanos, Nanos, Nanos actual) override { times.push_back(actual); }
     std::vector<Nanos> times;
 };
 
@@ -157,11 +157,7 @@ TEST(StepRoutine, LateStepsAreCaughtUpGentlyAndLongStallsRestartTheSchedule)
     StepEngine engine(s, port, clock, input);
     Written written;
     engine.SetTimingObserver(&written);
-    engine.Motion().TargetDelay = engine.Planner().SpeedToDelay(s.CutSpeed);
-    ASSERT_TRUE(engine.RunReady(0x300));
-    engine.MachineStart(0x300);
-    engine.BeginRun();
-    engine.Motion().CurrentDelay = engine.Motion().TargetDelay;
+    ASSERT_TRUE(engine.Start());
     for (int i = 0; i < 7; ++i)
         engine.MachineStep(1, 0);
     const std::vector<Nanos> expected = {
@@ -222,14 +218,13 @@ TEST(SpeedKeys, TheNewPeriodCountsFromTheStepBeforeAndKeepsTheRamp)
     s.StartSpeedPercent = 50;
     EngineRig rig(s);
     ASSERT_TRUE(rig.Start());
-    MotionState& m = rig.engine.Motion();
+    const MotionState& m = rig.engine.Motion();
     const std::uint32_t base = m.RampBaseDelay, increment = m.RampIncrement;
-    m.CurrentDelay = m.TargetDelay;
     rig.engine.MachineStep(1, 0);
     const Nanos first = rig.clock.Now();
     rig.input.at[2] = OperatorEvent::SpeedUp;
     rig.engine.MachineStep(1, 0);
-    const std::uint32_t period = rig.engine.Planner().SpeedToDelay(75);
+    const std::uint32_t period = rig.engine.Planner().DelayFor(75);
     EXPECT_EQ(m.TargetDelay, period);
     EXPECT_EQ(m.StartDelay, period);
     EXPECT_EQ(m.CurrentDelay, period);
@@ -300,7 +295,7 @@ TEST(LimitSwitches, BlockTheAxisUntilThePathComesBackToTheSwitch)
     EngineRig rig(s);
     rig.port.SetSwitches([](const SimPort& p) { return std::uint8_t(p.MotorPosition(0) >= 20 ? 4 : 0); });
     ASSERT_TRUE(rig.Start());
-    rig.engine.Run().LimitDebounceX = 0;
+    rig.Run().LimitDebounceX = 0;
     auto steps = [&](int n, int sx) {
         for (int i = 0; i < n; ++i)
             rig.engine.MachineStep(sx, 0);
@@ -309,10 +304,10 @@ TEST(LimitSwitches, BlockTheAxisUntilThePathComesBackToTheSwitch)
     EXPECT_EQ(rig.port.MotorPosition(0), 20);
     steps(31, -1);  // the hit and 30 more to the right
     EXPECT_EQ(rig.port.MotorPosition(0), 20);
-    EXPECT_EQ(rig.engine.Run().LimitBlockX, -31);
+    EXPECT_EQ(rig.Run().LimitBlockX, -31);
     steps(31, 1);  // back to the switch point
     EXPECT_EQ(rig.port.MotorPosition(0), 20);
-    EXPECT_EQ(rig.engine.Run().LimitDebounceX, 25);
+    EXPECT_EQ(rig.Run().LimitDebounceX, 25);
     steps(5, 1);
     EXPECT_EQ(rig.port.MotorPosition(0), 15);
     EXPECT_EQ(rig.engine.Motion().MachinePosX, 15) << "blocked steps are not counted as made";
@@ -366,9 +361,9 @@ TEST(HomeProbe, EndsByTheSwitchesOrCountsOfEachMachineType)
         EngineRig rig(MachineOfType(c.machineType, c.interfaceType));
         if (c.switches)
             rig.port.SetSwitches(c.switches);
-        ASSERT_TRUE(rig.Start()) << c.why;
-        rig.engine.Run().HomeCountX = c.count.X;
-        rig.engine.Run().HomeCountY = c.count.Y;
+        RunStart start;
+        start.homeCount = c.count;
+        ASSERT_TRUE(rig.Start(start)) << c.why;
         bool reached = false;
         for (int i = 0; i < c.probes && !reached; ++i)
             reached = rig.engine.HomeProbe();
@@ -409,18 +404,20 @@ TEST(RunReady, RefusesWithAMessageAndWritesNothing)
         std::uint16_t fischer;
     };
     TSettings type0 = ShiftRegisterMachine();
-    type0.MachineType = 0;
+    type0.MachineType = MachineKind::Off;
+    TSettings unknown = MachineOfType(11, 1);  // a number without a row behaves like 0
     TSettings type6 = MachineOfType(6, 8);
     TSettings type8 = MachineOfType(8, 7);
     TSettings type9 = MachineOfType(9, 6);
     TSettings lost = ShiftRegisterMachine();
-    lost.PortAddress = 0;
-    lost.PortUnknown = true;
+    lost.LptBase = 0;
+    lost.LptUnknown = true;
     TSettings emergency = MachineOfType(4, 4);
-    emergency.PortAddress = 0;
+    emergency.LptBase = 0;
     emergency.EmergencyInput = 1;
     const Case cases[] = {
         {type0, TextMachineOff, {}, 0x378},
+        {unknown, TextMachineOff, {}, 0x378},
         {type6, TextMachineType6, {}, 0x378},
         {type8, TextWrongInterface, {"8", "6", "7"}, 0x378},
         {type9, TextWrongInterface, {"9", "7", "6"}, 0x378},
@@ -441,13 +438,13 @@ TEST(RunReady, RefusesWithAMessageAndWritesNothing)
 TEST(RunReady, FindsTheShiftRegisterBoardAndSwitchesTheOutputsOff)
 {
     TSettings s = ShiftRegisterMachine();
-    s.PortAddress = 0;
-    s.PortUnknown = true;
+    s.LptBase = 0;
+    s.LptUnknown = true;
     EngineRig rig(s, 0x3BC);
     ASSERT_TRUE(rig.Start());
-    EXPECT_EQ(rig.engine.Settings().PortAddress, 0x3BC);
+    EXPECT_EQ(rig.engine.Settings().LptBase, 0x3BC);
     EXPECT_EQ(rig.port.Output(), 0);
-    EXPECT_TRUE(rig.engine.Run().DiagonalSlowdown);
+    EXPECT_TRUE(rig.Run().DiagonalSlowdown);
 }
 
 // --- failures --------------------------------------------------------------------
@@ -469,9 +466,7 @@ TEST(Failures, AFailedWaitEndsTheRunWithoutWriting)
     SimPort port(s, &clock);
     test::ScriptedInput input;
     StepEngine engine(s, port, clock, input);
-    ASSERT_TRUE(engine.RunReady(0x300));
-    engine.MachineStart(0x300);
-    engine.BeginRun();
+    ASSERT_TRUE(engine.Start());
     const std::uint64_t writes = port.Writes();
     engine.MachineStep(1, 0);
     EXPECT_EQ(port.Writes(), writes);

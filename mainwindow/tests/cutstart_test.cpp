@@ -35,7 +35,7 @@ private slots:
     void productionWorkstationGoesThroughTheWizard()
     {
         machine::TSettings& s = machine::Settings();
-        s.MachineType = 10;
+        s.MachineType = machine::MachineKind::Controller;
         s.ProductionMode = true;
         s.CutSpeed = 150;
         s.MaxSpeed = 350;
@@ -72,14 +72,14 @@ private slots:
         memory.materialRow = 1;
         QVERIFY(AskCutStart(program, setup, memory));
         QCOMPARE(seen.materialRow, 1);  // the row of the last cut
-        s.MachineType = 1;
+        s.MachineType = machine::MachineKind::Fischer;
         s.ProductionMode = false;
     }
 
     void otherMachinesGetTheCompactDialog()
     {
         machine::TSettings& s = machine::Settings();
-        s.MachineType = 1;
+        s.MachineType = machine::MachineKind::Fischer;
         s.CutSpeed = 100;
         RecordingMachine m;
         CutStartMemory memory;

@@ -332,7 +332,7 @@ private slots:
         other.showMessage = form->showMessage;
         other.askLogin = form->askLogin;
         QVERIFY(other.StartUp());
-        machine::Settings().MachineType = 10;
+        machine::Settings().MachineType = machine::MachineKind::Controller;
         machine::Settings().ProductionMode = true;
         other.ProgEdit->setPlainText(QStringLiteral("vw 10\nli 90\nvw 5"));
         std::vector<std::vector<std::string>> starts;
@@ -362,7 +362,7 @@ private slots:
         fake.present = false;
         other.GoHome();
         QCOMPARE(messages.last(), common::Text(15));
-        machine::Settings().MachineType = 1;
+        machine::Settings().MachineType = machine::MachineKind::Fischer;
     }
 
     void buttonsFollowTheEditor()

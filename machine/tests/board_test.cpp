@@ -1,8 +1,13 @@
 #include "machine/directport.h"
-#include "machine/interfacedriver.h"
+#include "machine/fischerboard.h"
+#include "machine/lptoutputboard.h"
+#include "machine/modulebusboard.h"
+#include "machine/oktobusboard.h"
+#include "machine/oktolptboard.h"
 #include "machine/ppdevport.h"
 #include "machine/settingsfile.h"
 #include "machine/simport.h"
+#include "machine/uartboard.h"
 
 #include <gtest/gtest.h>
 
@@ -26,28 +31,33 @@ Writes WritesOf(const SimPort& port)
 TSettings InterfaceSettings(int interfaceType)
 {
     TSettings s;
-    s.InterfaceType = interfaceType;
-    s.PortAddress = 0x378;
-    s.PortUnknown = false;
+    s.InterfaceType = static_cast<InterfaceKind>(interfaceType);
+    s.LptBase = 0x378;
+    s.LptUnknown = false;
     return s;
 }
 
-struct Board {
-    explicit Board(TSettings settings, std::uint16_t fischer = 0x378)
-        : s(std::move(settings)), port(s, &clock, fischer), driver(s, port)
+// A board of the settings' interface on the simulated port.
+template <class B = ruma::machine::Board>
+struct Rig {
+    explicit Rig(TSettings settings, std::uint16_t fischer = 0x378)
+        : s(std::move(settings)), port(s, &clock, fischer), board(MakeBoard(s, port))
     {
         port.KeepLog(true);
+        driver = dynamic_cast<B*>(board.get());
+        EXPECT_NE(driver, nullptr) << "the settings' interface makes this board";
     }
     TSettings s;
     SimClock clock;
     SimPort port;
-    InterfaceDriver driver;
+    std::unique_ptr<ruma::machine::Board> board;
+    B* driver = nullptr;
 };
 
 TEST(ShiftRegisterBoard, ShiftOutWritesEachBitWithItsClockThenLatches)
 {
-    Board b(InterfaceSettings(1));
-    b.driver.ShiftOut(0xA5);
+    Rig<FischerBoard> b(InterfaceSettings(1));
+    b.driver->ShiftOut(0xA5);
     const Writes expected = {{0x378, 0x34}, {0x378, 0x3C}, {0x378, 0x30}, {0x378, 0x38}, {0x378, 0x34},
                              {0x378, 0x3C}, {0x378, 0x30}, {0x378, 0x38}, {0x378, 0x30}, {0x378, 0x38},
                              {0x378, 0x34}, {0x378, 0x3C}, {0x378, 0x30}, {0x378, 0x38}, {0x378, 0x34},
@@ -58,11 +68,11 @@ TEST(ShiftRegisterBoard, ShiftOutWritesEachBitWithItsClockThenLatches)
 
 TEST(ShiftRegisterBoard, ShiftInReadsTheSwitchesHighestBitFirst)
 {
-    Board b(InterfaceSettings(1));
+    Rig<FischerBoard> b(InterfaceSettings(1));
     b.port.SetSwitches([](const SimPort&) { return std::uint8_t{0x8B}; });
-    b.driver.ShiftOut(0x04);  // output bit 2 set: the board's bit 4 reads 0
+    b.driver->ShiftOut(0x04);  // output bit 2 set: the board's bit 4 reads 0
     b.port.ClearLog();
-    EXPECT_EQ(b.driver.ShiftIn(), 0x8B);
+    EXPECT_EQ(b.driver->ShiftIn(), 0x8B);
     const Writes w = WritesOf(b.port);
     ASSERT_EQ(w.size(), 18u);
     EXPECT_EQ(w[0], (std::pair<std::uint16_t, std::uint8_t>{0x378, 0x32}));
@@ -77,28 +87,30 @@ TEST(ShiftRegisterBoard, PortSearchFindsTheBoardWhereItIs)
 {
     for (FindPortVariant v : {FindPortVariant::A, FindPortVariant::B}) {
         TSettings s = InterfaceSettings(1);
-        s.PortAddress = 0;
-        s.PortUnknown = true;
-        Board b(s, 0x278);
-        EXPECT_EQ(b.driver.FindPort(v), 0x278);
-        EXPECT_EQ(b.s.PortAddress, 0x278);
-        EXPECT_TRUE(b.driver.Probe(0x278));
-        EXPECT_FALSE(b.driver.Probe(0x378)) << "an empty port reads $FF";
+        s.LptBase = 0;
+        s.LptUnknown = true;
+        Rig<FischerBoard> b(s, 0x278);
+        EXPECT_EQ(b.driver->FindPort(v), 0x278);
+        EXPECT_EQ(b.s.LptBase, 0x278);
+        EXPECT_TRUE(b.driver->Probe(0x278));
+        EXPECT_FALSE(b.driver->Probe(0x378)) << "an empty port reads $FF";
     }
     TSettings s = InterfaceSettings(2);  // no shift-register board anywhere
-    s.PortAddress = 0;
-    Board none(s);
-    EXPECT_EQ(none.driver.FindPort(FindPortVariant::A), 0);
-    EXPECT_EQ(none.driver.FindPort(FindPortVariant::B), 0);
+    s.LptBase = 0;
+    SimClock clock;
+    SimPort port(s, &clock);
+    FischerBoard none(s, port);
+    EXPECT_EQ(none.FindPort(FindPortVariant::A), 0);
+    EXPECT_EQ(none.FindPort(FindPortVariant::B), 0);
 }
 
 TEST(ShiftRegisterBoard, NothingHappensWithoutAPort)
 {
     TSettings s = InterfaceSettings(1);
-    s.PortAddress = 0;
-    Board b(s);
-    b.driver.WriteOutputs(0xFF);
-    EXPECT_EQ(b.driver.ReadInputs(), 0);
+    s.LptBase = 0;
+    Rig<FischerBoard> b(s);
+    b.driver->WriteOutputs(0xFF);
+    EXPECT_EQ(b.driver->ReadInputs(), 0);
     EXPECT_EQ(b.port.Writes(), 0u);
 }
 
@@ -106,18 +118,18 @@ TEST(ModuleCard, ModuleWritesAndReadsSelectTheirModule)
 {
     TSettings s = InterfaceSettings(2);
     s.CardBase = 0x300;
-    Board b(s);
+    Rig<ModuleBusBoard> b(s);
     b.port.SetSwitches([](const SimPort&) { return std::uint8_t{0x42}; });
-    b.driver.PrepareInterface(0x300);
+    b.driver->Prepare(0x300);
     EXPECT_EQ(WritesOf(b.port), (Writes{{0x303, 0x89}, {0x301, 1}, {0x300, 0}, {0x303, 0x99}}))
         << "module init: shadows cleared, module 1 written with 0, port A back to input";
     b.port.ClearLog();
-    b.driver.WriteOutputs(0x5A);
+    b.driver->WriteOutputs(0x5A);
     EXPECT_EQ(WritesOf(b.port), (Writes{{0x303, 0x89}, {0x301, 1}, {0x300, 0x5A}}));
-    EXPECT_EQ(b.driver.ModuleShadow[0], 0x5A);
+    EXPECT_EQ(b.driver->ModuleShadow[0], 0x5A);
     EXPECT_EQ(b.port.Output(), 0x5A);
     b.port.ClearLog();
-    EXPECT_EQ(b.driver.ReadInputs(), 0x42);
+    EXPECT_EQ(b.driver->ReadInputs(), 0x42);
     EXPECT_EQ(WritesOf(b.port), (Writes{{0x303, 0x99}, {0x301, 3}}));
 
     struct Sel {
@@ -127,7 +139,7 @@ TEST(ModuleCard, ModuleWritesAndReadsSelectTheirModule)
     for (Sel sel : {Sel{1, 0, 1}, Sel{1, 1, 3}, Sel{2, 0, 4}, Sel{2, 1, 12}, Sel{3, 0, 16}, Sel{3, 1, 48},
                     Sel{4, 0, 64}, Sel{4, 1, 192}}) {
         b.port.ClearLog();
-        b.driver.Select(sel.module, sel.rw);
+        b.driver->Select(sel.module, sel.rw);
         EXPECT_EQ(WritesOf(b.port), (Writes{{0x301, sel.value}})) << "module " << sel.module << " rw " << sel.rw;
     }
 }
@@ -136,63 +148,63 @@ TEST(OktobusCard, InitWritesTheControlWordsAndOutputsGoOutTwice)
 {
     TSettings s = InterfaceSettings(4);
     s.CardBase = 0x240;
-    Board b(s);
+    Rig<OktobusBoard> b(s);
     b.port.SetSwitches([](const SimPort&) { return std::uint8_t{0x30}; });
-    b.driver.StartInterface(0x240);
-    b.driver.WriteOutputs(0x21);
+    b.driver->Start(0x240);
+    b.driver->WriteOutputs(0x21);
     EXPECT_EQ(WritesOf(b.port), (Writes{{0x243, 0x82}, {0x242, 0x89}, {0x242, 0x10}, {0x240, 0x21}, {0x240, 0x21}}));
-    EXPECT_EQ(b.driver.ReadInputs(), 0x30);
+    EXPECT_EQ(b.driver->ReadInputs(), 0x30);
 }
 
 TEST(UartBoard, InitAt19200And9600)
 {
     TSettings s = InterfaceSettings(3);
     s.UartBase = 0x2F8;
-    Board fast(s);
-    fast.driver.PrepareInterface(0x300);
+    Rig<UartBoard> fast(s);
+    fast.driver->Prepare(0x300);
     EXPECT_EQ(WritesOf(fast.port), (Writes{{0x2FC, 3}, {0x2FB, 0x80}, {0x2F8, 6}, {0x2F9, 0}, {0x2FB, 7},
                                            {0x2F9, 0}, {0x2F8, 0x51}, {0x2F8, 0}, {0x2F8, 0xB0}}));
-    EXPECT_EQ(fast.driver.UartStatus, 0);
+    EXPECT_EQ(fast.driver->UartStatus, 0);
 
-    s.InterfaceType = 8;
-    Board slow(s);
-    slow.driver.StartInterface(0x300);
+    s.InterfaceType = InterfaceKind::SerialBoard;
+    Rig<UartBoard> slow(s);
+    slow.driver->Start(0x300);
     EXPECT_EQ(WritesOf(slow.port), (Writes{{0x2FC, 3}, {0x2FB, 0x80}, {0x2F8, 12}, {0x2F9, 0}, {0x2FB, 7},
                                            {0x2F9, 0}, {0x2F8, 0x51}, {0x2F8, 3}}));
-    EXPECT_EQ(slow.driver.UartStatus, 3);
+    EXPECT_EQ(slow.driver->UartStatus, 3);
 }
 
 TEST(UartBoard, OutputsAndInputsGoThroughCommandBytes)
 {
     TSettings s = InterfaceSettings(8);
     s.UartBase = 0x3E8;
-    Board b(s);
+    Rig<UartBoard> b(s);
     b.port.SetSwitches([](const SimPort&) { return std::uint8_t{0x0C}; });
-    b.driver.WriteOutputs(0x66);
+    b.driver->WriteOutputs(0x66);
     EXPECT_EQ(WritesOf(b.port), (Writes{{0x3E8, 0x51}, {0x3E8, 0x66}}));
     EXPECT_EQ(b.port.Output(), 0x66);
-    EXPECT_EQ(b.driver.ReadInputs(), 0x0C);
-    EXPECT_EQ(b.driver.UartStatus, 0);
-    EXPECT_FALSE(b.driver.Failure());
+    EXPECT_EQ(b.driver->ReadInputs(), 0x0C);
+    EXPECT_EQ(b.driver->UartStatus, 0);
+    EXPECT_FALSE(b.driver->Failure());
 }
 
 TEST(UartBoard, ABoardThatNeverTakesOrAnswersEndsWithAMessage)
 {
     TSettings s = InterfaceSettings(3);
     s.UartBase = 0x2F8;
-    Board stuck(s);
+    Rig<UartBoard> stuck(s);
     stuck.port.SetUartStuck(true);
-    stuck.driver.WriteOutputs(1);
-    EXPECT_EQ(stuck.driver.Failure().message, TextUartNotReady);
-    EXPECT_EQ(stuck.driver.Failure().args, std::vector<std::string>{"$2F8"});
-    stuck.driver.WriteOutputs(2);  // gives up at once after the first failure
+    stuck.driver->WriteOutputs(1);
+    EXPECT_EQ(stuck.driver->Failure().message, TextUartNotReady);
+    EXPECT_EQ(stuck.driver->Failure().args, std::vector<std::string>{"$2F8"});
+    stuck.driver->WriteOutputs(2);  // gives up at once after the first failure
     EXPECT_EQ(stuck.port.Writes(), 0u);
 
-    Board mute(s);
+    Rig<UartBoard> mute(s);
     mute.port.SetUartMute(true);
-    EXPECT_EQ(mute.driver.ReadInputs(), 0);
-    EXPECT_EQ(mute.driver.UartStatus, -1);
-    EXPECT_EQ(mute.driver.Failure().message, TextUartNoAnswer);
+    EXPECT_EQ(mute.driver->ReadInputs(), 0);
+    EXPECT_EQ(mute.driver->UartStatus, -1);
+    EXPECT_EQ(mute.driver->Failure().message, TextUartNoAnswer);
 }
 
 // A port whose reads are given in advance, for exact register values.
@@ -219,33 +231,33 @@ TEST(NibbleBoard, CombinesTwoStatusReads)
     s.CardBase = 0x278;
     ScriptedPort port;
     port.values = {0xF7, 0x77};
-    InterfaceDriver driver(s, port);
-    EXPECT_EQ(driver.ReadInputs(), 0xFF);
+    OktoLptBoard board(s, port);
+    EXPECT_EQ(board.ReadInputs(), 0xFF);
     EXPECT_EQ(port.writes, (Writes{{0x27A, 0x0F}, {0x27A, 0x0E}}));
     EXPECT_EQ(port.reads, (std::vector<std::uint16_t>{0x279, 0x279}));
 
-    Board b(s);
+    Rig<OktoLptBoard> b(s);
     b.port.SetSwitches([](const SimPort&) { return std::uint8_t{0x3C}; });
-    EXPECT_EQ(b.driver.ReadInputs(), 0x3C) << "the simulated board answers through its nibbles";
+    EXPECT_EQ(b.driver->ReadInputs(), 0x3C) << "the simulated board answers through its nibbles";
 }
 
 TEST(ParallelOutputBoards, WriteToTheirPort)
 {
     TSettings s = InterfaceSettings(6);
-    Board provis(s);
-    provis.driver.PrepareInterface(0x3BC);
-    provis.driver.WriteOutputs(0x81);
+    Rig<LptOutputBoard> provis(s);
+    provis.driver->Prepare(0x3BC);
+    provis.driver->WriteOutputs(0x81);
     EXPECT_EQ(WritesOf(provis.port), (Writes{{0x3BC, 0}, {0x3BC, 0x81}}));
     EXPECT_EQ(provis.s.CardBase, 0x3BC);
-    EXPECT_EQ(provis.driver.ReadInputs(), 0);
+    EXPECT_EQ(provis.driver->ReadInputs(), 0);
 
-    Board tessel(InterfaceSettings(7));
-    tessel.driver.StartInterface(0x300);
-    tessel.driver.WriteOutputs(0x18);
+    Rig<LptOutputBoard> tessel(InterfaceSettings(7));
+    tessel.driver->Start(0x300);
+    tessel.driver->WriteOutputs(0x18);
     EXPECT_EQ(WritesOf(tessel.port), (Writes{{0x378, 0}, {0x378, 0x18}}));
 }
 
-TEST(InterfaceBases, UartBaseFollowsThePortIndex)
+TEST(InterfaceBases, UartBaseFollowsTheBaseIndex)
 {
     struct Case {
         const char* file;

@@ -140,14 +140,27 @@ RunError Interpreter::CheckFinite(const TDrawCommand& c, const TProg& prog) cons
     return {TextNotFinite, prog.OriginOf(c.LineNo)};
 }
 
+void Interpreter::ReserveFor(const TProg& prog)
+{
+    // A large program may run any number of elements per line (several
+    // commands on a line, loops, calls). Growing the list would hold the old
+    // and the new list at once and copy every element; so a large run gets
+    // room for as many elements as a run may keep. The room is address
+    // space only: a page takes memory when an element is first written
+    // into it.
+    const long long lines = static_cast<long long>(prog.Lines.size()) + 1;
+    const long long cap = std::min<long long>(prog.MaxElements, kMaxElements);
+    const long long want = lines >= kLargeRun ? cap : std::min(lines, cap);
+    if (want > 0 && static_cast<size_t>(want) > m_elements.capacity())
+        m_elements.reserve(static_cast<size_t>(want));
+}
+
 RunError Interpreter::RunSilently(TProg& prog, const std::function<void(const TDrawCommand&)>& afterEach)
 {
     if (prog.Lines.empty())
         return {};
     m_elements.clear();
-    // A prepared program runs about one element per line; reserving that
-    // saves moving millions of elements while the list grows.
-    m_elements.reserve(static_cast<size_t>(std::min<long long>(static_cast<long long>(prog.Lines.size()) + 1, prog.MaxElements)));
+    ReserveFor(prog);
     ResetTurtle();
     prog.Reset();
     while (!prog.AtEnd()) {

@@ -76,7 +76,11 @@ public:
     Extents ComputeExtents();
     double TotalLength() const;
 
+    // Programs of at least this many lines get the list's whole room at once.
+    static constexpr long long kLargeRun = 65536;
+
 private:
+    void ReserveFor(const TProg& prog);
     // The run error for a turtle that is no longer at a finite place.
     RunError CheckFinite(const TDrawCommand& c, const TProg& prog) const;
     void SetHeading(double h);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <limits>
 
 namespace ruma::script {
@@ -19,9 +20,10 @@ std::string_view NextWord(std::string_view& text, int& pos)
     while (i < text.size() && text[i] == ' ')
         ++i;
     pos += static_cast<int>(i);
-    size_t end = text.find(' ', i);
-    if (end == std::string_view::npos)
-        end = text.size();
+    // Words are a few characters long: a plain loop beats a library search.
+    size_t end = i;
+    while (end < text.size() && text[end] != ' ')
+        ++end;
     std::string_view word = text.substr(i, end - i);
     text.remove_prefix(end);
     return word;
@@ -47,7 +49,8 @@ bool ParseNumber(std::string_view s, double& value, bool* outOfRange)
     }
     if (digits == 0)
         return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    const bool exponent = i < s.size() && (s[i] == 'e' || s[i] == 'E');
+    if (exponent) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-'))
             ++i;
@@ -59,6 +62,31 @@ bool ParseNumber(std::string_view s, double& value, bool* outOfRange)
     }
     if (i != s.size())
         return false;
+    // Up to 15 digits and no exponent: the digits as a whole number are
+    // exact in a double, and so is the power of ten, so one division gives
+    // the correctly rounded value, the same one from_chars gives.
+    if (digits <= 15 && !exponent) {
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::uint64_t mantissa = 0;
+        int decimals = 0;
+        bool fraction = false;
+        bool negative = false;
+        for (size_t k = begin; k < s.size(); ++k) {
+            const char c = s[k];
+            if (c == '-')
+                negative = true;
+            else if (c == '.')
+                fraction = true;
+            else if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+                decimals += fraction;
+            }
+        }
+        double v = static_cast<double>(mantissa) / kPow10[decimals];
+        value = negative ? -v : v;
+        return true;
+    }
     std::string_view num = s.substr(begin);
     if (!num.empty() && num.front() == '+')
         num.remove_prefix(1);
@@ -87,7 +115,7 @@ namespace {
 // their range is plain from their length.
 bool CheckNumber(std::string_view s)
 {
-    if (s.size() < 300 && s.find_first_of("eE") == std::string_view::npos) {
+    if (s.size() < 300 && std::none_of(s.begin(), s.end(), [](char c) { return c == 'e' || c == 'E'; })) {
         // The syntax alone: blanks, sign, digits, "." and digits.
         size_t i = 0;
         while (i < s.size() && s[i] == ' ')
@@ -364,7 +392,7 @@ class JoinedText {
 public:
     explicit JoinedText(const CommandTable& table, size_t expectedSize) : m_table(table)
     {
-        m_text.reserve(expectedSize + 1);
+        m_text.resize(expectedSize + 16);
     }
 
     // The same as ConvertLine(line, true) plus one blank, put through the
@@ -373,11 +401,15 @@ public:
     // once more).
     void Append(std::string_view line, bool convert = true)
     {
+        const std::array<char, 256>& lower = LowerTable();
+        // Room for the line, the words it may grow by, the blank and CR LF.
+        Room(line.size() + 3);
         if (!convert) {
             for (char c : line)
-                Put(c);
-            Put(' ');
-            m_text += "\r\n";
+                Put(lower, c);
+            Put(lower, ' ');
+            Raw('\r');
+            Raw('\n');
             return;
         }
         std::string_view comment;
@@ -388,44 +420,59 @@ public:
         size_t i = 0;
         while (i < line.size()) {
             if (line[i] == ' ') {
-                Put(' ');
+                Put(lower, ' ');
                 ++i;
                 continue;
             }
-            size_t end = line.find(' ', i);
-            if (end == std::string_view::npos)
-                end = line.size();
+            size_t end = i;
+            while (end < line.size() && line[end] != ' ')
+                ++end;
             std::string_view word = line.substr(i, end - i);
-            const std::string* other = m_table.OtherForm(word, true);
-            for (char c : other ? std::string_view(*other) : word)
-                Put(c);
+            if (const std::string* other = m_table.OtherForm(word, true)) {
+                Room(other->size() + line.size() - i + comment.size() + 3);
+                for (char c : *other)
+                    Put(lower, c);
+            } else {
+                for (char c : word)
+                    Put(lower, c);
+            }
             i = end;
         }
         for (char c : comment)
-            Put(c);
-        Put(' ');
-        m_text += "\r\n";
+            Put(lower, c);
+        Put(lower, ' ');
+        Raw('\r');
+        Raw('\n');
     }
 
     std::string Finish()
     {
-        if (!m_text.empty() && m_text.back() == ' ')
-            m_text.pop_back();
-        m_text += ' ';
+        if (m_size > 0 && m_text[m_size - 1] == ' ')
+            --m_size;
+        Room(1);
+        m_text[m_size++] = ' ';
+        m_text.resize(m_size);
         return std::move(m_text);
     }
 
 private:
-    void Put(char c)
+    void Room(size_t more)
     {
-        c = LowerTable()[static_cast<unsigned char>(c)];
-        if (c == ' ' && !m_text.empty() && m_text.back() == ' ')
+        if (m_size + more > m_text.size())
+            m_text.resize(std::max(m_text.size() * 2, m_size + more));
+    }
+    void Raw(char c) { m_text[m_size++] = c; }
+    void Put(const std::array<char, 256>& lower, char c)
+    {
+        c = lower[static_cast<unsigned char>(c)];
+        if (c == ' ' && m_size > 0 && m_text[m_size - 1] == ' ')
             return;
-        m_text += c;
+        m_text[m_size++] = c;
     }
 
     const CommandTable& m_table;
-    std::string m_text;
+    std::string m_text;  // m_size characters written, the rest room
+    size_t m_size = 0;
 };
 
 Expansion ExpandJoined(std::string text, const CommandTable& table);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 using namespace ruma::script;
 
@@ -222,4 +224,35 @@ TEST(Parser, PrepareProgramChecksExpandsAndReplacesCommas)
     EXPECT_EQ(std::count(p.lines.begin(), p.lines.end(), "vw 1.5"), 2);
     EXPECT_FALSE(PrepareProgram({"wh 2", "vw 1"}, table).ok());
     EXPECT_EQ(PrepareProgram({"xx"}, table).check.message, TextNoSuchCommand);
+}
+
+// Short decimals are read without the library's conversion; the value must
+// be the very double the conversion gives, rounding included.
+TEST(Parser, ParseNumberGivesTheCorrectlyRoundedValue)
+{
+    auto library = [](std::string_view s) {
+        if (!s.empty() && s.front() == '+')
+            s.remove_prefix(1);
+        double v = 0;
+        std::from_chars(s.data(), s.data() + s.size(), v);
+        return v;
+    };
+    std::vector<std::string> numbers = {"0",     "-0",   "+0.0", "0.1",      "-0.3",  "1.",   ".5",  "-.5",
+                                        "123456789012345",   "0.000000000000001", "999999999999999.",
+                                        "1234567890123456", "0.1234567890123456", "2.5e3", "1e-5", "17.000"};
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        std::string digits = std::to_string(state >> 11);
+        digits = digits.substr(0, 1 + (state >> 3) % 16);
+        const size_t dot = (state >> 40) % (digits.size() + 1);
+        std::string n = (state & 1 ? "-" : "") + digits.substr(0, dot) + "." + digits.substr(dot);
+        numbers.push_back(n);
+    }
+    for (const std::string& n : numbers) {
+        double v = 42;
+        ASSERT_TRUE(ParseNumber(n, v)) << n;
+        const double want = library(n);
+        EXPECT_EQ(std::memcmp(&v, &want, sizeof v), 0) << n << ": " << v << " instead of " << want;
+    }
 }

@@ -230,9 +230,16 @@ const std::string* CommandTable::OtherForm(std::string_view word, bool toShort) 
     char buf[64];
     if (word.size() > sizeof buf)
         return nullptr;  // longer than any command word
+    const Index& index = toShort ? m_longIndex : m_shortIndex;
+    if (!word.empty()) {
+        auto first = static_cast<unsigned char>(word.front());
+        if (first >= 'A' && first <= 'Z')
+            first = static_cast<unsigned char>(first + 32);
+        if (!index.MayHold(word.size(), first))
+            return nullptr;  // numbers, names
+    }
     for (size_t i = 0; i < word.size(); ++i)
         buf[i] = (word[i] >= 'A' && word[i] <= 'Z') ? static_cast<char>(word[i] + 32) : word[i];
-    const Index& index = toShort ? m_longIndex : m_shortIndex;
     const std::int32_t* code = index.find(std::string_view(buf, word.size()));
     if (!code)
         return nullptr;

@@ -107,6 +107,12 @@ private:
         void emplace(std::string key, std::int32_t value);
         // The value of the key, nullptr when it is absent.
         const std::int32_t* find(std::string_view key) const;
+        // False when no key has this length and first byte (a quick test
+        // before a key is made from a word).
+        bool MayHold(size_t length, unsigned char first) const
+        {
+            return length <= m_maxLength && (length == 0 || (m_firstBytes[first >> 6] >> (first & 63) & 1));
+        }
 
     private:
         struct Slot {

@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace ruma::script {
@@ -218,6 +219,12 @@ namespace {
 // word; what follows it (commands, a comment) is no part of the name.
 std::string_view DefinedName(std::string_view line, const std::string& longWord, const std::string& shortWord)
 {
+    // Most lines are turned away by their first character.
+    if (line.empty())
+        return {};
+    const char first = common::LowerAnsiChar(line.front());
+    if ((longWord.empty() || first != longWord.front()) && (shortWord.empty() || first != shortWord.front()))
+        return {};
     while (!line.empty() && line.back() == ' ')
         line.remove_suffix(1);
     bool defines = (!longWord.empty() && common::StartsWithIgnoreCase(line, longWord)) ||
@@ -237,11 +244,14 @@ template <typename Fn>
 void ForEachLine(std::string_view text, Fn&& fn)
 {
     size_t start = 0;
+    const char* const data = text.data();
     for (;;) {
-        // A plain loop: find_first_of looks each character up in the set.
-        size_t i = start;
-        while (i < text.size() && text[i] != '\r' && text[i] != '\n')
-            ++i;
+        // The next LF, and a CR before it if there is one.
+        const size_t rest = text.size() - start;
+        const void* lf = std::memchr(data + start, '\n', rest);
+        size_t i = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : text.size();
+        if (const void* cr = std::memchr(data + start, '\r', i - start))
+            i = static_cast<size_t>(static_cast<const char*>(cr) - data);
         if (i == text.size())
             break;
         fn(text.substr(start, i - start));
@@ -475,7 +485,9 @@ private:
     size_t m_size = 0;
 };
 
-Expansion ExpandJoined(std::string text, const CommandTable& table);
+// keepBlanks: the blank in front of each line break is left for the
+// caller, who drops it while cutting the text into lines.
+Expansion ExpandJoined(std::string text, const CommandTable& table, bool keepBlanks = false);
 
 }  // namespace
 
@@ -495,7 +507,7 @@ Expansion ExpandLoops(std::vector<std::string>& lines, const CommandTable& table
 
 namespace {
 
-Expansion ExpandJoined(std::string text, const CommandTable& table)
+Expansion ExpandJoined(std::string text, const CommandTable& table, bool keepBlanks)
 {
     Expansion r;
     const std::string loopWord = LowerAnsi(table.ShortWord(CmdWiederhole)) + ' ';
@@ -575,14 +587,16 @@ Expansion ExpandJoined(std::string text, const CommandTable& table)
         inputLine += breaks;
     }
     // Drop the blank in front of every line break, in place.
-    size_t out = 0;
-    const size_t n = result.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (result[i] == ' ' && i + 2 < n && result[i + 1] == '\r' && result[i + 2] == '\n')
-            continue;
-        result[out++] = result[i];
+    if (!keepBlanks) {
+        size_t out = 0;
+        const size_t n = result.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (result[i] == ' ' && i + 2 < n && result[i + 1] == '\r' && result[i + 2] == '\n')
+                continue;
+            result[out++] = result[i];
+        }
+        result.resize(out);
     }
-    result.resize(out);
     r.text = std::move(result);
     r.origins = std::move(origins);
     return r;
@@ -630,7 +644,7 @@ namespace {
 // lastLine is the last line of the input.
 void Expand(PreparedProgram& p, JoinedText& joined, std::int32_t lastLine, const CommandTable& table)
 {
-    Expansion e = ExpandJoined(joined.Finish(), table);
+    Expansion e = ExpandJoined(joined.Finish(), table, true);
     p.expandError = e.err;
     if (e.err != ExpandOk)
         return;
@@ -643,6 +657,9 @@ void Expand(PreparedProgram& p, JoinedText& joined, std::int32_t lastLine, const
         std::string_view piece = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (end == std::string_view::npos && piece.empty())
             break;
+        // The one blank in front of a line break goes (see ExpandJoined).
+        if (end != std::string_view::npos && !piece.empty() && piece.back() == ' ')
+            piece.remove_suffix(1);
         std::string& line = p.lines.emplace_back(piece);
         if (commas)
             std::replace(line.begin(), line.end(), ',', '.');

@@ -7,6 +7,7 @@
 #include "drawing/drawingmodel.h"
 #include "drawing/drawingtools.h"
 #include "script/parser.h"
+#include "script/programfile.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 using namespace ruma::drawing;
 using namespace ruma::script;
@@ -116,8 +118,19 @@ std::string ChainProgram(long long n)
     return path;
 }
 
-// Read, check, expand, load, run: commands per second, and the bytes the
-// element list and program hold per element at the end.
+// Resident memory of the process in bytes: pages that hold data, not
+// address space that was only set aside.
+double ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    double size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE));
+}
+
+// Read, check, expand, load, run, as rumacad-cli prepares and runs a file:
+// commands per second, and the resident memory the element list and
+// program add per element.
 void BM_WholeChain(benchmark::State& state)
 {
     const std::string path = ChainProgram(state.range(0));
@@ -125,25 +138,22 @@ void BM_WholeChain(benchmark::State& state)
     size_t elements = 0;
     double bytes = 0;
     for (auto _ : state) {
-        struct mallinfo2 m0 = mallinfo2();
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        PreparedProgram p = PrepareProgram(ruma::common::SplitLines(ss.str()), table);
+        malloc_trim(0);
+        const double before = ResidentBytes();
+        ProgramText text = ReadProgramText(path);
+        PreparedProgram p = PrepareProgramText(text.text, table);
+        text = {};
         TProg prog(table);
-        prog.Lines.reserve(p.lines.size());
-        for (auto& l : p.lines)
-            prog.AddLine(std::move(l));
-        p.lines = {};
+        prog.AddLines(std::move(p.lines));
+        prog.Origins = std::move(p.origins);
         Interpreter interp(DefaultView(), table);
         interp.RunSilently(prog);
-        struct mallinfo2 m1 = mallinfo2();
         elements = interp.Elements().size();
         if (elements < size_t(state.range(0))) {
             state.SkipWithError("the program did not run to its end");
             break;
         }
-        bytes = (double(m1.uordblks) + double(m1.hblkhd) - double(m0.uordblks) - double(m0.hblkhd)) / double(elements);
+        bytes = (ResidentBytes() - before) / double(elements);
         benchmark::DoNotOptimize(interp.Elements().data());
     }
     state.counters["cmd/s"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);

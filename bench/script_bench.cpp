@@ -5,9 +5,10 @@
 #include "common/inifile.h"
 #include "script/interpreter.h"
 #include "script/parser.h"
+#include "script/programfile.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -64,6 +65,17 @@ const Generated& Program(long long n)
     for (auto& l : g.lines)
         out << l << "\r\n";
     return cache.emplace(n, std::move(g)).first->second;
+}
+
+// Resident memory of the process in bytes: pages that hold data, not
+// address space that was only set aside (a large run sets aside room for
+// the longest element list it may keep).
+double ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    double size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE));
 }
 
 void Counters(benchmark::State& state, long long commands)
@@ -129,13 +141,11 @@ void RunSilentlyBench(benchmark::State& state, bool warm)
     for (auto _ : state) {
         Interpreter fresh(DefaultView(), table);
         Interpreter& interp = warm ? kept : fresh;
-        struct mallinfo2 m0 = mallinfo2();
+        const double before = ResidentBytes();
         interp.RunSilently(prog);
-        struct mallinfo2 m1 = mallinfo2();
         elements = interp.Elements().size();
         if (!warm)
-            bytesPerElement = (double(m1.uordblks) + double(m1.hblkhd) - double(m0.uordblks) - double(m0.hblkhd)) /
-                              double(elements);
+            bytesPerElement = (ResidentBytes() - before) / double(elements);
     }
     Counters(state, g.commands);
     state.counters["elements"] = static_cast<double>(elements);
@@ -153,15 +163,13 @@ void BM_WholeChain(benchmark::State& state)
     const Generated& g = Program(state.range(0));
     CommandTable table;
     for (auto _ : state) {
-        std::ifstream in(g.path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        PreparedProgram p = PrepareProgram(ruma::common::SplitLines(ss.str()), table);
+        ProgramText text = ReadProgramText(g.path);
+        PreparedProgram p = PrepareProgramText(text.text, table);
+        text = {};
         TProg prog(table);
         prog.MaxCommands = 1LL << 40;
-        prog.Lines.reserve(p.lines.size());
-        for (auto& l : p.lines)
-            prog.AddLine(std::move(l));
+        prog.AddLines(std::move(p.lines));
+        prog.Origins = std::move(p.origins);
         Interpreter interp(DefaultView(), table);
         interp.RunSilently(prog);
         benchmark::DoNotOptimize(interp.Elements().size());

@@ -37,18 +37,24 @@ std::optional<std::string_view> SectionOf(std::string_view line)
 std::vector<std::string> SplitLines(std::string_view text)
 {
     std::vector<std::string> lines;
+    // CR LF counts once: a program of a million lines is not given room for
+    // two million.
     size_t breaks = 0;
-    for (char c : text)
-        breaks += c == '\n' || c == '\r';
+    for (size_t i = 0; i < text.size(); ++i)
+        breaks += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
     lines.reserve(breaks + 1);
     size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            lines.emplace_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
+    for (;;) {
+        // A plain loop: find_first_of looks each character up in the set.
+        size_t i = start;
+        while (i < text.size() && text[i] != '\r' && text[i] != '\n')
+            ++i;
+        if (i == text.size())
+            break;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
     }
     if (start < text.size())
         lines.emplace_back(text.substr(start));

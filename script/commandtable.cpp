@@ -3,6 +3,7 @@
 #include "common/inifile.h"
 #include "common/textcodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -58,6 +59,76 @@ std::int8_t ArgKindOf(std::int32_t code)
 std::string_view VocabularyKey(int code) { return kBuiltIn[code - 1].key; }
 
 CommandTable::CommandTable() { ResetToBuiltIn(); }
+
+void CommandTable::Index::clear()
+{
+    m_slots.clear();
+    m_count = 0;
+    m_maxLength = 0;
+    for (std::uint64_t& b : m_firstBytes)
+        b = 0;
+}
+
+std::uint64_t CommandTable::Index::HashOf(std::string_view key)
+{
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (char c : key) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h ^ (h >> 29);
+}
+
+void CommandTable::Index::Grow()
+{
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    m_slots.resize(old.empty() ? 64 : old.size() * 2);
+    const size_t mask = m_slots.size() - 1;
+    for (Slot& s : old) {
+        if (!s.used)
+            continue;
+        size_t i = HashOf(s.key) & mask;
+        while (m_slots[i].used)
+            i = (i + 1) & mask;
+        m_slots[i] = std::move(s);
+    }
+}
+
+void CommandTable::Index::emplace(std::string key, std::int32_t value)
+{
+    if (find(key))
+        return;
+    if ((m_count + 1) * 2 > m_slots.size())
+        Grow();
+    const size_t mask = m_slots.size() - 1;
+    size_t i = HashOf(key) & mask;
+    while (m_slots[i].used)
+        i = (i + 1) & mask;
+    if (!key.empty()) {
+        const auto first = static_cast<unsigned char>(key.front());
+        m_firstBytes[first >> 6] |= std::uint64_t(1) << (first & 63);
+    }
+    m_maxLength = std::max(m_maxLength, key.size());
+    m_slots[i] = {std::move(key), value, true};
+    ++m_count;
+}
+
+const std::int32_t* CommandTable::Index::find(std::string_view key) const
+{
+    if (m_count == 0 || key.size() > m_maxLength)
+        return nullptr;
+    if (!key.empty()) {
+        const auto first = static_cast<unsigned char>(key.front());
+        if (!(m_firstBytes[first >> 6] >> (first & 63) & 1))
+            return nullptr;
+    }
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = HashOf(key) & mask; m_slots[i].used; i = (i + 1) & mask)
+        if (m_slots[i].key == key)
+            return &m_slots[i].value;
+    return nullptr;
+}
 
 void CommandTable::ResetToBuiltIn()
 {
@@ -134,16 +205,22 @@ Lookup CommandTable::LookupCommand(std::string_view word) const
     std::string heap;
     std::string_view key;
     if (word.size() <= sizeof buf) {
+        static const std::array<char, 256> lower = [] {
+            std::array<char, 256> t{};
+            for (int i = 0; i < 256; ++i)
+                t[static_cast<size_t>(i)] = common::LowerAnsiChar(static_cast<char>(i));
+            return t;
+        }();
         for (size_t i = 0; i < word.size(); ++i)
-            buf[i] = common::LowerAnsiChar(word[i]);
+            buf[i] = lower[static_cast<unsigned char>(word[i])];
         key = std::string_view(buf, word.size());
     } else {
         heap = LowerAnsi(word);
         key = heap;
     }
-    if (auto it = m_index.find(key); it != m_index.end())
-        return {it->second, ArgKindOf(it->second)};
-    if (m_procIndex.find(key) != m_procIndex.end())
+    if (const std::int32_t* code = m_index.find(key))
+        return {*code, ArgKindOf(*code)};
+    if (m_procIndex.find(key))
         return {CmdCallByName, 0};
     return {};
 }
@@ -153,13 +230,20 @@ const std::string* CommandTable::OtherForm(std::string_view word, bool toShort) 
     char buf[64];
     if (word.size() > sizeof buf)
         return nullptr;  // longer than any command word
+    const Index& index = toShort ? m_longIndex : m_shortIndex;
+    if (!word.empty()) {
+        auto first = static_cast<unsigned char>(word.front());
+        if (first >= 'A' && first <= 'Z')
+            first = static_cast<unsigned char>(first + 32);
+        if (!index.MayHold(word.size(), first))
+            return nullptr;  // numbers, names
+    }
     for (size_t i = 0; i < word.size(); ++i)
         buf[i] = (word[i] >= 'A' && word[i] <= 'Z') ? static_cast<char>(word[i] + 32) : word[i];
-    const Index& index = toShort ? m_longIndex : m_shortIndex;
-    auto it = index.find(std::string_view(buf, word.size()));
-    if (it == index.end())
+    const std::int32_t* code = index.find(std::string_view(buf, word.size()));
+    if (!code)
         return nullptr;
-    return toShort ? &m_short[it->second - 1] : &m_long[it->second - 1];
+    return toShort ? &m_short[*code - 1] : &m_long[*code - 1];
 }
 
 std::string CommandTable::ToShortForm(std::string_view word) const

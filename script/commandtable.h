@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace ruma::script {
@@ -97,12 +96,37 @@ private:
     std::array<std::string, kCommandCount> m_lowerShort;
     std::string m_longList;
     std::string m_shortList;
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    // Words looked up by their text. Every word of a program passes through
+    // here several times (check, short form, run), so the index is a flat
+    // table with a cheap hash, and most words that are no key (numbers) are
+    // turned away by their first character before any hashing.
+    class Index {
+    public:
+        void clear();
+        // Like a map's emplace: a key already present keeps its value.
+        void emplace(std::string key, std::int32_t value);
+        // The value of the key, nullptr when it is absent.
+        const std::int32_t* find(std::string_view key) const;
+        // False when no key has this length and first byte (a quick test
+        // before a key is made from a word).
+        bool MayHold(size_t length, unsigned char first) const
+        {
+            return length <= m_maxLength && (length == 0 || (m_firstBytes[first >> 6] >> (first & 63) & 1));
+        }
+
+    private:
+        struct Slot {
+            std::string key;
+            std::int32_t value = 0;
+            bool used = false;
+        };
+        static std::uint64_t HashOf(std::string_view key);
+        void Grow();
+        std::vector<Slot> m_slots;
+        size_t m_count = 0;
+        size_t m_maxLength = 0;
+        std::uint64_t m_firstBytes[4] = {0, 0, 0, 0};
     };
-    using Index = std::unordered_map<std::string, std::int32_t, Hash, std::equal_to<>>;
-    // lower-cased word -> code; the first word in table order wins.
     Index m_index;
     Index m_longIndex;   // A..Z lowered only
     Index m_shortIndex;  // A..Z lowered only

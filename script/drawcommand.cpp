@@ -45,7 +45,6 @@ void TDrawCommand::CopyFrom(const TDrawCommand& o)
     Arg3 = o.Arg3;
     Arg4 = o.Arg4;
     StartPos = o.StartPos;
-    PathStart = o.PathStart;
     HeadingBefore = o.HeadingBefore;
     LineNo = o.LineNo;
     Shape = o.Shape;

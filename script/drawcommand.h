@@ -30,8 +30,8 @@ public:
 };
 const ViewTransform& DefaultView();
 
-// Fields are ordered and sized so that an element takes 144 bytes: the
-// element list of a large program is hundreds of megabytes.
+// Fields are ordered and sized so that an element takes 128 bytes: the
+// element list of a large program is a hundred megabytes and more.
 class TCanvasLine {
 public:
     std::int32_t Index = 0;
@@ -72,12 +72,20 @@ private:
 
 class TDrawCommand {
 public:
+    TDrawCommand() : StartPos() {}
+
     std::int16_t Cmd = 0;
     std::int8_t ArgKind = 0;
     std::int32_t LineNo = 0;
     double Arg1 = 0, Arg2 = 0, Arg3 = 0, Arg4 = 0;
-    PointF StartPos;
-    PointF PathStart;
+    // The turtle's position before the command (set when it runs and again
+    // by the cutting run) and the start of the outline (set when the outline
+    // is built) are the same point; one place holds both, which keeps the
+    // element list of a large program 16 bytes an element smaller.
+    union {
+        PointF StartPos;
+        PointF PathStart;
+    };
     double HeadingBefore = 0;
     CommandName Name;
     // Where the turtle stood after the command ran; lets the length of
@@ -91,7 +99,7 @@ public:
     void BuildOutline(PointF start, const ViewTransform& view = DefaultView());
 };
 
-static_assert(sizeof(TDrawCommand) <= 144, "the element list holds millions of these");
+static_assert(sizeof(TDrawCommand) <= 128, "the element list holds millions of these");
 
 // The text form in which the system writes a command back; empty for codes
 // 0 and 99.

@@ -107,12 +107,19 @@ std::int32_t RoundClamped(double x)
 {
     if (std::isnan(x))
         return 0;
-    double r = std::round(x);
-    if (r < -2147483648.0)
+    // Rounded half away from zero, as std::round, without a library call:
+    // every outline point passes here.
+    if (x <= -2147483648.5)
         return -2000000000;
-    if (r > 2147483647.0)
+    if (x >= 2147483647.5)
         return 2000000000;
-    return static_cast<std::int32_t>(r);
+    auto t = static_cast<std::int64_t>(x);
+    const double rest = x - static_cast<double>(t);
+    if (rest >= 0.5)
+        ++t;
+    else if (rest <= -0.5)
+        --t;
+    return static_cast<std::int32_t>(t);
 }
 
 std::int32_t PixelDistance(PointI p, PointI q) { return RoundClamped(DistanceTol(ToF(p), q.X, q.Y)); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ruma::script {
 
@@ -140,15 +141,30 @@ RunError Interpreter::CheckFinite(const TDrawCommand& c, const TProg& prog) cons
     return {TextNotFinite, prog.OriginOf(c.LineNo)};
 }
 
+void Interpreter::ReserveFor(const TProg& prog)
+{
+    // A large program may run any number of elements per line (several
+    // commands on a line, loops, calls). Growing the list would hold the old
+    // and the new list at once and copy every element; so a large run gets
+    // room for as many elements as a run may keep. The room is address
+    // space only: a page takes memory when an element is first written
+    // into it.
+    const long long lines = static_cast<long long>(prog.Lines.size()) + 1;
+    const long long cap = std::min<long long>(prog.MaxElements, kMaxElements);
+    const long long want = lines >= kLargeRun ? cap : std::min(lines, cap);
+    if (want > 0 && static_cast<size_t>(want) > m_elements.capacity())
+        m_elements.reserve(static_cast<size_t>(want));
+}
+
 RunError Interpreter::RunSilently(TProg& prog, const std::function<void(const TDrawCommand&)>& afterEach)
 {
+    m_listAsRun = false;
     if (prog.Lines.empty())
         return {};
     m_elements.clear();
-    // A prepared program runs about one element per line; reserving that
-    // saves moving millions of elements while the list grows.
-    m_elements.reserve(static_cast<size_t>(std::min<long long>(static_cast<long long>(prog.Lines.size()) + 1, prog.MaxElements)));
+    ReserveFor(prog);
     ResetTurtle();
+    m_referenceBeforeRun = m_turtle.Reference;
     prog.Reset();
     while (!prog.AtEnd()) {
         TDrawCommand c = prog.NextCommand();
@@ -165,6 +181,8 @@ RunError Interpreter::RunSilently(TProg& prog, const std::function<void(const TD
         if (afterEach)
             afterEach(m_elements.back());
     }
+    m_listAsRun = !prog.Error;
+    m_turtleAfterRun = m_turtle;
     return {prog.Error.message, prog.Error ? prog.OriginOf(prog.Error.line) : -1};
 }
 
@@ -319,6 +337,7 @@ RunError Interpreter::ToAbsolute(TProg& prog)
         return e;
     Writer w(*m_table, prog);
     m_elements.clear();
+    m_listAsRun = false;
     ResetTurtle();
     prog.Reset();
     int lastLine = 0;
@@ -385,10 +404,26 @@ RunError Interpreter::ToAbsolute(TProg& prog)
 
 Extents Interpreter::ComputeExtents()
 {
+    // Running the list again from a reset turtle gives what the run gave
+    // when nothing changed since: the same elements, the same reference
+    // point to start from, and the turtle still as the run left it (bit for
+    // bit: the sign of a zero changes a direction). Each element then ends
+    // where it ended in the run, and the turtle ends as it is now.
+    const bool asRun = m_listAsRun && std::memcmp(&m_turtle, &m_turtleAfterRun, sizeof m_turtle) == 0 &&
+                       std::memcmp(&m_referenceBeforeRun, &m_turtle.Reference, sizeof(PointF)) == 0;
     Extents e;
-    ResetTurtle();
-    for (TDrawCommand c : m_elements) {
-        Execute(c, false);
+    if (!asRun)
+        ResetTurtle();
+    for (const TDrawCommand& element : m_elements) {
+        PointF end;
+        if (asRun) {
+            end = element.EndPos;
+        } else {
+            TDrawCommand c = element;
+            Execute(c, false);
+            end = m_turtle.Position;
+        }
+        const TDrawCommand& c = element;
         switch (c.Cmd) {
         case CmdBogenLinks:
         case CmdBogenRechts:
@@ -401,8 +436,8 @@ Extents Interpreter::ComputeExtents()
         case CmdVorwaerts:
         case CmdRueckwaerts:
         case CmdZumBezugspunkt:
-            e.MaxX = std::max(e.MaxX, m_turtle.Position.X);
-            e.MaxY = std::max(e.MaxY, m_turtle.Position.Y);
+            e.MaxX = std::max(e.MaxX, end.X);
+            e.MaxY = std::max(e.MaxY, end.Y);
             break;
         default:
             break;

@@ -51,7 +51,11 @@ public:
     const ViewTransform& View() const { return *m_view; }
     TurtleState& Turtle() { return m_turtle; }
     const TurtleState& Turtle() const { return m_turtle; }
-    ElementList& Elements() { return m_elements; }
+    ElementList& Elements()
+    {
+        m_listAsRun = false;  // the caller may change elements
+        return m_elements;
+    }
     const ElementList& Elements() const { return m_elements; }
 
     void ResetTurtle();
@@ -76,7 +80,11 @@ public:
     Extents ComputeExtents();
     double TotalLength() const;
 
+    // Programs of at least this many lines get the list's whole room at once.
+    static constexpr long long kLargeRun = 65536;
+
 private:
+    void ReserveFor(const TProg& prog);
     // The run error for a turtle that is no longer at a finite place.
     RunError CheckFinite(const TDrawCommand& c, const TProg& prog) const;
     void SetHeading(double h);
@@ -87,6 +95,12 @@ private:
     TurtleObserver* m_observer = nullptr;
     TurtleState m_turtle;
     ElementList m_elements;
+    // The list is as the last complete run left it (no one had it to change
+    // since), with the turtle's state before and after that run; its
+    // extents can then be read from the elements' end points.
+    bool m_listAsRun = false;
+    PointF m_referenceBeforeRun;
+    TurtleState m_turtleAfterRun;
 };
 
 }  // namespace ruma::script

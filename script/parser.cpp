@@ -3,7 +3,11 @@
 #include "common/inifile.h"
 #include "common/textcodec.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace ruma::script {
@@ -17,9 +21,10 @@ std::string_view NextWord(std::string_view& text, int& pos)
     while (i < text.size() && text[i] == ' ')
         ++i;
     pos += static_cast<int>(i);
-    size_t end = text.find(' ', i);
-    if (end == std::string_view::npos)
-        end = text.size();
+    // Words are a few characters long: a plain loop beats a library search.
+    size_t end = i;
+    while (end < text.size() && text[end] != ' ')
+        ++end;
     std::string_view word = text.substr(i, end - i);
     text.remove_prefix(end);
     return word;
@@ -45,7 +50,8 @@ bool ParseNumber(std::string_view s, double& value, bool* outOfRange)
     }
     if (digits == 0)
         return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    const bool exponent = i < s.size() && (s[i] == 'e' || s[i] == 'E');
+    if (exponent) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-'))
             ++i;
@@ -57,6 +63,31 @@ bool ParseNumber(std::string_view s, double& value, bool* outOfRange)
     }
     if (i != s.size())
         return false;
+    // Up to 15 digits and no exponent: the digits as a whole number are
+    // exact in a double, and so is the power of ten, so one division gives
+    // the correctly rounded value, the same one from_chars gives.
+    if (digits <= 15 && !exponent) {
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::uint64_t mantissa = 0;
+        int decimals = 0;
+        bool fraction = false;
+        bool negative = false;
+        for (size_t k = begin; k < s.size(); ++k) {
+            const char c = s[k];
+            if (c == '-')
+                negative = true;
+            else if (c == '.')
+                fraction = true;
+            else if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+                decimals += fraction;
+            }
+        }
+        double v = static_cast<double>(mantissa) / kPow10[decimals];
+        value = negative ? -v : v;
+        return true;
+    }
     std::string_view num = s.substr(begin);
     if (!num.empty() && num.front() == '+')
         num.remove_prefix(1);
@@ -78,7 +109,38 @@ bool ParseNumber(std::string_view s, double& value, bool* outOfRange)
     return true;
 }
 
-LineCheck CheckLine(std::string_view line, const CommandTable& table, const NameWords& words)
+namespace {
+
+// A number the check accepts: one ParseNumber reads, within the range of a
+// double. Its value is not needed, and most numbers are short enough that
+// their range is plain from their length.
+bool CheckNumber(std::string_view s)
+{
+    if (s.size() < 300 && std::none_of(s.begin(), s.end(), [](char c) { return c == 'e' || c == 'E'; })) {
+        // The syntax alone: blanks, sign, digits, "." and digits.
+        size_t i = 0;
+        while (i < s.size() && s[i] == ' ')
+            ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        size_t digits = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i, ++digits;
+        if (i < s.size() && s[i] == '.') {
+            ++i;
+            while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+                ++i, ++digits;
+        }
+        return digits > 0 && i == s.size();
+    }
+    double v;
+    bool tooLarge = false;
+    return ParseNumber(s, v, &tooLarge) && !tooLarge;
+}
+
+// rest is the caller's buffer, so that checking a whole program does not
+// allocate once per line.
+LineCheck CheckLineInto(std::string_view line, const CommandTable& table, const NameWords& words, std::string& rest)
 {
     LineCheck r;
     if (size_t star = line.find('*'); star != std::string_view::npos)
@@ -87,7 +149,7 @@ LineCheck CheckLine(std::string_view line, const CommandTable& table, const Name
     while (lead < line.size() && line[lead] == ' ')
         ++lead;
     r.errPos = static_cast<int>(lead);
-    std::string rest(line.substr(lead));
+    rest.assign(line.substr(lead));
     if (!rest.empty())
         rest += ' ';
     std::string_view text(rest);
@@ -119,11 +181,9 @@ LineCheck CheckLine(std::string_view line, const CommandTable& table, const Name
                     r.errPos -= 1;
                     return fail(TextNumberExpected);
                 }
-                double v;
-                bool tooLarge = false;
                 // A number no double can hold would become infinite in the
                 // first sum it takes part in.
-                if (!ParseNumber(arg, v, &tooLarge) || tooLarge) {
+                if (!CheckNumber(arg)) {
                     r.errLen = static_cast<int>(arg.size());
                     return fail(TextInvalidNumber);
                 }
@@ -145,58 +205,114 @@ LineCheck CheckLine(std::string_view line, const CommandTable& table, const Name
     }
 }
 
+}  // namespace
+
+LineCheck CheckLine(std::string_view line, const CommandTable& table, const NameWords& words)
+{
+    std::string rest;
+    return CheckLineInto(line, table, words, rest);
+}
+
+namespace {
+
+// The name a "prozedur" line defines: the first word after the command
+// word; what follows it (commands, a comment) is no part of the name.
+std::string_view DefinedName(std::string_view line, const std::string& longWord, const std::string& shortWord)
+{
+    // Most lines are turned away by their first character.
+    if (line.empty())
+        return {};
+    const char first = common::LowerAnsiChar(line.front());
+    if ((longWord.empty() || first != longWord.front()) && (shortWord.empty() || first != shortWord.front()))
+        return {};
+    while (!line.empty() && line.back() == ' ')
+        line.remove_suffix(1);
+    bool defines = (!longWord.empty() && common::StartsWithIgnoreCase(line, longWord)) ||
+                   (!shortWord.empty() && common::StartsWithIgnoreCase(line, shortWord));
+    if (!defines)
+        return {};
+    size_t blank = line.find(' ');
+    if (blank == std::string_view::npos)
+        return {};
+    std::string_view rest = line.substr(blank);
+    int ignored = 0;
+    return NextWord(rest, ignored).substr(0, 100);
+}
+
+// Calls fn with each line of text, cut as common::SplitLines cuts it.
+template <typename Fn>
+void ForEachLine(std::string_view text, Fn&& fn)
+{
+    size_t start = 0;
+    const char* const data = text.data();
+    for (;;) {
+        // The next LF, and a CR before it if there is one.
+        const size_t rest = text.size() - start;
+        const void* lf = std::memchr(data + start, '\n', rest);
+        size_t i = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : text.size();
+        if (const void* cr = std::memchr(data + start, '\r', i - start))
+            i = static_cast<size_t>(static_cast<const char*>(cr) - data);
+        if (i == text.size())
+            break;
+        fn(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        fn(text.substr(start));
+}
+
+}  // namespace
+
 std::vector<std::string> CollectProcedureNames(const std::vector<std::string>& lines, const CommandTable& table)
 {
     std::vector<std::string> names;
-    const std::string longWord = LowerAnsi(table.LongWord(CmdProzedur));
-    const std::string shortWord = LowerAnsi(table.ShortWord(CmdProzedur));
-    for (const std::string& raw : lines) {
-        std::string_view line(raw);
-        while (!line.empty() && line.back() == ' ')
-            line.remove_suffix(1);
-        std::string lower = LowerAnsi(line.substr(0, std::max(longWord.size(), shortWord.size())));
-        bool defines = (!longWord.empty() && lower.compare(0, longWord.size(), longWord) == 0) ||
-                       (!shortWord.empty() && lower.compare(0, shortWord.size(), shortWord) == 0);
-        if (!defines)
-            continue;
-        size_t blank = line.find(' ');
-        if (blank == std::string_view::npos)
-            continue;
-        // The name is the first word after the command word; what follows it
-        // (commands, a comment) is no part of the name.
-        std::string_view rest = line.substr(blank);
-        int ignored = 0;
-        std::string_view name = NextWord(rest, ignored);
-        if (!name.empty())
-            names.emplace_back(name.substr(0, 100));
-    }
+    const std::string& longWord = table.LowerLongWord(CmdProzedur);
+    const std::string& shortWord = table.LowerShortWord(CmdProzedur);
+    for (const std::string& line : lines)
+        if (std::string_view name = DefinedName(line, longWord, shortWord); !name.empty())
+            names.emplace_back(name);
     return names;
 }
+
+namespace {
+
+// One line of the program check: trailing blanks cut, "," to ".", checked.
+// False (and r filled) on an error; offset runs on past a correct line.
+bool CheckNormalisedLine(std::string& line, size_t index, const CommandTable& table, const NameWords& words,
+                         std::string& scratch, long long& offset, ProgramCheck& r)
+{
+    while (line.size() > 1 && line.back() == ' ')
+        line.pop_back();
+    for (char& c : line)
+        if (c == ',')
+            c = '.';
+    LineCheck lc = CheckLineInto(line, table, words, scratch);
+    if (!lc.ok) {
+        r.ok = false;
+        r.line = static_cast<int>(index);
+        r.errPos = lc.errPos;
+        r.errLen = lc.errLen;
+        r.message = lc.message;
+        r.offset = offset + lc.errPos;
+        return false;
+    }
+    offset += static_cast<long long>(line.size()) + 2;
+    return true;
+}
+
+}  // namespace
 
 ProgramCheck CheckProgram(std::vector<std::string>& lines, CommandTable& table, const NameWords& words)
 {
     table.SetProcedureNames(CollectProcedureNames(lines, table));
     ProgramCheck r;
     long long offset = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string& line = lines[i];
-        while (line.size() > 1 && line.back() == ' ')
-            line.pop_back();
-        for (char& c : line)
-            if (c == ',')
-                c = '.';
-        LineCheck lc = CheckLine(line, table, words);
-        if (!lc.ok) {
-            r.ok = false;
-            r.line = static_cast<int>(i);
-            r.errPos = lc.errPos;
-            r.errLen = lc.errLen;
-            r.message = lc.message;
-            r.offset = offset + lc.errPos;
+    std::string scratch;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!CheckNormalisedLine(lines[i], i, table, words, scratch, offset, r))
             return r;
-        }
-        offset += static_cast<long long>(line.size()) + 2;
-    }
     return r;
 }
 
@@ -264,34 +380,136 @@ bool ParseCount(std::string_view w, long long& count)
 
 }  // namespace
 
+namespace {
+
+// Windows-1252 lower case of every byte, looked up instead of computed.
+const std::array<char, 256>& LowerTable()
+{
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[static_cast<size_t>(i)] = common::LowerAnsiChar(static_cast<char>(i));
+        return t;
+    }();
+    return table;
+}
+
+// The loop expansion works on one text: every line in the short form with
+// a blank and CR LF after it, in lower case, runs of blanks collapsed. The
+// lines are appended one at a time, so that a caller can free each line as
+// soon as it is in the text.
+class JoinedText {
+public:
+    explicit JoinedText(const CommandTable& table, size_t expectedSize) : m_table(table)
+    {
+        m_text.resize(expectedSize + 16);
+    }
+
+    // The same as ConvertLine(line, true) plus one blank, put through the
+    // case and blank rules; a line in the short form already is taken as it
+    // is (converting twice could turn a short word that is also a long word
+    // once more).
+    void Append(std::string_view line, bool convert = true)
+    {
+        const std::array<char, 256>& lower = LowerTable();
+        // Room for the line, the words it may grow by, the blank and CR LF.
+        Room(line.size() + 3);
+        if (!convert) {
+            for (char c : line)
+                Put(lower, c);
+            Put(lower, ' ');
+            Raw('\r');
+            Raw('\n');
+            return;
+        }
+        std::string_view comment;
+        if (size_t star = line.find('*'); star != std::string_view::npos) {
+            comment = line.substr(star);
+            line = line.substr(0, star);
+        }
+        size_t i = 0;
+        while (i < line.size()) {
+            if (line[i] == ' ') {
+                Put(lower, ' ');
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < line.size() && line[end] != ' ')
+                ++end;
+            std::string_view word = line.substr(i, end - i);
+            if (const std::string* other = m_table.OtherForm(word, true)) {
+                Room(other->size() + line.size() - i + comment.size() + 3);
+                for (char c : *other)
+                    Put(lower, c);
+            } else {
+                for (char c : word)
+                    Put(lower, c);
+            }
+            i = end;
+        }
+        for (char c : comment)
+            Put(lower, c);
+        Put(lower, ' ');
+        Raw('\r');
+        Raw('\n');
+    }
+
+    std::string Finish()
+    {
+        if (m_size > 0 && m_text[m_size - 1] == ' ')
+            --m_size;
+        Room(1);
+        m_text[m_size++] = ' ';
+        m_text.resize(m_size);
+        return std::move(m_text);
+    }
+
+private:
+    void Room(size_t more)
+    {
+        if (m_size + more > m_text.size())
+            m_text.resize(std::max(m_text.size() * 2, m_size + more));
+    }
+    void Raw(char c) { m_text[m_size++] = c; }
+    void Put(const std::array<char, 256>& lower, char c)
+    {
+        c = lower[static_cast<unsigned char>(c)];
+        if (c == ' ' && m_size > 0 && m_text[m_size - 1] == ' ')
+            return;
+        m_text[m_size++] = c;
+    }
+
+    const CommandTable& m_table;
+    std::string m_text;  // m_size characters written, the rest room
+    size_t m_size = 0;
+};
+
+// keepBlanks: the blank in front of each line break is left for the
+// caller, who drops it while cutting the text into lines.
+Expansion ExpandJoined(std::string text, const CommandTable& table, bool keepBlanks = false);
+
+}  // namespace
+
 Expansion ExpandLoops(std::vector<std::string>& lines, const CommandTable& table)
 {
-    Expansion r;
     size_t total = 0;
     for (std::string& line : lines) {
         line = ConvertLine(line, true, table);
         line += ' ';
         total += line.size() + 2;
     }
-    // Joined with line breaks, in lower case, runs of blanks collapsed, in
-    // one pass: large programs are tens of megabytes here.
-    std::string text;
-    text.reserve(total + 1);
-    auto put = [&text](char c) {
-        c = common::LowerAnsiChar(c);
-        if (c == ' ' && !text.empty() && text.back() == ' ')
-            return;
-        text += c;
-    };
-    for (const std::string& line : lines) {
-        for (char c : line)
-            put(c);
-        text += "\r\n";
-    }
-    if (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    text += ' ';
+    JoinedText joined(table, total);
+    for (const std::string& line : lines)
+        joined.Append(line, false);
+    return ExpandJoined(joined.Finish(), table);
+}
 
+namespace {
+
+Expansion ExpandJoined(std::string text, const CommandTable& table, bool keepBlanks)
+{
+    Expansion r;
     const std::string loopWord = LowerAnsi(table.ShortWord(CmdWiederhole)) + ' ';
     const std::string endWord = LowerAnsi(table.ShortWord(CmdWiederholeEnde)) + ' ';
     // The text is cut into plain pieces and loop bodies; a first pass checks
@@ -335,23 +553,30 @@ Expansion ExpandLoops(std::vector<std::string>& lines, const CommandTable& table
             return {{}, ExpandTooLarge, {}};
         pos = end + endWord.size();
     }
+    // Without loops the result is the text itself.
+    const bool plain = pieces.size() == 1;
     std::string result;
-    result.reserve(resultSize);
+    if (plain)
+        result.swap(text);
+    else
+        result.reserve(resultSize);
+    const std::string_view source = plain ? std::string_view(result) : std::string_view(text);
     // Each line of the result remembers the input line it starts in, so
     // that a run-time error names the line the user wrote.
     std::vector<std::int32_t> origins;
     origins.push_back(0);
     std::int32_t inputLine = 0;  // at the start of the piece
     for (const Piece& p : pieces) {
-        std::string_view part(text.data() + p.begin, p.length);
-        std::int32_t breaks = 0;
-        for (size_t at = part.find("\r\n"); at != std::string_view::npos; at = part.find("\r\n", at + 2))
-            ++breaks;
+        std::string_view part(source.data() + p.begin, p.length);
+        // Lines end in CR LF only (they came from lines cut at any break).
+        const auto breaks = static_cast<std::int32_t>(std::count(part.begin(), part.end(), '\n'));
+        if (plain)
+            origins.reserve(static_cast<size_t>(breaks) + 1);
         for (long long k = 0; k < p.copies; ++k) {
-            result += part;
-            std::int32_t line = inputLine;
-            for (size_t at = part.find('\n'); at != std::string_view::npos; at = part.find('\n', at + 1))
-                origins.push_back(++line);
+            if (!plain)
+                result += part;
+            for (std::int32_t b = 1; b <= breaks; ++b)
+                origins.push_back(inputLine + b);
             if (p.body) {
                 result += "\r\n";
                 origins.push_back(k + 1 < p.copies ? inputLine : inputLine + breaks);
@@ -362,17 +587,22 @@ Expansion ExpandLoops(std::vector<std::string>& lines, const CommandTable& table
         inputLine += breaks;
     }
     // Drop the blank in front of every line break, in place.
-    size_t out = 0;
-    for (size_t i = 0; i < result.size(); ++i) {
-        if (result[i] == ' ' && result.compare(i + 1, 2, "\r\n") == 0)
-            continue;
-        result[out++] = result[i];
+    if (!keepBlanks) {
+        size_t out = 0;
+        const size_t n = result.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (result[i] == ' ' && i + 2 < n && result[i + 1] == '\r' && result[i + 2] == '\n')
+                continue;
+            result[out++] = result[i];
+        }
+        result.resize(out);
     }
-    result.resize(out);
     r.text = std::move(result);
     r.origins = std::move(origins);
     return r;
 }
+
+}  // namespace
 
 LineExpansion ExpandLineLoops(std::string& line, const CommandTable& table)
 {
@@ -407,29 +637,101 @@ LineExpansion ExpandLineLoops(std::string& line, const CommandTable& table)
 
 std::vector<std::string> SplitProgramText(std::string_view text) { return common::SplitLines(text); }
 
-PreparedProgram PrepareProgram(std::vector<std::string> lines, CommandTable& table, const NameWords& words)
+namespace {
+
+// The preparation after the check: loops expanded, the result cut into
+// lines at CR LF (the text holds no other line breaks), "," turned into ".".
+// lastLine is the last line of the input.
+void Expand(PreparedProgram& p, JoinedText& joined, std::int32_t lastLine, const CommandTable& table)
 {
-    PreparedProgram p;
-    p.check = CheckProgram(lines, table, words);
-    if (!p.check.ok)
-        return p;
-    Expansion e = ExpandLoops(lines, table);
+    Expansion e = ExpandJoined(joined.Finish(), table, true);
     p.expandError = e.err;
     if (e.err != ExpandOk)
-        return p;
-    // The blank the expansion adds after the last line belongs to it.
-    const auto last = static_cast<std::int32_t>(lines.empty() ? 0 : lines.size() - 1);
-    // The expanded text holds everything now; a large program need not be
-    // in memory three times while it is split again.
-    std::vector<std::string>().swap(lines);
-    for (char& c : e.text)
-        if (c == ',')
-            c = '.';
-    p.lines = SplitProgramText(e.text);
+        return;
+    const std::string_view text(e.text);
+    const bool commas = text.find(',') != std::string_view::npos;
+    p.lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find("\r\n", start);
+        std::string_view piece = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (end == std::string_view::npos && piece.empty())
+            break;
+        // The one blank in front of a line break goes (see ExpandJoined).
+        if (end != std::string_view::npos && !piece.empty() && piece.back() == ' ')
+            piece.remove_suffix(1);
+        std::string& line = p.lines.emplace_back(piece);
+        if (commas)
+            std::replace(line.begin(), line.end(), ',', '.');
+        if (end == std::string_view::npos)
+            break;
+        start = end + 2;
+    }
+    std::string().swap(e.text);
     p.origins = std::move(e.origins);
+    // The blank the expansion adds after the last line belongs to it.
     p.origins.resize(p.lines.size(), p.origins.empty() ? 0 : p.origins.back());
     for (std::int32_t& o : p.origins)
-        o = std::min(o, last);
+        o = std::min(o, lastLine);
+}
+
+}  // namespace
+
+PreparedProgram PrepareProgram(std::vector<std::string> lines, CommandTable& table, const NameWords& words)
+{
+    // One pass: each line is normalised, checked and put into the text of
+    // the loop expansion, and then freed, so that a large program is not in
+    // memory several times over.
+    PreparedProgram p;
+    table.SetProcedureNames(CollectProcedureNames(lines, table));
+    size_t total = 0;
+    for (const std::string& line : lines)
+        total += line.size() + 3;
+    JoinedText joined(table, total);
+    std::string scratch;
+    long long offset = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!CheckNormalisedLine(lines[i], i, table, words, scratch, offset, p.check))
+            return p;
+        joined.Append(lines[i]);
+        std::string().swap(lines[i]);
+    }
+    const auto last = static_cast<std::int32_t>(lines.empty() ? 0 : lines.size() - 1);
+    std::vector<std::string>().swap(lines);
+    Expand(p, joined, last, table);
+    return p;
+}
+
+PreparedProgram PrepareProgramText(std::string_view text, CommandTable& table, const NameWords& words)
+{
+    PreparedProgram p;
+    std::vector<std::string> names;
+    const std::string& longWord = table.LowerLongWord(CmdProzedur);
+    const std::string& shortWord = table.LowerShortWord(CmdProzedur);
+    ForEachLine(text, [&](std::string_view line) {
+        if (std::string_view name = DefinedName(line, longWord, shortWord); !name.empty())
+            names.emplace_back(name);
+    });
+    table.SetProcedureNames(std::move(names));
+    JoinedText joined(table, text.size() + text.size() / 8 + 16);
+    std::string line, scratch;
+    long long offset = 0;
+    size_t count = 0;
+    bool ok = true;
+    ForEachLine(text, [&](std::string_view raw) {
+        if (!ok)
+            return;
+        line.assign(raw);
+        if (!CheckNormalisedLine(line, count, table, words, scratch, offset, p.check)) {
+            ok = false;
+            return;
+        }
+        joined.Append(line);
+        ++count;
+    });
+    if (!ok)
+        return p;
+    Expand(p, joined, static_cast<std::int32_t>(count == 0 ? 0 : count - 1), table);
     return p;
 }
 

@@ -129,5 +129,10 @@ struct PreparedProgram {
 };
 PreparedProgram PrepareProgram(std::vector<std::string> lines, CommandTable& table = Vocabulary(),
                                const NameWords& words = NameWords());
+// The same for the program as one text, its lines cut as SplitProgramText
+// cuts them; a large program file is prepared without its lines being
+// strings of their own first.
+PreparedProgram PrepareProgramText(std::string_view text, CommandTable& table = Vocabulary(),
+                                   const NameWords& words = NameWords());
 
 }  // namespace ruma::script

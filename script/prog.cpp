@@ -39,15 +39,35 @@ int TProg::AddLine(std::string text)
 {
     Lines.push_back(std::move(text));
     const int index = Count() - 1;
-    std::string_view line = TrimLeft(Lines.back());
+    Register(index);
+    return index;
+}
+
+void TProg::Register(int index)
+{
+    std::string_view line = TrimLeft(Lines[static_cast<size_t>(index)]);
     if (StartsWithWordAndBlank(line, m_table->LowerLongWord(CmdProzedur)) ||
         StartsWithWordAndBlank(line, m_table->LowerShortWord(CmdProzedur))) {
         std::string_view after = TrimLeft(line.substr(line.find(' ') + 1));
         Procedures.push_back(LowerAnsi(after) + ' ' + std::to_string(index));
     }
     if (Procedures.empty())
-        MainEnd = Count();
-    return index;
+        MainEnd = index + 1;
+}
+
+void TProg::AddLines(std::vector<std::string>&& lines)
+{
+    if (!Lines.empty()) {
+        Lines.reserve(Lines.size() + lines.size());
+        for (std::string& l : lines)
+            AddLine(std::move(l));
+        std::vector<std::string>().swap(lines);
+        return;
+    }
+    Lines = std::move(lines);
+    lines.clear();
+    for (int i = 0; i < Count(); ++i)
+        Register(i);
 }
 
 void TProg::AddLines(const std::vector<std::string>& lines)

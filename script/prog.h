@@ -31,6 +31,8 @@ public:
     int AddLine(std::string text);
     // Every line through AddLine, so definitions are registered.
     void AddLines(const std::vector<std::string>& lines);
+    // The same, taking the lines over without copying them.
+    void AddLines(std::vector<std::string>&& lines);
     void InsertLine(int index, std::string text);
     void DeleteLine(int index);
     void Assign(const TProg& other);
@@ -86,6 +88,8 @@ public:
     }
 
 private:
+    // The definition bookkeeping of AddLine for the line at index.
+    void Register(int index);
     void NextLine();
     void Advance();
     void Push(std::int32_t v, char kind, int line);

@@ -93,7 +93,6 @@ bool DecodeProgramBytes(std::string_view bytes, bool& rmp, std::vector<std::stri
 {
     if (bytes.find('\0') != std::string_view::npos)
         return false;
-    std::string text;
     const bool bom = bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF";
     bool high = false;
     for (char c : bytes)
@@ -103,15 +102,14 @@ bool DecodeProgramBytes(std::string_view bytes, bool& rmp, std::vector<std::stri
         }
     if (bom || high) {
         if (auto converted = common::Utf8ToCp1252(bom ? bytes.substr(3) : bytes)) {
-            text = std::move(*converted);
             rmp = true;
-        } else {
-            text = std::string(bom ? bytes.substr(3) : bytes);
+            lines = common::SplitLines(*converted);
+            return true;
         }
-    } else {
-        text = std::string(bytes);
+        bytes = bom ? bytes.substr(3) : bytes;
     }
-    lines = common::SplitLines(text);
+    // Plain bytes are split as they are, without a copy of the whole file.
+    lines = common::SplitLines(bytes);
     return true;
 }
 
@@ -341,9 +339,9 @@ LoadedProgram LoadProgramText(std::string_view bytes, bool rmp, const ProgramLoa
     return out;
 }
 
-ProgramLines ReadProgramLines(const std::string& path)
+ProgramText ReadProgramText(const std::string& path)
 {
-    ProgramLines r;
+    ProgramText r;
     common::FileBytes f = common::ReadWholeFile(path, kMaxProgramBytes);
     r.reason = f.reason;
     if (!f.ok()) {
@@ -354,15 +352,42 @@ ProgramLines ReadProgramLines(const std::string& path)
         r.message = TextProgramTooManyLines;
         return r;
     }
-    bool rmp = IsRmpPath(path);
-    if (!DecodeProgramBytes(f.bytes, rmp, r.lines)) {
+    std::string_view bytes(f.bytes);
+    if (bytes.find('\0') != std::string_view::npos) {
         r.message = TextProgramNotText;
         return r;
     }
-    if (!rmp)
-        for (std::string& l : r.lines)
-            l = KsrToWindows(l);
+    bool rmp = IsRmpPath(path);
+    // As DecodeProgramBytes reads it, without cutting it into lines.
+    const bool bom = bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    const bool high = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    std::optional<std::string> converted;
+    if (bom || high)
+        converted = common::Utf8ToCp1252(bom ? bytes.substr(3) : bytes);
+    if (converted) {
+        r.text = std::move(*converted);
+        rmp = true;
+    } else if (bom) {
+        r.text.assign(bytes.substr(3));
+    } else {
+        r.text = std::move(f.bytes);
+    }
+    // The DOS umlauts are single bytes; line breaks stay where they are.
+    if (!rmp && high)
+        r.text = KsrToWindows(r.text);
     r.ok = true;
+    return r;
+}
+
+ProgramLines ReadProgramLines(const std::string& path)
+{
+    ProgramLines r;
+    ProgramText t = ReadProgramText(path);
+    r.ok = t.ok;
+    r.message = t.message;
+    r.reason = std::move(t.reason);
+    if (t.ok)
+        r.lines = common::SplitLines(t.text);
     return r;
 }
 

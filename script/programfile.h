@@ -112,6 +112,16 @@ struct ProgramLines {
 };
 ProgramLines ReadProgramLines(const std::string& path);
 
+// The same as one text (lines joined as in the file), for callers that go
+// through a large program once and need no line of it kept.
+struct ProgramText {
+    bool ok = false;
+    int message = 0;
+    std::string reason;
+    std::string text;
+};
+ProgramText ReadProgramText(const std::string& path);
+
 struct SaveOptions {
     std::string language = "de";  // current language
     std::string group;

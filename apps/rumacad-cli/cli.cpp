@@ -343,7 +343,10 @@ public:
         if (int rc = Setup(o))
             return rc;
         static const std::vector<std::string> ownReaders = {"settings", "open", "save", "import-lintra"};
-        if (std::find(ownReaders.begin(), ownReaders.end(), o.command) == ownReaders.end() && !ReadProgram(o.file))
+        // Commands that only prepare the program read it as one text.
+        static const std::vector<std::string> preparing = {"run", "length", "absolute", "merge", "cut"};
+        const bool asText = !o.asIs && std::find(preparing.begin(), preparing.end(), o.command) != preparing.end();
+        if (std::find(ownReaders.begin(), ownReaders.end(), o.command) == ownReaders.end() && !ReadProgram(o.file, asText))
             return 2;
         return (this->*(it->second))(o);
     }
@@ -387,8 +390,18 @@ private:
 
     // With the checks of "open": a FIFO, a device or a huge file is no
     // program and is never read into memory.
-    bool ReadProgram(const std::string& path)
+    bool ReadProgram(const std::string& path, bool asText)
     {
+        if (asText) {
+            ProgramText t = ReadProgramText(path);
+            if (!t.ok) {
+                ReadError(t.message, path, t.reason);
+                return false;
+            }
+            m_text = std::move(t.text);
+            m_haveText = true;
+            return true;
+        }
         ProgramLines r = ReadProgramLines(path);
         if (!r.ok) {
             ReadError(r.message, path, r.reason);
@@ -441,7 +454,9 @@ private:
     bool Prepare(std::vector<std::string>& out)
     {
         // Every command prepares once and reads the file's lines no more.
-        PreparedProgram p = PrepareProgram(std::move(m_lines), Vocabulary(), m_words);
+        PreparedProgram p = m_haveText ? PrepareProgramText(m_text, Vocabulary(), m_words)
+                                       : PrepareProgram(std::move(m_lines), Vocabulary(), m_words);
+        std::string().swap(m_text);
         if (!p.check.ok) {
             PrintCheckError(p.check);
             return false;
@@ -464,15 +479,13 @@ private:
         prog.Origins = m_origins;
         return prog;
     }
-    // Large programs are not copied once more.
-    TProg Load(std::vector<std::string>&& lines) const
+    // Large programs are not copied once more; the origins go with them.
+    TProg Load(std::vector<std::string>&& lines)
     {
         TProg prog;
-        prog.Lines.reserve(lines.size());
-        for (std::string& l : lines)
-            prog.AddLine(std::move(l));
-        lines.clear();
-        prog.Origins = m_origins;
+        prog.AddLines(std::move(lines));
+        prog.Origins = std::move(m_origins);
+        m_origins.clear();
         return prog;
     }
 
@@ -1029,6 +1042,8 @@ private:
     std::string m_lang = "de";
     machine::SettingsReadResult m_settingsRead;
     std::vector<std::string> m_lines;
+    std::string m_text;  // the program as one text, when it is only prepared
+    bool m_haveText = false;
     std::vector<std::int32_t> m_origins;  // of prepared lines, in m_lines
     NameWords m_words;
 };

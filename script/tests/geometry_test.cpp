@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace ruma::script;
 
 struct DirCase {
@@ -56,6 +58,14 @@ TEST(Geometry, DistancesAndRounding)
     EXPECT_EQ(RoundClamped(-2.6), -3);
     EXPECT_EQ(RoundClamped(3e9), 2000000000);
     EXPECT_EQ(RoundClamped(-3e9), -2000000000);
+    // Halves go away from zero, as std::round takes them, up to the edges
+    // of the range.
+    for (double x : {0.5, -0.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994, 1e15 + 0.5, 2147483646.5,
+                     2147483647.4999998, 2147483647.5, -2147483648.4999998, -2147483648.5, -0.0})
+        EXPECT_EQ(RoundClamped(x), std::round(x) > 2147483647.0    ? 2000000000
+                                   : std::round(x) < -2147483648.0 ? -2000000000
+                                                                   : static_cast<std::int32_t>(std::round(x)))
+            << x;
     EXPECT_EQ(PixelDistance({0, 0}, {3, 4}), 5);
     EXPECT_EQ(Slope({1, 0}, {1, 5}), kInfinite);
 }

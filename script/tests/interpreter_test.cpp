@@ -406,6 +406,36 @@ TEST(Interpreter, ExtentsAndLength)
     EXPECT_NEAR(interp.TotalLength(), 10 + M_PI * 10 + std::hypot(30, 5) + 5, 1e-9);
 }
 
+// Right after a run the extents are read from the elements' end points;
+// they must be what running the list once more gives, also when the run
+// moved the reference point that the list starts from again.
+TEST(Interpreter, ExtentsAfterARunAreThoseOfRunningTheListAgain)
+{
+    const std::vector<std::vector<std::string>> programs = {
+        {"zp 10 5", "bl 90 20", "vw 30 re 45", "bo 50 5 40 12", "ge -3 70"},
+        {"mx 2", "wh 3", "vw 7 li 40", "we", "zb", "rw 5", "zu"},
+        {"zb", "ge 50 0", "zp 200 0", "nb", "zp 0 0"},
+    };
+    for (const auto& lines : programs) {
+        Interpreter interp;
+        TProg prog = Program(lines);
+        ASSERT_FALSE(interp.RunSilently(prog));
+        const Extents fromRun = interp.ComputeExtents();
+        const TurtleState after = interp.Turtle();
+        interp.Elements();  // handed out for changing: the list is run again
+        const Extents again = interp.ComputeExtents();
+        EXPECT_EQ(fromRun.MaxX, again.MaxX) << lines[0];
+        EXPECT_EQ(fromRun.MaxY, again.MaxY) << lines[0];
+        EXPECT_EQ(after.Position, interp.Turtle().Position) << lines[0];
+    }
+    // Run again from where the run moved the reference point, the relative
+    // move after "zb" goes 250 mm out.
+    Interpreter interp;
+    TProg prog = Program(programs[2]);
+    ASSERT_FALSE(interp.RunSilently(prog));
+    EXPECT_EQ(interp.ComputeExtents().MaxX, 250);
+}
+
 TEST(Prog, AddLineRegistersDefinitions)
 {
     TProg p;

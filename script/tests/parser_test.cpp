@@ -1,8 +1,12 @@
 #include "script/parser.h"
 
+#include "common/inifile.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 using namespace ruma::script;
 
@@ -222,4 +226,69 @@ TEST(Parser, PrepareProgramChecksExpandsAndReplacesCommas)
     EXPECT_EQ(std::count(p.lines.begin(), p.lines.end(), "vw 1.5"), 2);
     EXPECT_FALSE(PrepareProgram({"wh 2", "vw 1"}, table).ok());
     EXPECT_EQ(PrepareProgram({"xx"}, table).check.message, TextNoSuchCommand);
+}
+
+// A program file is prepared from its text; the result must be what the
+// preparation of its lines gives, line breaks of every kind included.
+TEST(Parser, PrepareProgramTextGivesWhatTheLinesGive)
+{
+    const std::vector<std::string> texts = {
+        "",
+        "zp 1 1",
+        "zp 1 1\r\nVorw\xE4rts 10   li 90 * Kommentar\r\n\r\n  \r\nwh 2\r\nvw 1,5 \r\nwe\r\n",
+        "ge 1 2\nvw 3\rli 4\r\n\r\rbo 1 2 3 4\n",
+        "pr ecke\r\nvw 1\r\npe\r\ngo ecke\r\necke\r\n",
+        "zp 1 1\r\nzp 1 x\r\n",         // check error on line 2
+        "vw 1\r\nwh 1000\r\nvw 1\r\nwe",  // expansion error
+        "wh 2 vw 1 we wh 3 li 2 we\r\n* wh im Kommentar\r\nvw 1",
+    };
+    for (const std::string& text : texts) {
+        CommandTable a, b;
+        PreparedProgram fromText = PrepareProgramText(text, a);
+        PreparedProgram fromLines = PrepareProgram(ruma::common::SplitLines(text), b);
+        EXPECT_EQ(fromText.check.ok, fromLines.check.ok) << text;
+        EXPECT_EQ(fromText.check.line, fromLines.check.line) << text;
+        EXPECT_EQ(fromText.check.errPos, fromLines.check.errPos) << text;
+        EXPECT_EQ(fromText.check.offset, fromLines.check.offset) << text;
+        EXPECT_EQ(fromText.expandError, fromLines.expandError) << text;
+        EXPECT_EQ(fromText.lines, fromLines.lines) << text;
+        EXPECT_EQ(fromText.origins, fromLines.origins) << text;
+    }
+    // What the loops expand to, with the line each line came from.
+    CommandTable table;
+    PreparedProgram p = PrepareProgramText("zp 1 1\r\nwh 2\r\nvw 1\r\nwe\r\nli 3\r\n", table);
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p.lines, (std::vector<std::string>{"zp 1 1", "", "vw 1", "", "", "vw 1", "", "", "li 3", " "}));
+    EXPECT_EQ(p.origins, (std::vector<std::int32_t>{0, 1, 2, 3, 1, 2, 3, 3, 4, 4}));
+}
+
+// Short decimals are read without the library's conversion; the value must
+// be the very double the conversion gives, rounding included.
+TEST(Parser, ParseNumberGivesTheCorrectlyRoundedValue)
+{
+    auto library = [](std::string_view s) {
+        if (!s.empty() && s.front() == '+')
+            s.remove_prefix(1);
+        double v = 0;
+        std::from_chars(s.data(), s.data() + s.size(), v);
+        return v;
+    };
+    std::vector<std::string> numbers = {"0",     "-0",   "+0.0", "0.1",      "-0.3",  "1.",   ".5",  "-.5",
+                                        "123456789012345",   "0.000000000000001", "999999999999999.",
+                                        "1234567890123456", "0.1234567890123456", "2.5e3", "1e-5", "17.000"};
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        std::string digits = std::to_string(state >> 11);
+        digits = digits.substr(0, 1 + (state >> 3) % 16);
+        const size_t dot = (state >> 40) % (digits.size() + 1);
+        std::string n = (state & 1 ? "-" : "") + digits.substr(0, dot) + "." + digits.substr(dot);
+        numbers.push_back(n);
+    }
+    for (const std::string& n : numbers) {
+        double v = 42;
+        ASSERT_TRUE(ParseNumber(n, v)) << n;
+        const double want = library(n);
+        EXPECT_EQ(std::memcmp(&v, &want, sizeof v), 0) << n << ": " << v << " instead of " << want;
+    }
 }

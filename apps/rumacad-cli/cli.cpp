@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include "messages.h"
 #include "common/inifile.h"
 #include "controllercommand.h"
 #include "editcommand.h"
@@ -179,18 +180,6 @@ struct CommandShape {
     size_t args;        // positional arguments
     const char* needs;  // what a missing argument is called
 };
-
-// One line for standard error: line breaks of joined texts become blanks.
-std::string OneLine(std::string s)
-{
-    std::string out;
-    for (char c : s) {
-        if (c == '\r')
-            continue;
-        out += c == '\n' ? ' ' : c;
-    }
-    return out;
-}
 
 std::string Utf8(std::string_view cp1252) { return common::Cp1252ToUtf8(cp1252); }
 

@@ -1,5 +1,6 @@
 #include "editcommand.h"
 
+#include "messages.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "drawing/drawingmodel.h"
@@ -42,21 +43,6 @@ bool ReadNumber(std::string text, double& v)
 }
 
 std::string Message(int number) { return common::TextUtf8(number); }
-
-std::string OneLine(std::string s)
-{
-    std::string out;
-    for (char c : s)
-        if (c != '\r')
-            out += c == '\n' ? ' ' : c;
-    return out;
-}
-
-int Usage(std::ostream& err, const std::string& why)
-{
-    err << "rumacad-cli: " << why << " (see rumacad-cli --help)\n";
-    return 2;
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "jobcommands.h"
 
+#include "messages.h"
 #include "common/inifile.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
@@ -23,12 +24,6 @@ namespace ruma::cli {
 namespace {
 
 using namespace ruma::production;
-
-int Usage(std::ostream& err, const std::string& why)
-{
-    err << "rumacad-cli: " << why << " (see rumacad-cli --help)\n";
-    return 2;
-}
 
 // Options of the form --name VALUE; everything else is positional.
 bool ParseOptions(const std::vector<std::string>& args, const std::vector<std::string>& names,

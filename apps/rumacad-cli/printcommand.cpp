@@ -1,5 +1,6 @@
 #include "printcommand.h"
 
+#include "messages.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "production/printsheet.h"
@@ -15,21 +16,6 @@
 namespace ruma::cli {
 
 namespace {
-
-std::string OneLine(const QString& text)
-{
-    std::string out;
-    for (char c : text.toStdString())
-        if (c != '\r')
-            out += c == '\n' ? ' ' : c;
-    return out;
-}
-
-int Usage(std::ostream& err, const std::string& why)
-{
-    err << "rumacad-cli: " << why << " (see rumacad-cli --help)\n";
-    return 2;
-}
 
 QString RunErrorText(const script::RunError& e)
 {

@@ -1,5 +1,6 @@
 #include "transformcommands.h"
 
+#include "messages.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "drawing/programtransform.h"
@@ -13,21 +14,6 @@
 namespace ruma::cli {
 
 namespace {
-
-std::string OneLine(const QString& text)
-{
-    std::string out;
-    for (char c : text.toStdString())
-        if (c != '\r')
-            out += c == '\n' ? ' ' : c;
-    return out;
-}
-
-int Usage(std::ostream& err, const std::string& why)
-{
-    err << "rumacad-cli: " << why << " (see rumacad-cli --help)\n";
-    return 2;
-}
 
 // The program as the editor holds it after opening the file.
 bool OpenForEditor(const std::string& path, const ProgramContext& context, std::vector<std::string>& lines,

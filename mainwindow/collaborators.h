@@ -88,6 +88,9 @@ public:
     virtual bool ControllerPresent() = 0;
     // The tester form slides in from the left or back out.
     virtual void ToggleTester() = 0;
+    // The tester form made and shown out of sight, as the controller
+    // workstation starts.
+    virtual void PrepareTester() {}
     // Drives the machine to its zero point; false when it did not answer.
     virtual bool Home() = 0;
     // Sends the program (absolute commands) and follows the cut; true when

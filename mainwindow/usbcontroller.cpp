@@ -56,6 +56,8 @@ bool UsbController::ControllerPresent() { return Link().ControllerPresent() > 0;
 
 void UsbController::ToggleTester() { Form().ToggleOnScreen(); }
 
+void UsbController::PrepareTester() { Form(); }
+
 bool UsbController::Home() { return ControllerPresent() && Link().ControllerHome(); }
 
 bool UsbController::Cut(const std::vector<std::string>& program)

@@ -24,6 +24,7 @@ public:
     bool MachineBusy() override;
     bool ControllerPresent() override;
     void ToggleTester() override;
+    void PrepareTester() override;
     bool Home() override;
     bool Cut(const std::vector<std::string>& program) override;
     // The start dialogs' speed and material commands on the same link.

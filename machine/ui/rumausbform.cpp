@@ -157,10 +157,15 @@ void TRumaUSBForm::Build()
     move(-width(), 0);
 }
 
-void TRumaUSBForm::MoveOffScreen() { move(-frameGeometry().width(), y()); }
+void TRumaUSBForm::MoveOffScreen()
+{
+    m_wantOnScreen = false;
+    move(-frameGeometry().width(), y());
+}
 
 void TRumaUSBForm::ShowOnScreen()
 {
+    m_wantOnScreen = true;
     move(0, y());
     if (!isVisible())
         show();
@@ -187,8 +192,22 @@ void TRumaUSBForm::SetFreeMode(bool free)
 void TRumaUSBForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!m_wantOnScreen)
+        MoveOffScreen();
     if (!m_link->IsOpen())
         SuchTimer->start();
+}
+
+void TRumaUSBForm::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // A window manager may place a new window on screen whatever position it
+    // asked for; out of sight is where this one belongs until it is called.
+    if (!m_wantOnScreen && isVisible() && x() > -frameGeometry().width())
+        QTimer::singleShot(0, this, [this] {
+            if (!m_wantOnScreen && x() > -frameGeometry().width())
+                move(-frameGeometry().width(), y());
+        });
 }
 
 void TRumaUSBForm::closeEvent(QCloseEvent* event)

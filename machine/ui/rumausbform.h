@@ -96,6 +96,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
     void LinkStatus(const std::string& text) override;
@@ -113,6 +114,7 @@ private:
     std::function<void(const QString&)> m_showError;
     std::function<QString()> m_chooseFile;
     bool m_free = false;
+    bool m_wantOnScreen = false;  // out of sight unless brought on screen
 };
 
 }  // namespace ruma::machine

@@ -102,6 +102,9 @@ private slots:
         TRumaUSBForm& f = *t.form;
         f.show();
         QVERIFY(!f.IsOnScreen());  // shown, but out of sight from the start
+        f.move(0, 40);             // as a window manager places a new window
+        QTRY_VERIFY(f.x() < 0);
+        QVERIFY(!f.IsOnScreen());
         f.ShowOnScreen();
         QVERIFY(f.IsOnScreen());
         f.MoveOffScreen();

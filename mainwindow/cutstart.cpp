@@ -1,5 +1,6 @@
 #include "cutstart.h"
 
+#include "mainwindow/machinecommands.h"
 #include "script/interpreter.h"
 #include "script/prog.h"
 #include "startwizard/startform.h"
@@ -9,7 +10,7 @@
 
 namespace ruma::mainwindow {
 
-bool UsesStartWizard(const machine::TSettings& s) { return s.MachineType == machine::MachineKind::Controller && s.ProductionMode; }
+bool UsesStartWizard(const machine::TSettings& s) { return IsControllerWorkstation(s); }
 
 bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStartSetup& setup, CutStartMemory& memory)
 {

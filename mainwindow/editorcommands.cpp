@@ -88,4 +88,60 @@ std::vector<QString> SampleNames(const QString& folder)
     return names;
 }
 
+QStringList WithMnemonics(const QStringList& captions)
+{
+    QString taken;
+    auto mnemonicOf = [](const QString& c) -> QChar {
+        for (int i = 0; i + 1 < c.size(); ++i) {
+            if (c[i] != QLatin1Char('&'))
+                continue;
+            if (c[i + 1] != QLatin1Char('&'))
+                return c[i + 1].toLower();
+            ++i;  // "&&" is a plain ampersand
+        }
+        return {};
+    };
+    for (const QString& c : captions)
+        if (const QChar m = mnemonicOf(c); !m.isNull())
+            taken += m;
+    QStringList out;
+    for (const QString& c : captions) {
+        if (c.isEmpty() || !mnemonicOf(c).isNull()) {
+            out << c;
+            continue;
+        }
+        QString marked = c;
+        for (int i = 0; i < c.size(); ++i) {
+            const QChar l = c[i].toLower();
+            if (c[i].isLetterOrNumber() && !taken.contains(l)) {
+                taken += l;
+                marked.insert(i, QLatin1Char('&'));
+                break;
+            }
+        }
+        out << marked;
+    }
+    return out;
+}
+
+QString CommandListFileFor(const QString& language)
+{
+    if (language == QLatin1String("de"))
+        return QStringLiteral("liste.vrt");
+    if (language == QLatin1String("fl"))
+        return QStringLiteral("lijst.vrt");
+    if (language == QLatin1String("en"))
+        return QStringLiteral("list.vrt");
+    return QStringLiteral("liste-%1.vrt").arg(language);
+}
+
+QStringList RecentFilesAfterUse(QStringList recent, const QString& used)
+{
+    recent.removeAll(used);
+    recent.prepend(used);
+    while (recent.size() > kRecentFiles)
+        recent.removeLast();
+    return recent;
+}
+
 }  // namespace ruma::mainwindow

@@ -5,6 +5,7 @@
 #include "script/commandtable.h"
 
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,19 @@ std::string SampleResetLine(const script::CommandTable& table = script::Vocabula
 
 // Whether a conversion shows the hourglass and its message (more than 50 lines).
 inline bool IsLongConversion(int lineCount) { return lineCount > 50; }
+
+// Captions with an accelerator each ("&Datei"), for the entries of one menu
+// or of the menu bar: a caption that has one keeps it; the others take their
+// first letter or digit not yet taken, and go without one when none is left.
+QStringList WithMnemonics(const QStringList& captions);
+
+// The command list file of a language: "liste.vrt" (de), "lijst.vrt" (fl),
+// "list.vrt" (en), "liste-<code>.vrt" for any other.
+QString CommandListFileFor(const QString& language);
+
+// The most recently used files first, without repeats, at most eight.
+QStringList RecentFilesAfterUse(QStringList recent, const QString& used);
+constexpr int kRecentFiles = 8;
 
 // The names of the ".ksr" samples in a folder, without extension, sorted.
 std::vector<QString> SampleNames(const QString& folder);

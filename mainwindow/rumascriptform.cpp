@@ -10,6 +10,7 @@
 #include "mainwindow/editorcommands.h"
 #include "mainwindow/filecommands.h"
 #include "mainwindow/helpwindow.h"
+#include "mainwindow/machinecommands.h"
 #include "mainwindow/productioncommands.h"
 #include "mainwindow/sampledlg.h"
 #include "mainwindow/texts.h"
@@ -35,6 +36,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QSettings>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,9 +67,21 @@ using common::EncodableInCp1252;
 using common::FromCp1252;
 using common::ToCp1252Lossy;
 
+// The message panel's hues: red says error, aqua says the program is
+// correct. They tint the palette's own background, so the text keeps the
+// palette's colour and stays readable in light and dark styles alike.
 const QColor kErrorColour(Qt::red);
-const QColor kOkColour(0, 255, 255);       // aqua
-const QColor kClearedColour(192, 192, 192);  // silver
+const QColor kOkColour(0, 255, 255);  // aqua
+const QColor kClearedColour;          // no tint
+
+QColor Tinted(const QColor& base, const QColor& hue)
+{
+    if (!hue.isValid())
+        return base;
+    constexpr double kAmount = 0.3;
+    auto mix = [](int a, int b) { return static_cast<int>(a + (b - a) * kAmount + 0.5); };
+    return QColor(mix(base.red(), hue.red()), mix(base.green(), hue.green()), mix(base.blue(), hue.blue()));
+}
 
 
 QString Path(const std::string& p) { return QString::fromStdString(p); }
@@ -135,6 +150,10 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
                               : kind == FileDialog::Import      ? Text(79)
                                                                 : Text(85);
         return QFileDialog::getOpenFileName(this, title, start, filter);
+    };
+    askFindText = [this](const QString& preset) {
+        const QString title = Text(867).remove(QStringLiteral(" ..."));
+        return QInputDialog::getText(this, title, title, QLineEdit::Normal, preset);
     };
     chooseSample = [this](const QString& folder) {
         TSampleDlg dlg(folder, this);
@@ -351,7 +370,7 @@ void TRumaScriptForm::BuildLayout()
     connect(ZeichnenBtn, &QPushButton::clicked, this, &TRumaScriptForm::DrawingMode);
     connect(Direktbtn, &QPushButton::clicked, this, &TRumaScriptForm::DirectDrawing);
     connect(Panel4, &QPushButton::clicked, this, [this] {
-        if (m_controller && Settings().MachineType == machine::MachineKind::Controller && Settings().ProductionMode)
+        if (m_controller && IsControllerWorkstation(Settings()))
             m_controller->ToggleTester();
     });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] {
@@ -375,6 +394,7 @@ void TRumaScriptForm::BuildLayout()
     connect(HelpBtn, &QToolButton::clicked, this, [this] { ShowHelp(1000); });
     connect(ExitBtn, &QToolButton::clicked, this, &QWidget::close);
 
+    connect(ProgEdit->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
     connect(ProgEdit, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_settingText && m_messageFlag)
             ClearMessage();
@@ -408,17 +428,23 @@ void TRumaScriptForm::BuildMenus()
     ProduktionItem = add(FileMenu, [this] { m_production->OpenProductionList(); });
     ProduktionItem->setVisible(false);
     NewItem = add(FileMenu, [this] { NewProgram(); });
+    NewItem->setShortcut(QKeySequence::New);
     OpenItem = add(FileMenu, [this] { OpenViaDialog(); });
+    OpenItem->setShortcut(QKeySequence::Open);
+    RecentMenu = FileMenu->addMenu(QString());
     SaveItem = add(FileMenu, [this] { SaveAs(); });
+    SaveItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     Speichern1 = add(FileMenu, [this] { Save(); });
+    Speichern1->setShortcut(QKeySequence::Save);
     FileMenu->addSeparator();
     AppendItem = add(FileMenu, [this] { AppendFile(); });
     ImportItem = add(FileMenu, [this] { ImportLintraFile(); });
     PrintItem = add(FileMenu, [this] { Print(); });
+    PrintItem->setShortcut(QKeySequence::Print);
     SendItem = add(FileMenu, [this] { Send(); });
     FileMenu->addSeparator();
     ExitItem = add(FileMenu, [this] { close(); });
-    ExitItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    ExitItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::ALT | Qt::Key_X)});
 
     EditMenu = menuBar()->addMenu(QString());
     CopyItem = add(EditMenu, [this] { ProgEdit->copy(); UpdateButtons(); });
@@ -430,14 +456,28 @@ void TRumaScriptForm::BuildMenus()
     AbsoluteItem = add(EditMenu, [this] { AbsoluteCommands(); });
     MoveItem = add(EditMenu, [this] { Move(); });
     StretchItem = add(EditMenu, [this] { Stretch(); });
+    EditMenu->addSeparator();
+    FindItem = add(EditMenu, [this] {
+        const QString preset = m_lastSearch.isEmpty() ? ProgEdit->textCursor().selectedText() : m_lastSearch;
+        const QString text = askFindText(preset);
+        if (!text.isEmpty())
+            Find(text);
+    });
+    FindItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    FindNextItem = add(EditMenu, [this] { FindNext(); });
+    FindNextItem->setShortcut(QKeySequence(Qt::Key_F3));
     ReplaceItem = add(EditMenu, [this] { ShowReplaceDialog(); });
+    ReplaceItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    CheckItem = add(EditMenu, [this] { Check(); });
+    CheckItem->setShortcut(QKeySequence(Qt::Key_F9));
+    EditMenu->addSeparator();
     SizeItem = add(EditMenu, [this] { WorkpieceSize(); });
 
     MachineMenu = menuBar()->addMenu(QString());
     StartItem = add(MachineMenu, [this] { StartCut(); });
     HomeItem = add(MachineMenu, [this] { GoHome(); });
     N16 = add(MachineMenu, [this] {
-        if (Settings().MachineType == machine::MachineKind::Controller && Settings().ProductionMode && m_controller)
+        if (IsControllerWorkstation(Settings()) && m_controller)
             showMessage(Text(m_controller->ControllerPresent() ? 14 : 15), common::MsgInformation, common::BtnOk);
     });
 
@@ -463,6 +503,11 @@ void TRumaScriptForm::BuildMenus()
         const int ctx = contexts[i];
         HelpItems[i] = add(HelpMenu, [this, ctx] { ShowHelp(ctx); });
     }
+    // F1 asks for the help of the window in front; here that is the editor's.
+    ContextHelpItem = new QAction(this);
+    ContextHelpItem->setShortcut(QKeySequence::HelpContents);
+    connect(ContextHelpItem, &QAction::triggered, this, [this] { ShowHelp(1000); });
+    addAction(ContextHelpItem);
     HelpMenu->addSeparator();
     AboutItem = add(HelpMenu, [this] {
         showMessage(QStringLiteral("RumaCAD 2\r\nVersion 2.85 (04/2011)\r\n") + Text(125), common::MsgPlain, common::BtnOk);
@@ -472,7 +517,11 @@ void TRumaScriptForm::BuildMenus()
 void TRumaScriptForm::ApplyTexts()
 {
     QApplication::setApplicationName(QStringLiteral("RumaCAD 2"));
-    setWindowTitle(Text(125));
+    SetTitle(m_fileName);
+    FindItem->setText(Text(867));
+    FindNextItem->setText(Text(868));
+    CheckItem->setText(Text(96));
+    RecentMenu->setTitle(Text(870));
     auto hint = [](QWidget* w, const QString& text) {
         w->setToolTip(text);
         w->setStatusTip(text);
@@ -571,6 +620,51 @@ void TRumaScriptForm::ApplyTexts()
     HelpBtn->setText(Text(50));
     ClearMessage();
     Meldungen->setText(Text(94));
+    ApplyMnemonicsAndShortcutHints();
+    RebuildRecentMenu();
+}
+
+void TRumaScriptForm::ApplyMnemonicsAndShortcutHints()
+{
+    auto mark = [](const QList<QAction*>& actions, auto textOf, auto setText) {
+        QStringList captions;
+        for (QAction* a : actions)
+            captions << textOf(a);
+        const QStringList marked = WithMnemonics(captions);
+        for (int i = 0; i < actions.size(); ++i)
+            setText(actions[i], marked[i]);
+    };
+    QList<QAction*> menus;
+    for (QAction* a : menuBar()->actions())
+        if (a->menu())
+            menus << a;
+    mark(
+        menus, [](QAction* a) { return a->menu()->title(); },
+        [](QAction* a, const QString& t) { a->menu()->setTitle(t); });
+    for (QMenu* m : {FileMenu, EditMenu, MachineMenu, TemplateMenu, HelpMenu})
+        mark(
+            m->actions(),
+            [](QAction* a) { return a->isSeparator() ? QString() : a->menu() ? a->menu()->title() : a->text(); },
+            [](QAction* a, const QString& t) {
+                if (a->isSeparator())
+                    return;
+                if (a->menu())
+                    a->menu()->setTitle(t);
+                else
+                    a->setText(t);
+            });
+    // The tool bar's buttons name the keys of their commands.
+    const std::pair<QToolButton*, QAction*> keyed[] = {{NewBtn, NewItem},   {OpenBtn, OpenItem}, {SaveBtn, Speichern1},
+                                                       {CopyBtn, CopyItem}, {CutBtn, CutItem},   {PasteBtn, PasteItem},
+                                                       {ExitBtn, ExitItem}, {HelpBtn, ContextHelpItem}};
+    CopyItem->setShortcut(QKeySequence::Copy);
+    CutItem->setShortcut(QKeySequence::Cut);
+    PasteItem->setShortcut(QKeySequence::Paste);
+    for (const auto& [button, action] : keyed) {
+        const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+        if (!keys.isEmpty() && !button->toolTip().endsWith(QLatin1Char(')')))
+            button->setToolTip(button->toolTip() + QStringLiteral(" (") + keys + QLatin1Char(')'));
+    }
 }
 
 bool TRumaScriptForm::StartUp()
@@ -591,10 +685,12 @@ bool TRumaScriptForm::StartUp()
         s.Language = "de";
 
     // Command list and vocabulary of the language.
-    if (s.Language == "de")
-        LoadCommandList(m_options.programFolder + QStringLiteral("liste.vrt"));
-    else if (s.Language == "fl")
-        LoadCommandList(m_options.programFolder + QStringLiteral("lijst.vrt"));
+    const QString listFile = m_options.programFolder + CommandListFileFor(QString::fromStdString(s.Language));
+    if (!LoadCommandList(listFile)) {
+        // Without a word the list would just stay empty.
+        SetMessage(Text(872).arg(listFile), kErrorColour);
+        m_messageFlag = true;
+    }
     script::CommandTable& table = script::Vocabulary();
     const std::string vocab = m_options.programFolder.toStdString() + "ruma-" + s.Language + ".trt";
     if (!table.LoadCommandWords(vocab))
@@ -638,9 +734,9 @@ bool TRumaScriptForm::StartUp()
     }
     if (!s.ScriptPart() && m_drawing)
         m_drawing->EnterDrawingMode(Request({}, false));
-    if (s.MachineType == machine::MachineKind::Controller && s.ProductionMode && m_firstShow && m_controller) {
+    if (IsControllerWorkstation(s) && m_firstShow && m_controller) {
         m_firstShow = false;
-        m_controller->ToggleTester();
+        m_controller->PrepareTester();
     }
     UpdateButtons();
     return true;
@@ -675,6 +771,9 @@ void TRumaScriptForm::SetEditorLines(const std::vector<std::string>& lines, bool
     m_settingText = true;
     ProgEdit->setPlainText(text);
     m_settingText = false;
+    // A program of its own: what was said about the one before no longer holds.
+    if (m_messageFlag)
+        ClearMessage();
     UpdateButtons();
 }
 
@@ -737,9 +836,8 @@ void TRumaScriptForm::FilterInput()
 
 void TRumaScriptForm::SetMessage(const QString& text, const QColor& colour)
 {
-    QPalette p = Meldungen->palette();
-    p.setColor(QPalette::Window, colour);
-    p.setColor(QPalette::WindowText, Qt::black);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Tinted(palette().color(QPalette::Window), colour));
     Meldungen->setPalette(p);
     Meldungen->setText(text);
 }
@@ -900,6 +998,9 @@ void TRumaScriptForm::AbsoluteCommands()
 
 void TRumaScriptForm::InsertFromCommandList(int line)
 {
+    // The cursor inserts past the editor's own read-only guard.
+    if (ProgEdit->isReadOnly())
+        return;
     const QTextBlock b = BefehlsMemo->document()->findBlockByNumber(line);
     if (!b.isValid() || b.text().isEmpty())
         return;
@@ -1080,6 +1181,86 @@ void TRumaScriptForm::SetTitle(const QString& fileName)
 {
     DateiNameLbl->setText(QFileInfo(fileName).fileName());
     Statusbar1->setText(QFileInfo(fileName).fileName().toLower());
+    // "[*]" shows the modified marker while the editor holds unsaved changes.
+    const QString name = QFileInfo(fileName).fileName();
+    setWindowTitle(name.isEmpty() ? Text(125) + QStringLiteral("[*]")
+                                  : name + QStringLiteral("[*] \u2013 ") + Text(125));
+}
+
+QStringList TRumaScriptForm::RecentFiles() const
+{
+    return QSettings().value(QStringLiteral("recentFiles")).toStringList();
+}
+
+void TRumaScriptForm::RememberFile(const QString& path)
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    QSettings().setValue(QStringLiteral("recentFiles"), RecentFilesAfterUse(RecentFiles(), full));
+    RebuildRecentMenu();
+}
+
+void TRumaScriptForm::RebuildRecentMenu()
+{
+    RecentMenu->clear();
+    const QStringList files = RecentFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        QAction* a = RecentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(files[i]).fileName()));
+        a->setToolTip(files[i]);
+        a->setStatusTip(files[i]);
+        const QString path = files[i];
+        connect(a, &QAction::triggered, this, [this, path] { OpenRecent(path); });
+    }
+    RecentMenu->setEnabled(!files.isEmpty());
+}
+
+bool TRumaScriptForm::OpenRecent(const QString& path)
+{
+    if (EditorModified() &&
+        Ask(Text(TextProgramModified) + QStringLiteral("\r\n") + Text(TextDiscardForOpen), common::MsgQuestion,
+            common::BtnYes | common::BtnNo) != common::ResultYes)
+        return false;
+    if (!QFileInfo::exists(path)) {
+        showMessage(Text(871).arg(path), common::MsgWarning, common::BtnOk);
+        QStringList files = RecentFiles();
+        files.removeAll(path);
+        QSettings().setValue(QStringLiteral("recentFiles"), files);
+        RebuildRecentMenu();
+        return false;
+    }
+    // The same rule as the open dialog: only the group's folder, unless the
+    // workstation allows any folder.
+    if (!Settings().PathSelection && !script::IsInFolder(path.toStdString(), GroupFolder(false).toStdString())) {
+        showMessage(Text(TextOutsideGroupFolder), common::MsgError, common::BtnOk);
+        return false;
+    }
+    if (m_drawing)
+        m_drawing->ForgetBackgroundPicture();
+    return OpenFile(path);
+}
+
+bool TRumaScriptForm::Find(const QString& text)
+{
+    m_lastSearch = text;
+    if (ProgEdit->find(text))
+        return true;
+    // From the top again, as an editor's search goes round.
+    const QTextCursor before = ProgEdit->textCursor();
+    ProgEdit->moveCursor(QTextCursor::Start);
+    if (ProgEdit->find(text))
+        return true;
+    ProgEdit->setTextCursor(before);
+    SetMessage(Text(869).arg(text), kClearedColour);
+    m_messageFlag = true;
+    return false;
+}
+
+bool TRumaScriptForm::FindNext()
+{
+    if (m_lastSearch.isEmpty()) {
+        FindItem->trigger();
+        return ProgEdit->textCursor().hasSelection();
+    }
+    return Find(m_lastSearch);
 }
 
 bool TRumaScriptForm::OpenViaDialog()
@@ -1122,6 +1303,7 @@ bool TRumaScriptForm::OpenFile(const QString& path)
     m_author = r.program.author ? FromCp1252(*r.program.author) : m_user;
     m_fileName = Path(r.fileName);
     SetTitle(m_fileName);
+    RememberFile(m_fileName);
     ProgEdit->moveCursor(QTextCursor::Start);
     ProgEdit->setReadOnly(false);
     ProgEdit->document()->setModified(false);
@@ -1171,6 +1353,7 @@ bool TRumaScriptForm::SaveTo(const QString& path)
     // The header lines stay in the editor until the program is loaded again.
     SetEditorLines(r.lines, true);
     ProgEdit->document()->setModified(false);
+    RememberFile(path);
     return true;
 }
 
@@ -1221,6 +1404,12 @@ void TRumaScriptForm::ImportLintraFile()
         return;
     }
     SetEditorLines(r.lines, true);
+    // The import is a program of its own: a later save must not overwrite
+    // the file that was open before it.
+    m_fileName = UntitledName();
+    SetTitle(m_fileName);
+    if (m_drawing)
+        m_drawing->ClearUndo();
 }
 
 bool TRumaScriptForm::AskUser(bool atStart)
@@ -1264,10 +1453,10 @@ void TRumaScriptForm::UpdateButtons()
     SaveItem->setEnabled(any);
     Speichern1->setEnabled(any);
     AppendItem->setEnabled(any);
-    const bool machine = Settings().ProductionMode && Settings().MachineType != machine::MachineKind::Off && lines > 2;
+    const bool machine = MachineButtonsAvailable(Settings(), lines);
     HomeBtn->setEnabled(machine);
     CutterBtn->setEnabled(machine);
-    const bool send = lines > 1 && !Settings().NetCutter.empty();
+    const bool send = SendAvailable(Settings(), lines);
     SendBtn->setEnabled(send);
     SendItem->setEnabled(send);
 }
@@ -1275,7 +1464,7 @@ void TRumaScriptForm::UpdateButtons()
 void TRumaScriptForm::UpdateMachineButtons()
 {
     MachineMenu->setEnabled(true);
-    const bool machine = Settings().MachineType != machine::MachineKind::Off && Settings().ProductionMode;
+    const bool machine = MachineMenuAvailable(Settings());
     HomeBtn->setEnabled(false);
     CutterBtn->setEnabled(false);
     StartItem->setEnabled(machine);
@@ -1317,7 +1506,7 @@ void TRumaScriptForm::StartCut()
 
 void TRumaScriptForm::GoHome()
 {
-    if (Settings().MachineType == machine::MachineKind::Controller && Settings().ProductionMode && m_controller) {
+    if (IsControllerWorkstation(Settings()) && m_controller) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool ok = m_controller->ControllerPresent() && m_controller->Home();
         QApplication::restoreOverrideCursor();

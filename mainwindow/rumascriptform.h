@@ -54,6 +54,8 @@ public:
                           const QString& preset)>
         chooseFile;
     std::function<QString(const QString& samplesFolder)> chooseSample;
+    // The text to find (Ctrl+F); empty: cancelled.
+    std::function<QString(const QString& preset)> askFindText;
     // The start dialog before a cut on the controller (cutstart.h); true on Start.
     std::function<bool(const std::vector<std::string>& absoluteProgram)> askCutStart;
     // The print dialog (production/printdlg.h) with the listing.
@@ -102,6 +104,13 @@ public:
     void Send();
     void ShowHelp(int context);
     bool LoadCommandList(const QString& file);
+    // Finds text after the cursor, from the top again at the end; false and
+    // a message when it is nowhere.
+    bool Find(const QString& text);
+    bool FindNext();
+    // The last files opened or saved, newest first (the user's settings).
+    QStringList RecentFiles() const;
+    bool OpenRecent(const QString& path);
 
     QString CurrentFileName() const { return m_fileName; }
     QString User() const { return m_user; }
@@ -140,7 +149,8 @@ public:
     QAction *StartItem, *HomeItem, *N16;
     QAction *SampleItem, *TemplateVisibleItem, *PictureItem, *UserDataItem;
     QAction *AboutItem, *HelpItems[5];
-    QMenu *FileMenu, *EditMenu, *MachineMenu, *TemplateMenu, *HelpMenu;
+    QAction *FindItem, *FindNextItem, *CheckItem, *ContextHelpItem;
+    QMenu *FileMenu, *EditMenu, *MachineMenu, *TemplateMenu, *HelpMenu, *RecentMenu;
 
 protected:
     friend class ProductionCommands;
@@ -159,6 +169,9 @@ private:
     void ReplaceWholeText(const QString& text);
     void FilterInput();
     void SetTitle(const QString& fileName);
+    void RememberFile(const QString& path);
+    void RebuildRecentMenu();
+    void ApplyMnemonicsAndShortcutHints();
     void ShowReplaceDialog();
     bool SaveTo(const QString& path);
     QString GroupFolder(bool create) const;
@@ -174,6 +187,7 @@ private:
     CutStartMemory m_cutStart;  // the last start dialog's choices
     script::NameWords m_words;
     QString m_fileName;
+    QString m_lastSearch;
     QString m_user, m_group, m_author;
     bool m_messageFlag = false;
     bool m_settingText = false;  // the program itself changes the editor

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
-#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
@@ -64,6 +63,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RumaCAD 2"));
+    QApplication::setOrganizationName(QStringLiteral("RumaCAD"));
     QApplication::setWindowIcon(ruma::common::AppIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("rumacad2"));
     machine::InstallFatalHandlers();
@@ -79,15 +79,14 @@ int main(int argc, char** argv)
 
     auto lock = mainwindow::AcquireSingleInstance();
     if (!lock) {
-        QMessageBox::warning(nullptr, QStringLiteral("RumaCAD 2"), QString::fromUtf8(mainwindow::kAlreadyRunning));
+        common::ShowMessageDlg(QString::fromUtf8(mainwindow::kAlreadyRunning), common::MsgWarning, common::BtnOk);
         return 1;
     }
 
     const QString folder = QString::fromStdString(common::ResolveProgramFolder(home.toStdString()));
     const QString store = folder + QStringLiteral("rumacad-fl.abs");
     if (!common::OpenTranslations(store)) {
-        QMessageBox::warning(nullptr, QStringLiteral("RumaCAD 2"),
-                             common::MissingTranslationsMessage(store).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        common::ShowMessageDlg(common::MissingTranslationsMessage(store), common::MsgWarning, common::BtnOk);
         return 1;
     }
     production::SetPermittedGroups(production::LoadGroupList(folder.toStdString()));

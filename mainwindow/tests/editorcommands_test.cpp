@@ -27,6 +27,23 @@ TEST(EditorCommands, ReplaceAllWholeWord)
     EXPECT_EQ(ReplaceAll("we\r\nwe2", "we", "x", false, true), "x\r\nwe2");
 }
 
+TEST(EditorCommands, MnemonicsOncePerMenu)
+{
+    EXPECT_EQ(WithMnemonics({"Neu", "Öffnen ...", "Speichern unter ...", "Speichern", "&Suchen", "", "Senden"}),
+              (QStringList{"&Neu", "&Öffnen ...", "S&peichern unter ...", "Sp&eichern", "&Suchen", "", "Sen&den"}));
+    // "&&" is an ampersand, not an accelerator; nothing left: none.
+    EXPECT_EQ(WithMnemonics({"A && B", "a", "A"}), (QStringList{"&A && B", "a", "A"}));
+}
+
+TEST(EditorCommands, RecentFilesNewestFirstAtMostEight)
+{
+    QStringList recent;
+    for (int i = 0; i < 10; ++i)
+        recent = RecentFilesAfterUse(recent, QString::number(i));
+    EXPECT_EQ(recent, (QStringList{"9", "8", "7", "6", "5", "4", "3", "2"}));
+    EXPECT_EQ(RecentFilesAfterUse(recent, "5").mid(0, 3), (QStringList{"5", "9", "8"})) << "no repeats";
+}
+
 TEST(EditorCommands, DirectZoom)
 {
     EXPECT_EQ(DirectZoomFromFactor(0.125), 3);

@@ -21,12 +21,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTextBlock>
 #include <QtTest>
+#include <cmath>
 
 using namespace ruma;
 using mainwindow::TRumaScriptForm;
@@ -54,10 +57,11 @@ bool CopyFolder(const QString& from, const QString& to)
 struct FakeController : mainwindow::ControllerAccess {
     bool busy = false, present = true;
     std::vector<std::vector<std::string>> cuts;
-    int homes = 0;
+    int homes = 0, toggles = 0, prepared = 0;
     bool MachineBusy() override { return busy; }
     bool ControllerPresent() override { return present; }
-    void ToggleTester() override {}
+    void ToggleTester() override { ++toggles; }
+    void PrepareTester() override { ++prepared; }
     bool Home() override { return ++homes, present; }
     bool Cut(const std::vector<std::string>& program) override { return cuts.push_back(program), true; }
 };
@@ -98,11 +102,15 @@ private slots:
     {
         folder = dir.filePath(QStringLiteral("home")) + '/';
         QVERIFY(CopyFolder(QStringLiteral(RUMA_DATA_DIR), folder));
+        // The user's own settings (recent files) go to the test's folder.
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+        QCoreApplication::setOrganizationName(QStringLiteral("RumaCAD-test"));
         QVERIFY(common::OpenTranslations(folder + QStringLiteral("rumacad-fl.abs")));
     }
 
     void init()
     {
+        QSettings().remove(QStringLiteral("recentFiles"));
         messages.clear();
         answers.clear();
         drawing = std::make_unique<mainwindow::StandInDrawingWindow>();
@@ -130,7 +138,7 @@ private slots:
 
     void startUpFillsTheWindowWithTexts()
     {
-        QCOMPARE(form->windowTitle(), common::Text(125));
+        QCOMPARE(form->windowTitle(), QStringLiteral("namenlos.rmp[*] \u2013 ") + common::Text(125));
         QCOMPARE(form->PruefBtn->text(), common::Text(96));
         QCOMPARE(form->Benutzer->text(), QStringLiteral("anna"));
         QCOMPARE(form->Gruppe->text(), QStringLiteral("gruppe1"));
@@ -154,7 +162,8 @@ private slots:
         QTest::mouseClick(form->PruefBtn, Qt::LeftButton);
         QCOMPARE(form->ProgEdit->textCursor().selectedText(), QStringLiteral("blub"));
         QCOMPARE(form->Meldungen->text(), common::Text(3));
-        QCOMPARE(form->Meldungen->palette().color(QPalette::Window), QColor(Qt::red));
+        const QColor error = form->Meldungen->palette().color(QPalette::Window);
+        QVERIFY2(error.red() > error.green() + 40 && error.red() > error.blue() + 40, qPrintable(error.name()));
         // The line before the error was normalised.
         QCOMPARE(form->ProgEdit->document()->findBlockByNumber(0).text(), QStringLiteral("vw 10.5"));
         // Typing clears the message.
@@ -229,6 +238,199 @@ private slots:
         answers << common::ResultYes;
         form->NewItem->trigger();
         QVERIFY(form->EditorLines().empty());
+    }
+
+    void keysReachTheCommands()
+    {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        typeProgram(QStringLiteral("vw 10\nli 90\nvw 10"));
+        QVERIFY(form->isWindowModified());
+        QTest::keyClick(form.get(), Qt::Key_F9);
+        QCOMPARE(form->Meldungen->text(), common::Text(35));
+
+        form->askFindText = [&](const QString&) { return QStringLiteral("vw"); };
+        form->ProgEdit->moveCursor(QTextCursor::Start);
+        QTest::keyClick(form->ProgEdit, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(form->ProgEdit->textCursor().blockNumber(), 0);
+        QCOMPARE(form->ProgEdit->textCursor().selectedText(), QStringLiteral("vw"));
+        QTest::keyClick(form->ProgEdit, Qt::Key_F3);
+        QCOMPARE(form->ProgEdit->textCursor().blockNumber(), 2);
+        QTest::keyClick(form->ProgEdit, Qt::Key_F3);
+        QCOMPARE(form->ProgEdit->textCursor().blockNumber(), 0);  // round from the top
+        form->askFindText = [&](const QString&) { return QStringLiteral("zz"); };
+        QTest::keyClick(form->ProgEdit, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(form->Meldungen->text(), common::Text(869).arg(QStringLiteral("zz")));
+
+        // Ctrl+S on an untitled program asks for a name; Ctrl+N asks before
+        // dropping the changes.
+        int dialogs = 0;
+        form->chooseFile = [&](TRumaScriptForm::FileDialog kind, const QString&, const QString&, const QString&) {
+            dialogs += kind == TRumaScriptForm::FileDialog::SaveAs;
+            return QString();
+        };
+        QTest::keyClick(form->ProgEdit, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(dialogs, 1);
+        answers << common::ResultNo;
+        QTest::keyClick(form->ProgEdit, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(messages.value(0), common::Text(32));
+        QVERIFY(form->NewBtn->toolTip().contains(QKeySequence(QKeySequence::New).toString(QKeySequence::NativeText)));
+    }
+
+    void everyMenuEntryHasItsOwnAccelerator()
+    {
+        const QList<QMenu*> menus = {form->FileMenu, form->EditMenu, form->MachineMenu, form->TemplateMenu,
+                                     form->HelpMenu};
+        for (QMenu* m : menus) {
+            QVERIFY2(m->title().contains('&'), qPrintable(m->title()));
+            QString letters;
+            for (QAction* a : m->actions()) {
+                if (a->isSeparator() || !a->isVisible())
+                    continue;
+                const QString text = a->menu() ? a->menu()->title() : a->text();
+                const int at = text.indexOf('&');
+                QVERIFY2(at >= 0 && at + 1 < text.size(), qPrintable(text));
+                const QChar letter = text[at + 1].toLower();
+                QVERIFY2(!letters.contains(letter), qPrintable(m->title() + ": " + text));
+                letters += letter;
+            }
+        }
+    }
+
+    void recentFilesAndTheTitle()
+    {
+        machine::Settings().PathSelection = true;  // the test's files lie outside the group's folder
+        for (const char* name : {"eins.rmp", "zwei.rmp"}) {
+            nextFile = dir.filePath(QString::fromLatin1(name));
+            form->SetEditorLines({"vw 10"});
+            QVERIFY(form->SaveAs());
+        }
+        QCOMPARE(form->RecentFiles().value(0), dir.filePath(QStringLiteral("zwei.rmp")));
+        QCOMPARE(form->RecentFiles().value(1), dir.filePath(QStringLiteral("eins.rmp")));
+        QVERIFY(form->windowTitle().startsWith(QStringLiteral("zwei.rmp[*]")));
+        QVERIFY(!form->isWindowModified());
+        QCOMPARE(form->RecentMenu->actions().size(), 2);
+        QVERIFY(form->RecentMenu->actions()[1]->text().endsWith(QStringLiteral("eins.rmp")));
+        // The recent files are the user's: a new window has them too.
+        form->RecentMenu->actions()[1]->trigger();
+        QCOMPARE(form->CurrentFileName(), dir.filePath(QStringLiteral("eins.rmp")));
+        QCOMPARE(form->RecentFiles().value(0), dir.filePath(QStringLiteral("eins.rmp")));
+        // A file that has gone is said so and dropped.
+        QFile::remove(dir.filePath(QStringLiteral("zwei.rmp")));
+        QVERIFY(!form->OpenRecent(dir.filePath(QStringLiteral("zwei.rmp"))));
+        QCOMPARE(messages.value(0), common::Text(871).arg(dir.filePath(QStringLiteral("zwei.rmp"))));
+        QVERIFY(!form->RecentFiles().contains(dir.filePath(QStringLiteral("zwei.rmp"))));
+    }
+
+    void commandListOfTheLanguageOrAWord()
+    {
+        for (const char* language : {"en", "xx"}) {
+            const QString home = dir.filePath(QStringLiteral("home-") + QLatin1String(language)) + '/';
+            QVERIFY(CopyFolder(QStringLiteral(RUMA_DATA_DIR), home));
+            QFile ini(home + QStringLiteral("rumausb-en.ini"));
+            QVERIFY(ini.open(QIODevice::ReadOnly));
+            QByteArray text = ini.readAll();
+            ini.close();
+            text.replace("language=de", QByteArray("language=") + language);
+            QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(text);
+            ini.close();
+
+            TRumaScriptForm other({home, QString()}, drawing.get(), controller.get());
+            other.showMessage = form->showMessage;
+            other.askLogin = form->askLogin;
+            QVERIFY(other.StartUp());
+            if (QLatin1String(language) == QLatin1String("en")) {
+                QCOMPARE(other.BefehlsMemo->document()->firstBlock().text(), QStringLiteral("topoint 10 10"));
+            } else {
+                QVERIFY(other.BefehlsMemo->toPlainText().trimmed().isEmpty());
+                QCOMPARE(other.Meldungen->text(), common::Text(872).arg(home + QStringLiteral("liste-xx.vrt")));
+            }
+        }
+    }
+
+    void aNewProgramClearsTheMessagePanel()
+    {
+        typeProgram(QStringLiteral("vw 10"));
+        QVERIFY(form->Check());
+        QCOMPARE(form->Meldungen->text(), common::Text(35));
+        answers << common::ResultYes;
+        form->NewItem->trigger();
+        QVERIFY(form->Meldungen->text().isEmpty());
+        typeProgram(QStringLiteral("vw 10"));
+        QVERIFY(form->Check());
+        QTest::keyClick(form->ProgEdit, Qt::Key_5);
+        QVERIFY2(form->Meldungen->text().isEmpty(), "any change clears the message");
+    }
+
+    void messageColoursKeepTheTextReadable()
+    {
+        // WCAG contrast of the panel's text on its background.
+        auto contrast = [](const QColor& a, const QColor& b) {
+            auto lum = [](const QColor& c) {
+                auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+                return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+            };
+            const double la = lum(a), lb = lum(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        const QPalette light = form->palette();
+        QPalette dark = light;
+        dark.setColor(QPalette::Window, QColor(45, 45, 48));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        for (const QPalette& style : {light, dark}) {
+            form->setPalette(style);
+            for (const QString& program : {QStringLiteral("vw 10"), QStringLiteral("xx 10")}) {
+                form->SetEditorLines({program.toStdString()});
+                form->Check();
+                const QPalette p = form->Meldungen->palette();
+                const QColor back = p.color(QPalette::Window);
+                QVERIFY(back != QColor(0, 255, 255) && back != QColor(Qt::red));
+                QCOMPARE(p.color(QPalette::WindowText), style.color(QPalette::WindowText));
+                QVERIFY2(contrast(back, p.color(QPalette::WindowText)) >= 4.5, qPrintable(back.name()));
+            }
+        }
+        // Success and error still look different.
+        form->setPalette(light);
+        form->SetEditorLines({"vw 10"});
+        form->Check();
+        const QColor ok = form->Meldungen->palette().color(QPalette::Window);
+        form->SetEditorLines({"xx 10"});
+        form->Check();
+        QVERIFY(form->Meldungen->palette().color(QPalette::Window) != ok);
+    }
+
+    void aReadOnlyEditorTakesNothingFromTheCommandList()
+    {
+        typeProgram(QStringLiteral("vw 10"));
+        form->ProgEdit->setReadOnly(true);
+        form->InsertFromCommandList(2);
+        QCOMPARE(form->EditorLines(), std::vector<std::string>{"vw 10"});
+        form->ProgEdit->setReadOnly(false);
+        form->InsertFromCommandList(2);
+        QCOMPARE(form->EditorLines().size(), size_t(2));
+    }
+
+    void anImportedProgramIsUntitled()
+    {
+        nextFile = dir.filePath(QStringLiteral("stern.rmp"));
+        typeProgram(QStringLiteral("vw 10"));
+        QVERIFY(form->SaveAs());
+        const QString lintra = dir.filePath(QStringLiteral("kontur.txt"));
+        QFile f(lintra);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("32\t0\t0\t10\t-5\r\n");
+        f.close();
+        nextFile = lintra;
+        form->ImportLintraFile();
+        QCOMPARE(form->EditorLines(), std::vector<std::string>{"zumpunkt 10 0"});
+        QVERIFY(form->CurrentFileName() != dir.filePath(QStringLiteral("stern.rmp")));
+        // Saving asks for a name instead of overwriting the file open before.
+        nextFile.clear();
+        QVERIFY(!form->Save());
+        QFile old(dir.filePath(QStringLiteral("stern.rmp")));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QVERIFY(!old.readAll().contains("zumpunkt"));
     }
 
     void closingAsksAndCancelKeepsTheWindow()

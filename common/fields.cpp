@@ -113,4 +113,28 @@ std::string JoinText(std::string_view a, std::string_view b)
     return out;
 }
 
+std::vector<std::string> CutWords(std::string_view text)
+{
+    std::vector<std::string> words;
+    size_t start = 0;
+    for (;;) {
+        const size_t p = text.find(' ', start);
+        words.emplace_back(text.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start));
+        if (p == std::string_view::npos)
+            return words;
+        start = p + 1;
+    }
+}
+
+std::string JoinWords(const std::vector<std::string>& words)
+{
+    std::string out;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i)
+            out += ' ';
+        out += words[i];
+    }
+    return out;
+}
+
 }  // namespace ruma::common

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ruma::common {
 
@@ -27,5 +28,10 @@ int ColumnOf(std::string_view name, std::string_view header, char sep = ';');
 // a, then a line break when b begins with "-", "A".."Z" or "[", or a ends
 // with ".", ":", "?" or "!", then b.
 std::string JoinText(std::string_view a, std::string_view b);
+
+// Words of the text cut at every blank: empty words stand for extra blanks,
+// so JoinWords gives the text back unchanged.
+std::vector<std::string> CutWords(std::string_view text);
+std::string JoinWords(const std::vector<std::string>& words);
 
 }  // namespace ruma::common

@@ -1,5 +1,6 @@
 #include "drawing/programtransform.h"
 
+#include "common/fields.h"
 #include "common/textcodec.h"
 #include "script/parser.h"
 #include "script/programfile.h"
@@ -13,37 +14,9 @@ using script::CommandTable;
 
 namespace {
 
-// Words of the text cut at every blank: empty words stand for extra blanks,
-// so joining them with one blank gives the text back unchanged.
-std::vector<std::string> CutWords(std::string_view text)
-{
-    std::vector<std::string> words;
-    size_t start = 0;
-    for (;;) {
-        const size_t p = text.find(' ', start);
-        words.emplace_back(text.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start));
-        if (p == std::string_view::npos)
-            return words;
-        start = p + 1;
-    }
-}
-
-std::string JoinWords(const std::vector<std::string>& words)
-{
-    std::string out;
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (i)
-            out += ' ';
-        out += words[i];
-    }
-    return out;
-}
-
-bool IsWordOf(std::string_view word, int code, const CommandTable& table)
-{
-    return !word.empty() && (common::EqualsIgnoreCase(word, table.LongWord(code)) ||
-                             common::EqualsIgnoreCase(word, table.ShortWord(code)));
-}
+using common::CutWords;
+using common::JoinWords;
+using script::IsWordOf;
 
 bool ReadTypedNumber(std::string_view text, double& v)
 {

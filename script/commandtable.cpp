@@ -341,4 +341,10 @@ std::string FormatNumber(double value, std::string_view picture)
     return s;
 }
 
+bool IsWordOf(std::string_view word, int code, const CommandTable& table)
+{
+    return !word.empty() && (common::EqualsIgnoreCase(word, table.LongWord(code)) ||
+                             common::EqualsIgnoreCase(word, table.ShortWord(code)));
+}
+
 }  // namespace ruma::script

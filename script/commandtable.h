@@ -142,6 +142,9 @@ CommandTable& Vocabulary();
 // comment from the first "*" on and runs of blanks are kept.
 std::string ConvertLine(std::string_view line, bool toShort, const CommandTable& table = Vocabulary());
 
+// Is word the long or the short word of the command (in any case)?
+bool IsWordOf(std::string_view word, int code, const CommandTable& table = Vocabulary());
+
 // A number in a picture such as "0.###": up to as many decimals as the
 // picture has places, "." as decimal point, no thousands separator.
 std::string FormatNumber(double value, std::string_view picture = "0.###");

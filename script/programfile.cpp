@@ -1,5 +1,6 @@
 #include "programfile.h"
 
+#include "common/fields.h"
 #include "common/fileio.h"
 #include "common/inifile.h"
 #include "common/paths.h"
@@ -19,6 +20,9 @@ using common::LowerAnsi;
 
 namespace {
 
+using common::CutWords;
+using common::JoinWords;
+
 constexpr const char* kGroupMarkerDe = "* Gruppe:";
 constexpr const char* kGroupMarkerEn = "* Group:";
 constexpr const char* kNameMarker = "* Name: ";
@@ -29,39 +33,6 @@ constexpr std::size_t kMaxAuthorChars = 255;
 constexpr double kLintraLimit = 1e6;
 
 std::string FileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
-
-// Words of the line (before the comment) cut at every blank: empty words
-// stand for extra blanks, so joining them with one blank gives the line back.
-std::vector<std::string> CutWords(std::string_view text)
-{
-    std::vector<std::string> words;
-    size_t start = 0;
-    for (;;) {
-        size_t p = text.find(' ', start);
-        words.emplace_back(text.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start));
-        if (p == std::string_view::npos)
-            break;
-        start = p + 1;
-    }
-    return words;
-}
-
-std::string JoinWords(const std::vector<std::string>& words)
-{
-    std::string out;
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (i)
-            out += ' ';
-        out += words[i];
-    }
-    return out;
-}
-
-bool IsWordOf(std::string_view word, int code, const CommandTable& table)
-{
-    return !word.empty() && (common::EqualsIgnoreCase(word, table.LongWord(code)) ||
-                             common::EqualsIgnoreCase(word, table.ShortWord(code)));
-}
 
 bool ValidLanguageCode(std::string_view code)
 {

@@ -105,7 +105,6 @@ void DrawingModel::Replay()
         TDrawCommand& c = list[i];
         c = m_sequence[i];
         c.BuildOutline(m_interp.Turtle().Position, m_view);
-        c.Shape.Index = static_cast<std::int32_t>(i);
         m_interp.Execute(c, false);
     }
 }
@@ -276,7 +275,6 @@ bool DrawingModel::MoveArcPoint(int element, int which, PointI pixel)
     default: return false;
     }
     copy.BuildOutline(copy.PathStart, m_view);
-    copy.Shape.Index = target.Shape.Index;
     if (!ArcDragValid(copy.PathStart, {copy.Arg3, copy.Arg4}, {copy.Arg1, copy.Arg2}))
         return false;
     target.CopyFrom(copy);
@@ -345,23 +343,22 @@ script::Extents DrawingModel::Extents()
 
 bool DrawingModel::IsMarked(int element) const
 {
-    return std::any_of(m_marks.begin(), m_marks.end(), [&](const TCanvasLine& m) { return m.Index == element; });
+    return std::any_of(m_marks.begin(), m_marks.end(), [&](const MarkedOutline& m) { return m.Index == element; });
 }
 
 void DrawingModel::Mark(int element)
 {
     if (element < 0 || element >= ElementCount() || IsMarked(element))
         return;
-    TCanvasLine copy = Elements()[static_cast<size_t>(element)].Shape;
-    copy.Index = element;
+    MarkedOutline copy{Elements()[static_cast<size_t>(element)].Shape, element};
     auto at = std::lower_bound(m_marks.begin(), m_marks.end(), element,
-                               [](const TCanvasLine& m, int i) { return m.Index < i; });
+                               [](const MarkedOutline& m, int i) { return m.Index < i; });
     m_marks.insert(at, copy);
 }
 
 bool DrawingModel::ToggleMark(int element)
 {
-    auto it = std::find_if(m_marks.begin(), m_marks.end(), [&](const TCanvasLine& m) { return m.Index == element; });
+    auto it = std::find_if(m_marks.begin(), m_marks.end(), [&](const MarkedOutline& m) { return m.Index == element; });
     if (it != m_marks.end()) {
         m_marks.erase(it);
         return false;

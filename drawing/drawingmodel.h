@@ -33,6 +33,11 @@ struct DrawingCallbacks {
 // line then has zero length and is to be deleted.
 enum LineCheck : int { LineRefused = -1, LineAccepted = 1, LineFollowingCollapses = 2 };
 
+// A marked element's outline as it was when marked, and which element it is.
+struct MarkedOutline : script::TCanvasLine {
+    std::int32_t Index = 0;
+};
+
 // Which point of an arc MoveArcPoint moves.
 enum ArcPoint : int { ArcStart = 1, ArcVia = 2, ArcEnd = 3 };
 
@@ -122,7 +127,7 @@ public:
     double TotalLength() const { return m_interp.TotalLength(); }
 
     // The mark list: one outline copy per marked element.
-    const std::vector<script::TCanvasLine>& MarkList() const { return m_marks; }
+    const std::vector<MarkedOutline>& MarkList() const { return m_marks; }
     bool IsMarked(int element) const;
     // Adds or removes the mark; true when it was added.
     bool ToggleMark(int element);
@@ -199,7 +204,7 @@ private:
     std::vector<script::TDrawCommand> m_sequence;
     unsigned long long m_version = 1, m_sequenceVersion = 0;
     std::vector<std::int32_t> m_commandsOnLine;  // per program line, commands (Cmd != 0) that ran from it
-    std::vector<script::TCanvasLine> m_marks;    // ordered by Index
+    std::vector<MarkedOutline> m_marks;  // ordered by Index
     TUndoList m_undo;
     double m_inverseStretch = 1;
 };

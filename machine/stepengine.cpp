@@ -418,7 +418,7 @@ void StepEngine::ExecuteOnMachine(script::TDrawCommand& c, const DrawingTurtle& 
 {
     using namespace script;
     c.StartPos = d.Position;
-    c.HeadingBefore = m_m.EngineHeading;
+    const double headingBefore = m_m.EngineHeading;
     const double X = d.Position.X, Y = d.Position.Y, sx = d.ScaleX, sy = d.ScaleY;
     switch (c.Cmd) {
     case CmdGerade:
@@ -435,7 +435,7 @@ void StepEngine::ExecuteOnMachine(script::TDrawCommand& c, const DrawingTurtle& 
     case CmdRueckwaerts:
         m_planner.MoveBy(-d.LastStep.X, -d.LastStep.Y);
         if (!m_m.StopRequested)
-            m_m.EngineHeading = c.HeadingBefore;
+            m_m.EngineHeading = headingBefore;
         break;
     case CmdWinkel: m_planner.SetHeading(c.Arg1); break;
     case CmdLinks: m_planner.TurnBy(c.Arg1); break;

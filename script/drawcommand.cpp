@@ -1,10 +1,11 @@
 #include "drawcommand.h"
 
 #include <cmath>
+#include <deque>
 #include <mutex>
 #include <numbers>
 #include <ostream>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace ruma::script {
 
@@ -21,17 +22,50 @@ const ViewTransform& DefaultView()
     return view;
 }
 
+namespace {
+
+// Names by number: number n is names[n - 1]. A deque keeps every text where
+// it is while more are added. Programs are parsed on more than one thread
+// (the window, a cut), so both ways through the table take the lock; names
+// are rare, so it is seldom taken.
+struct NameTable {
+    std::mutex lock;
+    std::deque<std::string> names;
+    std::unordered_map<std::string_view, std::uint32_t> numbers;
+};
+
+NameTable& Names()
+{
+    static NameTable table;
+    return table;
+}
+
+}  // namespace
+
 void CommandName::assign(std::string_view text)
 {
     if (text.empty()) {
-        m_text = nullptr;
+        m_number = 0;
         return;
     }
-    // Programs are parsed on more than one thread (the window, a cut).
-    static std::mutex lock;
-    static std::unordered_set<std::string> names;
-    std::lock_guard<std::mutex> guard(lock);
-    m_text = &*names.emplace(text).first;
+    NameTable& t = Names();
+    std::lock_guard<std::mutex> guard(t.lock);
+    if (auto it = t.numbers.find(text); it != t.numbers.end()) {
+        m_number = it->second;
+        return;
+    }
+    const std::string& kept = t.names.emplace_back(text);
+    m_number = static_cast<std::uint32_t>(t.names.size());
+    t.numbers.emplace(kept, m_number);
+}
+
+CommandName::operator std::string_view() const
+{
+    if (m_number == 0)
+        return {};
+    NameTable& t = Names();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.names[m_number - 1];
 }
 
 std::ostream& operator<<(std::ostream& o, const CommandName& n) { return o << std::string_view(n); }
@@ -45,7 +79,6 @@ void TDrawCommand::CopyFrom(const TDrawCommand& o)
     Arg3 = o.Arg3;
     Arg4 = o.Arg4;
     StartPos = o.StartPos;
-    HeadingBefore = o.HeadingBefore;
     LineNo = o.LineNo;
     Shape = o.Shape;
     EndPos = o.EndPos;

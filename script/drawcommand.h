@@ -30,11 +30,11 @@ public:
 };
 const ViewTransform& DefaultView();
 
-// Fields are ordered and sized so that an element takes 128 bytes: the
-// element list of a large program is a hundred megabytes and more.
+// An element's outline in view pixels. Fields are ordered and sized so
+// that an element takes 112 bytes: the element list of a large program is a
+// hundred megabytes and more.
 class TCanvasLine {
 public:
-    std::int32_t Index = 0;
     std::int16_t Kind = 0;  // 2 straight line, 17 arc, 0 none
     std::uint8_t Valid = 0;
     std::int8_t Dir = 0;    // 1 counter-clockwise, -1 clockwise
@@ -46,7 +46,7 @@ public:
 };
 
 // The procedure name of a call or definition. Few commands have one, so the
-// element holds only a pointer to one shared copy of each name; the texts
+// element holds only the number of one shared copy of each name; the texts
 // live as long as the process.
 class CommandName {
 public:
@@ -58,16 +58,16 @@ public:
         return *this;
     }
     void assign(std::string_view text);
-    operator std::string_view() const { return m_text ? std::string_view(*m_text) : std::string_view(); }
+    operator std::string_view() const;
     std::string str() const { return std::string(std::string_view(*this)); }
-    bool empty() const { return !m_text || m_text->empty(); }
-    size_t size() const { return m_text ? m_text->size() : 0; }
+    bool empty() const { return m_number == 0; }
+    size_t size() const { return std::string_view(*this).size(); }
     friend bool operator==(const CommandName& a, std::string_view b) { return std::string_view(a) == b; }
     friend bool operator==(const CommandName& a, const char* b) { return std::string_view(a) == b; }
     friend std::ostream& operator<<(std::ostream& o, const CommandName& n);
 
 private:
-    const std::string* m_text = nullptr;
+    std::uint32_t m_number = 0;  // 0: no name
 };
 
 class TDrawCommand {
@@ -86,11 +86,10 @@ public:
         PointF StartPos;
         PointF PathStart;
     };
-    double HeadingBefore = 0;
-    CommandName Name;
     // Where the turtle stood after the command ran; lets the length of
     // relative moves count the distance really travelled.
     PointF EndPos;
+    CommandName Name;
     TCanvasLine Shape;
 
     // Copies everything but the name, as the drawing window's undo expects.
@@ -99,7 +98,7 @@ public:
     void BuildOutline(PointF start, const ViewTransform& view = DefaultView());
 };
 
-static_assert(sizeof(TDrawCommand) <= 128, "the element list holds millions of these");
+static_assert(sizeof(TDrawCommand) <= 112, "the element list holds millions of these");
 
 // The text form in which the system writes a command back; empty for codes
 // 0 and 99.

@@ -47,7 +47,7 @@ void Interpreter::Execute(TDrawCommand& c, bool show)
 {
     TurtleState& t = m_turtle;
     c.StartPos = t.Position;
-    c.HeadingBefore = t.Heading;
+    const double headingBefore = t.Heading;
     const PointF old = t.Position;
     switch (c.Cmd) {
     case CmdGerade:
@@ -65,7 +65,7 @@ void Interpreter::Execute(TDrawCommand& c, bool show)
         Move(c, {old.X + sign * t.LastStep.X * t.ScaleX, old.Y + sign * t.LastStep.Y * t.ScaleY}, show);
         SetHeading(DirectionOf(old, t.Position));
         if (c.Cmd == CmdRueckwaerts)
-            SetHeading(c.HeadingBefore);
+            SetHeading(headingBefore);
         break;
     }
     case CmdWinkel:
@@ -173,7 +173,6 @@ RunError Interpreter::RunSilently(TProg& prog, const std::function<void(const TD
         if (static_cast<long long>(m_elements.size()) >= prog.MaxElements)
             return {TextTooManyElements, prog.OriginOf(c.LineNo)};
         c.BuildOutline(m_turtle.Position, *m_view);
-        c.Shape.Index = static_cast<std::int32_t>(m_elements.size());
         m_elements.push_back(std::move(c));
         Execute(m_elements.back(), false);
         if (RunError e = CheckFinite(m_elements.back(), prog))
@@ -388,7 +387,6 @@ RunError Interpreter::ToAbsolute(TProg& prog)
             c.ArgKind = ArgKindOf(c.Cmd);
             c.BuildOutline(c.StartPos, *m_view);
             w.Command(c);
-            c.Shape.Index = static_cast<std::int32_t>(m_elements.size());
             m_elements.push_back(c);
         }
         // A comment is kept even when its command is dropped.

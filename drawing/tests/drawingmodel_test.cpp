@@ -228,10 +228,9 @@ TEST_F(Model, RepaintRebuildGivesWhatAFullRunGives)
         EXPECT_EQ(a.Cmd, b.Cmd) << i;
         EXPECT_EQ(a.Arg3, b.Arg3) << i;
         EXPECT_EQ(a.EndPos, b.EndPos) << i;
-        EXPECT_EQ(a.HeadingBefore, b.HeadingBefore) << i;
+        EXPECT_EQ(a.StartPos, b.StartPos) << i;
         EXPECT_EQ(a.Shape.P1, b.Shape.P1) << i;
         EXPECT_EQ(a.Shape.P2, b.Shape.P2) << i;
-        EXPECT_EQ(a.Shape.Index, i);
     }
     EXPECT_EQ(model.EndPoint(), fresh.EndPoint());
     // A changed program is run again.

@@ -299,7 +299,7 @@ TEST_F(Tools, MarkToolPlainCtrlAndShift)
     Load(lines);
     auto marked = [&] {
         std::vector<int> m;
-        for (const TCanvasLine& l : model.MarkList())
+        for (const MarkedOutline& l : model.MarkList())
             m.push_back(l.Index);
         return m;
     };

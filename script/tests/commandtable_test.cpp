@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 using namespace ruma::script;
 
@@ -150,6 +152,30 @@ TEST(DrawCommand, OutlineOfAbsoluteElements)
     copy.CopyFrom(arc);
     EXPECT_EQ(copy.Shape.Dir, -1);
     EXPECT_EQ(copy.Name, "behalten");
+}
+
+// Programs are parsed on the window's thread and a cut's at once; every
+// name must read back as written, the same text always under one number.
+TEST(DrawCommand, NamesKeptAcrossThreads)
+{
+    auto name = [](int t, int i) { return "p" + std::to_string(i % 50) + (i % 2 ? "" : "_t" + std::to_string(t)); };
+    std::vector<std::vector<CommandName>> got(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i)
+                got[size_t(t)].emplace_back(name(t, i));
+        });
+    for (std::thread& th : threads)
+        th.join();
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ(std::string_view(got[size_t(t)][size_t(i)]), name(t, i)) << t << " " << i;
+    CommandName none, empty("");
+    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(empty.empty());
+    EXPECT_EQ(std::string_view(none), "");
+    EXPECT_EQ(CommandName("p3").size(), 2u);
 }
 
 TEST(DrawCommand, ElementLength)

@@ -1,6 +1,7 @@
 // The drawing window's model work: rebuilding the element list (done at
 // every repaint), one pointer move of a tool on a large drawing, and the
-// whole chain from file to element list per command.
+// whole chain from file to element list per command, in this process
+// and as a fresh rumacad-cli process.
 //
 //   build/release/bench/drawing_bench --benchmark_counters_tabular=true
 #include "common/inifile.h"
@@ -12,9 +13,13 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace ruma::drawing;
@@ -161,6 +166,55 @@ void BM_WholeChain(benchmark::State& state)
     state.counters["sizeof(element)"] = double(sizeof(TDrawCommand));
 }
 
+// The chain as a user meets it: a fresh `rumacad-cli length` process.
+// Peak memory per element is the process's peak less that of the same
+// command on a one-line program (libraries, translations, vocabulary).
+struct ProcessRun {
+    double seconds = 0;
+    double peakBytes = 0;
+    bool ok = false;
+};
+
+ProcessRun RunLength(const std::string& program)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::execl(RUMACAD_CLI, RUMACAD_CLI, "--home", RUMA_DATA_DIR, "length", program.c_str(), nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ProcessRun r;
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid)
+        return r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.peakBytes = double(usage.ru_maxrss) * 1024.0;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
+}
+
+void BM_WholeChainFreshProcess(benchmark::State& state)
+{
+    const std::string path = ChainProgram(state.range(0));
+    const std::string small = ChainProgram(2);
+    double bytes = 0;
+    for (auto _ : state) {
+        const ProcessRun base = RunLength(small);
+        const ProcessRun big = RunLength(path);
+        if (!base.ok || !big.ok) {
+            state.SkipWithError("rumacad-cli length failed");
+            break;
+        }
+        state.SetIterationTime(big.seconds);
+        bytes = (big.peakBytes - base.peakBytes) / double(state.range(0));
+    }
+    state.counters["cmd/s"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak bytes/element"] = bytes;
+}
+
 }  // namespace
 
 BENCHMARK(BM_RebuildElementList)->Arg(10'000)->Unit(benchmark::kMicrosecond);
@@ -169,5 +223,6 @@ BENCHMARK(BM_LineToolMove)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragToolMove)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragPressHitTest)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeChain)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WholeChainFreshProcess)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -292,6 +292,24 @@ TEST(CliStream, PrintsTheTransferBytes)
 // status poll after it.
 std::vector<std::string> BigProgram() { return Program(400); }
 
+// Waits until the process has written some of the program to the line: it
+// is then past its start-up (its signal handling in place) and in the
+// transfer, however slow the machine. A fixed pause missed both on a busy one.
+bool InTransfer(qint64 pid)
+{
+    for (int i = 0; i < 1000; ++i) {
+        std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+        for (std::string key; io >> key;) {
+            long long value = 0;
+            io >> value;
+            if (key == "wchar:" && value >= 400)
+                return true;
+        }
+        QThread::msleep(10);
+    }
+    return false;
+}
+
 TEST(CliController, SilenceAndCtrlCDuringTheTransferEndWithinSeconds)
 {
     {
@@ -302,12 +320,14 @@ TEST(CliController, SilenceAndCtrlCDuringTheTransferEndWithinSeconds)
         cli.start(RUMACAD_CLI, {"--home", RUMA_DATA_DIR, "controller", "--device", QString::fromStdString(sim.link),
                                 "cut", QString::fromStdString(WriteProgram(sim.dir, BigProgram()))});
         ASSERT_TRUE(cli.waitForStarted());
-        QThread::msleep(700);
+        ASSERT_TRUE(InTransfer(cli.processId()));
         ::kill(static_cast<pid_t>(sim.proc.processId()), SIGSTOP);
         QElapsedTimer t;
         t.start();
         ASSERT_TRUE(cli.waitForFinished(15000));
-        EXPECT_LT(t.elapsed(), 5000) << "a silent controller is reported within seconds";
+        // At most a chunk's write time (2 s) and a reply's silence limit (3 s),
+        // with room for a slow machine.
+        EXPECT_LT(t.elapsed(), 8000) << "a silent controller is reported within seconds";
         EXPECT_EQ(cli.exitCode(), 1);
         EXPECT_NE(cli.readAllStandardOutput().indexOf("\"ok\":false"), -1);
         ::kill(static_cast<pid_t>(sim.proc.processId()), SIGCONT);
@@ -320,7 +340,7 @@ TEST(CliController, SilenceAndCtrlCDuringTheTransferEndWithinSeconds)
         cli.start(RUMACAD_CLI, {"--home", RUMA_DATA_DIR, "controller", "--device", QString::fromStdString(sim.link),
                                 "cut", QString::fromStdString(WriteProgram(sim.dir, BigProgram()))});
         ASSERT_TRUE(cli.waitForStarted());
-        QThread::msleep(700);
+        ASSERT_TRUE(InTransfer(cli.processId()));
         ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
         QElapsedTimer t;
         t.start();

@@ -1,4 +1,4 @@
-#include "cli.h"
+#include "clifixture.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -12,38 +12,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int rc;
-    std::string out;
-    std::string err;
-};
+using Result = ruma::test::CliResult;
 
-class CliEdit : public ::testing::Test {
+class CliEdit : public ruma::test::CliFixture {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("rumacad-cli-edit-test-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string Program(const std::string& bytes)
-    {
-        fs::path p = dir / "p.rmp";
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p.string();
-    }
-
     Result Edit(const std::string& program, std::vector<std::string> ops)
     {
-        std::vector<std::string> args = {"--home", RUMA_TEST_DATA_DIR, "edit", Program(program)};
+        std::vector<std::string> args = {"edit", Program(program)};
         args.insert(args.end(), ops.begin(), ops.end());
-        std::ostringstream out, err;
-        int rc = ruma::cli::RunCli(args, out, err);
-        return {rc, out.str(), err.str()};
+        return Run(std::move(args));
     }
-
-    fs::path dir;
 };
 
 TEST_F(CliEdit, ToolsEditTheAbsoluteProgram)

@@ -1,5 +1,5 @@
 // The settings and program-file commands of rumacad-cli, run in-process.
-#include "cli.h"
+#include "clifixture.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -12,42 +12,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int rc;
-    std::string out, err;
-};
+using CliRun = ruma::test::CliResult;
 
-CliRun Cli(std::vector<std::string> args)
-{
-    args.insert(args.begin(), {"--home", RUMA_DATA_DIR});
-    std::ostringstream out, err;
-    int rc = ruma::cli::RunCli(args, out, err);
-    return {rc, out.str(), err.str()};
-}
+CliRun Cli(std::vector<std::string> args) { return ruma::test::RunCliInProcess(std::move(args)); }
 
 class CliFilesTest : public ::testing::Test {
 protected:
-    CliFilesTest()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "ruma-cli-XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
-    }
-    ~CliFilesTest() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-        return (dir / name).string();
-    }
-    std::string Read(const std::string& name)
-    {
-        std::ifstream in(dir / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    fs::path dir;
+    std::string Write(const std::string& name, const std::string& bytes) { return temp.Write(name, bytes); }
+    std::string Read(const std::string& name) { return temp.Read(name); }
+
+    ruma::test::TempDir temp{"ruma-cli"};
+    const fs::path dir = temp.path;
 };
 
 std::vector<std::string> LinesOf(const std::string& text)

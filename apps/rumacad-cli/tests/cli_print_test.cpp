@@ -1,6 +1,6 @@
 // rumacad-cli print, stretch and move, in process (printing needs a GUI
 // application for its fonts, offscreen).
-#include "cli.h"
+#include "clifixture.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -14,26 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int rc;
-    std::string out;
-    std::string err;
-};
+using Result = ruma::test::CliResult;
 
-class CliPrint : public ::testing::Test {
+class CliPrint : public ruma::test::CliFixture {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("rumacad-cli-print-test-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string Program(const std::string& bytes, const std::string& name = "teil.rmp")
     {
-        fs::path p = dir / name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p.string();
+        return CliFixture::Program(bytes, name);
     }
     static std::string Lines(int n)
     {
@@ -43,13 +30,7 @@ protected:
         return s;
     }
 
-    Result Cli(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), {"--home", RUMA_DATA_DIR});
-        std::ostringstream out, err;
-        int rc = ruma::cli::RunCli(args, out, err);
-        return {rc, out.str(), err.str()};
-    }
+    static Result Cli(std::vector<std::string> args) { return Run(std::move(args)); }
 
     int PdfPages(const fs::path& pdf)
     {
@@ -60,8 +41,6 @@ protected:
             pages += bytes.compare(p, 12, "/Type /Pages") != 0;
         return pages;
     }
-
-    fs::path dir;
 };
 
 TEST_F(CliPrint, ListingPagesKeepShortRemaindersOnThePage)

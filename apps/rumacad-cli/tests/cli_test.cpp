@@ -1,4 +1,4 @@
-#include "cli.h"
+#include "clifixture.h"
 #include "common/translations.h"
 
 #include <QCoreApplication>
@@ -13,40 +13,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int rc;
-    std::string out;
-    std::string err;
-};
+using Result = ruma::test::CliResult;
 
-class Cli : public ::testing::Test {
+class Cli : public ruma::test::CliFixture {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("rumacad-cli-test-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string Program(const std::string& bytes, const std::string& name = "p.rmp")
-    {
-        fs::path p = dir / name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p.string();
-    }
-
-    Result Run(std::vector<std::string> args, bool withHome = true)
-    {
-        if (withHome)
-            args.insert(args.begin(), {"--home", RUMA_TEST_DATA_DIR});
-        std::ostringstream out, err;
-        int rc = ruma::cli::RunCli(args, out, err);
-        return {rc, out.str(), err.str()};
-    }
-
     static std::string Text(int n) { return ruma::common::TextUtf8(n); }
-
-    fs::path dir;
 };
 
 TEST_F(Cli, CheckPrintsTheFirstErrorWithItsPlace)
@@ -208,9 +179,9 @@ TEST(CliKsr, OlderProgramsAreReadAsDosText)
     fs::path p = fs::temp_directory_path() / ("rumacad-cli-ksr-" + std::to_string(::getpid()) + ".ksr");
     std::ofstream(p, std::ios::binary) << "vorw\x84rts 10\r\n";  // 0x84 is "ä" in code page 850
     std::ostringstream out, err;
-    EXPECT_EQ(ruma::cli::RunCli({"--home", RUMA_TEST_DATA_DIR, "long", p.string()}, out, err), 0);
+    EXPECT_EQ(ruma::cli::RunCli({"--home", RUMA_DATA_DIR, "long", p.string()}, out, err), 0);
     EXPECT_EQ(out.str(), "vorwärts 10\n");
     std::ostringstream out2;
-    EXPECT_EQ(ruma::cli::RunCli({"--home", RUMA_TEST_DATA_DIR, "check", p.string()}, out2, err), 0);
+    EXPECT_EQ(ruma::cli::RunCli({"--home", RUMA_DATA_DIR, "check", p.string()}, out2, err), 0);
     fs::remove(p);
 }

@@ -1,4 +1,4 @@
-#include "cli.h"
+#include "clifixture.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -11,11 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int rc = 0;
-    std::string out;
-    std::string err;
-};
+using CliRun = ruma::test::CliResult;
 
 // The decimal numbers of a line separated by sep; empty when anything else
 // stands in it.
@@ -32,16 +28,7 @@ std::vector<long> Numbers(const std::string& line, char sep)
     return out;
 }
 
-CliRun RunCli(std::vector<std::string> args)
-{
-    args.insert(args.begin(), {"--home", RUMA_TEST_DATA_DIR});
-    std::ostringstream out, err;
-    CliRun r;
-    r.rc = ruma::cli::RunCli(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+CliRun RunCli(std::vector<std::string> args) { return ruma::test::RunCliInProcess(std::move(args)); }
 
 class CutCommandTest : public ::testing::Test {
 protected:

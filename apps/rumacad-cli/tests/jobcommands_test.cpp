@@ -1,5 +1,5 @@
 // rumacad-cli serve as a process of its own, rumacad-cli send against it.
-#include "cli.h"
+#include "clifixture.h"
 
 #include "common/fields.h"
 #include "common/fileio.h"
@@ -110,21 +110,9 @@ private:
     std::string m_buf, m_first;
 };
 
-struct CliRun {
-    int rc = 0;
-    std::string out, err;
-};
+using CliRun = ruma::test::CliResult;
 
-CliRun Cli(std::vector<std::string> args)
-{
-    args.insert(args.begin(), {"--home", RUMA_DATA_DIR});
-    std::ostringstream out, err;
-    CliRun r;
-    r.rc = ruma::cli::RunCli(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+CliRun Cli(std::vector<std::string> args) { return ruma::test::RunCliInProcess(std::move(args)); }
 
 class JobCommandsTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // The main window driven as a user would: typing, checking, converting,
 // replacing, saving and opening, choosing a sample.
+#include "copyfolder.h"
 #include "common/messagedlg.h"
 #include "common/translations.h"
 #include "machine/settings.h"
@@ -36,22 +37,7 @@ using mainwindow::TRumaScriptForm;
 
 namespace {
 
-// A program folder of its own, copied from the bundled data.
-bool CopyFolder(const QString& from, const QString& to)
-{
-    QDir src(from);
-    QDir().mkpath(to);
-    for (const QFileInfo& f : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = QDir(to).filePath(f.fileName());
-        if (f.isDir()) {
-            if (!CopyFolder(f.filePath(), target))
-                return false;
-        } else if (!QFile::copy(f.filePath(), target)) {
-            return false;
-        }
-    }
-    return true;
-}
+using ruma::test::CopyFolder;
 
 // A RumaCUT controller that answers as the test says.
 struct FakeController : mainwindow::ControllerAccess {

@@ -1,5 +1,6 @@
 // The main window's stretch, move, workpiece size and print commands, with
 // their dialogs answered by the test.
+#include "copyfolder.h"
 #include "common/messagedlg.h"
 #include "common/translations.h"
 #include "mainwindow/rumascriptform.h"
@@ -15,21 +16,7 @@ using mainwindow::TRumaScriptForm;
 
 namespace {
 
-bool CopyFolder(const QString& from, const QString& to)
-{
-    QDir src(from);
-    QDir().mkpath(to);
-    for (const QFileInfo& f : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = QDir(to).filePath(f.fileName());
-        if (f.isDir()) {
-            if (f.fileName() != QLatin1String("CMakeFiles") && !CopyFolder(f.filePath(), target))
-                return false;
-        } else if (!QFile::copy(f.filePath(), target)) {
-            return false;
-        }
-    }
-    return true;
-}
+using ruma::test::CopyFolder;
 
 using Lines = std::vector<std::string>;
 

@@ -1,5 +1,6 @@
 // The main window with the real drawing window: its draw, direct and show
 // commands open the window, and what the user draws arrives in the editor.
+#include "copyfolder.h"
 #include "common/messagedlg.h"
 #include "common/translations.h"
 #include "drawing/ui/grafikwinaccess.h"
@@ -19,17 +20,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-bool CopyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo& f : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = QDir(to).filePath(f.fileName());
-        if (f.isDir() ? f.fileName() != QLatin1String("CMakeFiles") && !CopyFolder(f.filePath(), target)
-                      : !QFile::copy(f.filePath(), target))
-            return false;
-    }
-    return true;
-}
+using ruma::test::CopyFolder;
 
 }  // namespace
 

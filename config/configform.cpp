@@ -7,6 +7,7 @@
 #include "common/qtcp1252.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
+#include "config/cellkeys.h"
 #include "config/configfiles.h"
 #include "config/numedit.h"
 #include "config/numericinput.h"
@@ -405,60 +406,34 @@ bool TConfigForm::eventFilter(QObject* watched, QEvent* event)
     }
     if ((watched != NameEd && watched != IPEd) || event->type() != QEvent::KeyPress || m_editRow < 0)
         return QDialog::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    const int row = m_editRow, last = MaschinenGrid->rowCount() - 1;
-    if (watched == NameEd) {
-        switch (key) {
-        case Qt::Key_Tab:
-        case Qt::Key_Right:
-            OpenEditor(row, 1);
-            return true;
-        case Qt::Key_Up:
-            if (row > 0)
-                OpenEditor(row - 1, 0);
-            return true;
-        case Qt::Key_Down:
-            if (row < last)
-                OpenEditor(row + 1, 0);
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            CloseEditor(true);
-            MaschinenGrid->setFocus();
-            return true;
-        case Qt::Key_Escape:
-            CloseEditor(false);
-            MaschinenGrid->setFocus();
-            return true;
-        default:
-            return false;
-        }
-    }
-    switch (key) {
-    case Qt::Key_Left:
-        OpenEditor(row, 0);
-        return true;
-    case Qt::Key_Up:
-        if (row > 0)
-            OpenEditor(row - 1, 1);
-        return true;
-    case Qt::Key_Down:
-        if (row < last)
-            OpenEditor(row + 1, 1);
-        return true;
-    case Qt::Key_Tab:
+    CellKey key = CellKey::Other;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Tab: key = CellKey::Tab; break;
+    case Qt::Key_Left: key = CellKey::Left; break;
+    case Qt::Key_Right: key = CellKey::Right; break;
+    case Qt::Key_Up: key = CellKey::Up; break;
+    case Qt::Key_Down: key = CellKey::Down; break;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        CloseEditor(true);
-        MaschinenGrid->setFocus();
-        return true;
-    case Qt::Key_Escape:
-        CloseEditor(false);
-        MaschinenGrid->setFocus();
-        return true;
-    default:
-        return false;
+    case Qt::Key_Enter: key = CellKey::Return; break;
+    case Qt::Key_Escape: key = CellKey::Escape; break;
+    default: break;
     }
+    const CellStep step = StepFromCell(key, m_editRow, watched == NameEd ? 0 : 1, MaschinenGrid->rowCount() - 1);
+    switch (step.what) {
+    case CellStep::Pass:
+        return false;
+    case CellStep::Stay:
+        return true;
+    case CellStep::Move:
+        OpenEditor(step.row, step.column);
+        return true;
+    case CellStep::Close:
+    case CellStep::Cancel:
+        CloseEditor(step.what == CellStep::Close);
+        MaschinenGrid->setFocus();
+        return true;
+    }
+    return false;
 }
 
 QString TConfigForm::DeviceReport()

@@ -4,6 +4,7 @@
 // and as a fresh rumacad-cli process.
 //
 //   build/release/bench/drawing_bench --benchmark_counters_tabular=true
+#include "zigzag.h"
 #include "common/inifile.h"
 #include "drawing/drawingmodel.h"
 #include "drawing/drawingtools.h"
@@ -27,22 +28,7 @@ using namespace ruma::script;
 
 namespace {
 
-// An absolute drawing of n elements: a zigzag of lines with an arc every
-// tenth element, as drawing mode keeps it.
-std::vector<std::string> Drawing(int n)
-{
-    std::vector<std::string> lines;
-    lines.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        const double x = 1 + (i % 200) * 1.5, y = 1 + (i / 200) * 3.0 + (i % 2);
-        if (i % 10 == 9)
-            lines.push_back("bogen " + FormatNumber(x) + "  " + FormatNumber(y) + "  " + FormatNumber(x - 0.5) + "  " +
-                            FormatNumber(y + 0.8));
-        else
-            lines.push_back("zumpunkt " + FormatNumber(x) + "  " + FormatNumber(y));
-    }
-    return lines;
-}
+std::vector<std::string> Drawing(int n) { return ruma::bench::ZigzagDrawing(n, 200, 1.5, 3.0); }
 
 // A repaint: the program is as it was at the last run.
 void BM_RebuildElementList(benchmark::State& state)

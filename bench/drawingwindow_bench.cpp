@@ -3,6 +3,7 @@
 // move with a rubber band including the overlay paint, and a zoom step.
 //
 //   QT_QPA_PLATFORM=offscreen build/release/bench/drawingwindow_bench
+#include "zigzag.h"
 #include "common/translations.h"
 #include "drawing/ui/grafikwin.h"
 #include "drawing/ui/paintbox.h"
@@ -18,21 +19,8 @@ using namespace ruma::script;
 
 namespace {
 
-// A zigzag over the whole working area with an arc every tenth element.
-std::vector<std::string> Drawing(int n)
-{
-    std::vector<std::string> lines;
-    lines.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        const double x = 1 + (i % 160) * 1.6, y = 1 + (i / 160) * 2.7 + (i % 2);
-        if (i % 10 == 9)
-            lines.push_back("bogen " + FormatNumber(x) + "  " + FormatNumber(y) + "  " + FormatNumber(x - 0.5) + "  " +
-                            FormatNumber(y + 0.8));
-        else
-            lines.push_back("zumpunkt " + FormatNumber(x) + "  " + FormatNumber(y));
-    }
-    return lines;
-}
+// Over the whole working area.
+std::vector<std::string> Drawing(int n) { return ruma::bench::ZigzagDrawing(n, 160, 1.6, 2.7); }
 
 TGrafikWin& Window()
 {

@@ -14,7 +14,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -121,10 +123,28 @@ TTextDlg::TTextDlg(const QFont& font, const QString& text, QWidget* parent)
     b.setBold(true);
     fettbtn->setFont(b);
     FarbBtn = new QToolButton(this);
-    FarbBtn->setText(QStringLiteral("🎨"));
+    {
+        // Three paint dots: the palette.
+        QPixmap pm(20, 20);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QColor dots[] = {QColor(0xFF, 0xD0, 0xD0), QColor(0xD0, 0xFF, 0xD0), QColor(0xD0, 0xD0, 0xFF)};
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(dots[i].darker(130));
+            p.drawEllipse(QPointF(5 + 5 * i, i == 1 ? 6 : 12), 4, 4);
+        }
+        p.end();
+        FarbBtn->setIcon(QIcon(pm));
+    }
     Shape1 = new Swatch(this, [this] { FarbBtn->click(); });
     unterstrichbtn = new QToolButton(this);
-    unterstrichbtn->setText(QStringLiteral("▁▁"));
+    unterstrichbtn->setText(QStringLiteral("A"));
+    QFont under = unterstrichbtn->font();
+    under.setUnderline(true);
+    under.setBold(true);
+    unterstrichbtn->setFont(under);
     unterstrichbtn->setCheckable(true);
     mitSpaceChk = new QCheckBox(Text(367), this);
     mitSpaceChk->setChecked(true);
@@ -292,9 +312,10 @@ void TTextDlg::BoxRelease(QPoint at)
 
 void TTextDlg::ApplyText()
 {
+    // The offsets belong to the text the bar was placed on.
+    ReadBarOffsets();
     if (InPlaceEd->isVisible())
         m_text = InPlaceEd->text();
-    ReadBarOffsets();
     InPlaceEd->hide();
     PlaceBar();
     PaintBox1->update();

@@ -6,7 +6,9 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ruma::mainwindow {
@@ -42,6 +44,9 @@ public:
     virtual QString BackgroundPicture() const = 0;
     // An opened program's picture line named an existing file.
     virtual void SetBackgroundPicture(const QString& /*path*/) {}
+    // The picture's offset in whole mm (X right, Y down), saved with it.
+    virtual std::pair<std::int32_t, std::int32_t> BackgroundPictureOffset() const { return {0, 0}; }
+    virtual void SetBackgroundPictureOffset(std::int32_t /*x*/, std::int32_t /*y*/) {}
     // Saving keeps the picture as a bitmap where the picture line points;
     // false when it could not be written.
     virtual bool SaveBackgroundPicture(const QString& /*path*/) { return true; }

@@ -55,6 +55,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace ruma::mainwindow {
 
@@ -1313,8 +1314,13 @@ bool TRumaScriptForm::OpenFile(const QString& path)
     if (!r.program.missingVocabulary.empty())
         showMessage(VocabularyMissingMessage(r.program.missingVocabulary), common::MsgWarning, common::BtnOk);
     SetEditorLines(r.program.lines);
-    if (m_drawing && !r.picture.empty())
+    if (m_drawing && !r.picture.empty()) {
+        // Programs of older versions have no offset line: the picture
+        // stays where the window has it.
+        if (r.program.pictureOffset)
+            m_drawing->SetBackgroundPictureOffset(r.program.pictureOffset->first, r.program.pictureOffset->second);
         m_drawing->SetBackgroundPicture(QString::fromStdString(r.picture));
+    }
     m_author = r.program.author ? FromCp1252(*r.program.author) : m_user;
     m_fileName = Path(r.fileName);
     SetTitle(m_fileName);
@@ -1358,8 +1364,10 @@ bool TRumaScriptForm::SaveTo(const QString& path)
     o.group = ToCp1252Lossy(m_group);
     o.user = ToCp1252Lossy(m_user);
     o.untitledPictureName = script::Vocabulary().defaultPictureName;
-    if (m_drawing)
+    if (m_drawing) {
         o.picture = m_drawing->BackgroundPicture().toStdString();
+        std::tie(o.pictureOffsetX, o.pictureOffsetY) = m_drawing->BackgroundPictureOffset();
+    }
     script::SaveResult r = script::SaveProgram(path.toStdString(), EditorLines(), o);
     if (!r.ok) {
         showMessage(Text(r.message).arg(path, FromCp1252(r.reason)), common::MsgError, common::BtnOk);

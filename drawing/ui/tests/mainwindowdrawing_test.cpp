@@ -195,6 +195,8 @@ private slots:
         QVERIFY(QFileInfo(picture).isFile());
         QCOMPARE(QImage(picture).convertToFormat(QImage::Format_RGB32), img);
 
+        // As after a restart: the window has forgotten where the picture lay.
+        win->Picture().SetOffset({0, 0});
         form->NewProgram();
         QVERIFY(win->Picture().File().isEmpty());
         QVERIFY(!win->Picture().Shown());

@@ -6,7 +6,9 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ruma::mainwindow {
@@ -40,6 +42,18 @@ public:
     virtual void SetTemplateVisible(bool visible) = 0;
     virtual void ForgetBackgroundPicture() = 0;
     virtual QString BackgroundPicture() const = 0;
+    // An opened program's picture line named an existing file.
+    virtual void SetBackgroundPicture(const QString& /*path*/) {}
+    // The picture's offset in whole mm (X right, Y down), saved with it.
+    virtual std::pair<std::int32_t, std::int32_t> BackgroundPictureOffset() const { return {0, 0}; }
+    virtual void SetBackgroundPictureOffset(std::int32_t /*x*/, std::int32_t /*y*/) {}
+    // Saving keeps the picture as a bitmap where the picture line points;
+    // false when it could not be written.
+    virtual bool SaveBackgroundPicture(const QString& /*path*/) { return true; }
+    // The editor's picture command: the drawing window's picture dialog.
+    virtual void PictureDialog() {}
+    // The template as the editor now holds it (empty: none).
+    virtual void SetTemplate(const std::vector<std::string>& /*lines*/) {}
     virtual void ClearUndo() = 0;
     // The editor's program was stretched by factor: one undo record, undone
     // by stretching with the inverse factor.
@@ -54,6 +68,8 @@ signals:
     void MoveRequested();
     void UserDataRequested();
     void Closed();  // hidden, or drawing mode refused: the editor is writable again
+    void TemplateOpenRequested();                   // the drawing window's template open command
+    void TemplateVisibilityRequested(bool visible);  // its visible toggle
 };
 
 // Until the drawing window exists: does the program work for real where it

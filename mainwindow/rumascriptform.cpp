@@ -55,6 +55,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace ruma::mainwindow {
 
@@ -217,6 +218,16 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
         });
         // The drawing window went away, or refused drawing mode.
         connect(m_drawing, &DrawingWindowAccess::Closed, this, [this] { ProgEdit->setReadOnly(false); });
+        // The template opened or toggled from the drawing window: both menu
+        // items follow, and the drawing shows the editor's template.
+        connect(m_drawing, &DrawingWindowAccess::TemplateOpenRequested, this, [this] {
+            SampleItem->trigger();
+            m_drawing->SetTemplate(TemplateLines());
+        });
+        connect(m_drawing, &DrawingWindowAccess::TemplateVisibilityRequested, this, [this](bool visible) {
+            TemplateVisibleItem->setChecked(visible);
+            m_drawing->SetTemplate(TemplateLines());
+        });
     }
 }
 
@@ -494,7 +505,10 @@ void TRumaScriptForm::BuildMenus()
     });
     TemplateVisibleItem->setCheckable(true);
     TemplateVisibleItem->setEnabled(false);
-    PictureItem = add(TemplateMenu, [this] { showMessage(Text(866).arg(Text(52).remove(QStringLiteral(" ..."))), common::MsgInformation, common::BtnOk); });
+    PictureItem = add(TemplateMenu, [this] {
+        if (m_drawing)
+            m_drawing->PictureDialog();
+    });
     UserDataItem = add(TemplateMenu, [this] { AskUser(false); });
 
     HelpMenu = menuBar()->addMenu(QString());
@@ -1300,6 +1314,13 @@ bool TRumaScriptForm::OpenFile(const QString& path)
     if (!r.program.missingVocabulary.empty())
         showMessage(VocabularyMissingMessage(r.program.missingVocabulary), common::MsgWarning, common::BtnOk);
     SetEditorLines(r.program.lines);
+    if (m_drawing && !r.picture.empty()) {
+        // Programs of older versions have no offset line: the picture
+        // stays where the window has it.
+        if (r.program.pictureOffset)
+            m_drawing->SetBackgroundPictureOffset(r.program.pictureOffset->first, r.program.pictureOffset->second);
+        m_drawing->SetBackgroundPicture(QString::fromStdString(r.picture));
+    }
     m_author = r.program.author ? FromCp1252(*r.program.author) : m_user;
     m_fileName = Path(r.fileName);
     SetTitle(m_fileName);
@@ -1343,13 +1364,17 @@ bool TRumaScriptForm::SaveTo(const QString& path)
     o.group = ToCp1252Lossy(m_group);
     o.user = ToCp1252Lossy(m_user);
     o.untitledPictureName = script::Vocabulary().defaultPictureName;
-    if (m_drawing)
+    if (m_drawing) {
         o.picture = m_drawing->BackgroundPicture().toStdString();
+        std::tie(o.pictureOffsetX, o.pictureOffsetY) = m_drawing->BackgroundPictureOffset();
+    }
     script::SaveResult r = script::SaveProgram(path.toStdString(), EditorLines(), o);
     if (!r.ok) {
         showMessage(Text(r.message).arg(path, FromCp1252(r.reason)), common::MsgError, common::BtnOk);
         return false;
     }
+    if (m_drawing && !r.picturePath.empty() && !m_drawing->SaveBackgroundPicture(QString::fromStdString(r.picturePath)))
+        showMessage(Text(980).arg(QString::fromStdString(r.picturePath)), common::MsgWarning, common::BtnOk);
     // The header lines stay in the editor until the program is loaded again.
     SetEditorLines(r.lines, true);
     ProgEdit->document()->setModified(false);

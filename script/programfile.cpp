@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <numbers>
 
@@ -277,6 +278,34 @@ std::string PictureMarker(std::string_view language)
     return language == "de" ? "* [BILD=" : "* [PICT=";
 }
 
+std::string PictureOffsetMarker(std::string_view language)
+{
+    return language == "de" ? "* [BILDVERSATZ=" : "* [PICTOFFSET=";
+}
+
+namespace {
+
+// "x;y]" after the marker: two whole numbers of mm, or nothing.
+std::optional<std::pair<std::int32_t, std::int32_t>> ParsePictureOffset(std::string_view rest)
+{
+    const size_t close = rest.find(']');
+    const size_t sep = rest.find(';');
+    if (close == std::string_view::npos || sep == std::string_view::npos || sep > close)
+        return std::nullopt;
+    std::int32_t x = 0, y = 0;
+    const char* b = rest.data();
+    auto rx = std::from_chars(b, b + sep, x);
+    auto ry = std::from_chars(b + sep + 1, b + close, y);
+    if (rx.ec != std::errc() || rx.ptr != b + sep || ry.ec != std::errc() || ry.ptr != b + close)
+        return std::nullopt;
+    // Far outside any working area: no offset a picture was moved to.
+    if (std::abs(std::int64_t(x)) > 100000 || std::abs(std::int64_t(y)) > 100000)
+        return std::nullopt;
+    return std::pair{x, y};
+}
+
+}  // namespace
+
 LoadedProgram LoadProgramText(std::string_view bytes, bool rmp, const ProgramLoadOptions& options)
 {
     LoadedProgram out;
@@ -287,6 +316,7 @@ LoadedProgram LoadProgramText(std::string_view bytes, bool rmp, const ProgramLoa
     }
     out.language = ProgramLanguage(raw);
     const std::string marker = PictureMarker(out.language);
+    const std::string offsetMarker = PictureOffsetMarker(out.language);
     out.lines.reserve(raw.size());
     for (std::string& line : raw) {
         if (!rmp)
@@ -297,6 +327,9 @@ LoadedProgram LoadProgramText(std::string_view bytes, bool rmp, const ProgramLoa
             if (line.size() > from)
                 out.pictures.push_back(line.substr(from, line.size() - 1 - from));
         }
+        if (size_t p = line.find(offsetMarker); p != std::string::npos)
+            if (auto o = ParsePictureOffset(std::string_view(line).substr(p + offsetMarker.size())))
+                out.pictureOffset = o;
         out.lines.push_back(std::move(line));
     }
     ProcessHeaders(out.lines, out);
@@ -422,8 +455,13 @@ std::vector<std::string> AddSaveHeaders(std::vector<std::string> lines, const st
         const std::string pictureLine = marker + targetText.value_or(std::string()) + "]";
         // One picture line only: every earlier one (also one for another
         // picture name) is replaced by the new one.
+        const std::string offsetMarker = PictureOffsetMarker(options.language);
         bool starMet = false, removed = false;
         for (size_t i = 0; i < lines.size();) {
+            if (lines[i].find(offsetMarker) != std::string::npos) {
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
             if (lines[i].find(marker) != std::string::npos) {
                 lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
                 removed = true;
@@ -434,8 +472,13 @@ std::vector<std::string> AddSaveHeaders(std::vector<std::string> lines, const st
             ++i;
         }
         size_t at = starMet && !lines.empty() ? 1 : 0;
-        if (targetText)
+        if (targetText) {
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), pictureLine);
+            if (options.pictureOffsetX != 0 || options.pictureOffsetY != 0)
+                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                             offsetMarker + std::to_string(options.pictureOffsetX) + ";" +
+                                 std::to_string(options.pictureOffsetY) + "]");
+        }
     }
     std::string text;
     for (const std::string& l : lines) {

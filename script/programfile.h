@@ -8,9 +8,11 @@
 #include "script/commandtable.h"
 #include "script/geometry.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ruma::script {
@@ -62,6 +64,10 @@ std::string ProgramLanguage(const std::vector<std::string>& lines);
 
 // The picture marker of a language: "* [BILD=" for "de", else "* [PICT=".
 std::string PictureMarker(std::string_view language);
+// The picture's offset (whole mm, X right, Y down) is kept in a comment line
+// of its own right after the picture line: "* [BILDVERSATZ=x;y]" for "de",
+// else "* [PICTOFFSET=x;y]". Readers that do not know it see a comment.
+std::string PictureOffsetMarker(std::string_view language);
 
 struct ProgramLoadOptions {
     std::string currentLanguage = "de";
@@ -76,6 +82,8 @@ struct LoadedProgram {
     std::string language;               // of the file
     std::optional<std::string> author;  // of the name line, as written after "* Name: "
     std::vector<std::string> pictures;  // paths of the picture lines as written (cp1252), in file order
+    // The last offset line's numbers, when the file has one.
+    std::optional<std::pair<std::int32_t, std::int32_t>> pictureOffset;
     std::string missingVocabulary;      // translation stopped: this file is missing
 };
 
@@ -127,6 +135,7 @@ struct SaveOptions {
     std::string group;
     std::string user;
     std::string picture;  // background picture of the drawing window (UTF-8 path); empty: none
+    std::int32_t pictureOffsetX = 0, pictureOffsetY = 0;  // mm; (0, 0) writes no offset line
     std::string untitledPictureName = "namenlos.bmp";
 };
 

@@ -11,6 +11,7 @@
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "jsonout.h"
+#include "letteringcommand.h"
 #include "machine/cutprogram.h"
 #include "machine/cutrun.h"
 #include "machine/cutworker.h"
@@ -75,6 +76,11 @@ constexpr const char* kUsage =
     "  translate FILE --from CODE --to CODE\n"
     "                    print the program with its command words translated\n"
     "  shift FILE DX DY  print the program with its points moved by DX, DY mm\n"
+    "  lettering TEXT [--font F] [--height MM] [--bold] [--bar]\n"
+    "                    print the lettering's outline as a program in absolute\n"
+    "                    commands, one wire path from the origin and back\n"
+    "                    (height of a capital letter in mm, 30 by default;\n"
+    "                    --bar joins the letters by a bar along the baseline)\n"
     "  stream FILE       print the bytes the RumaCUT controller receives for the\n"
     "                    program, as hex on one line\n"
     "  controller --device DEV CMD\n"
@@ -231,7 +237,7 @@ public:
         for (size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
             if ((o.command == "serve" || o.command == "send" || o.command == "edit" || o.command == "print" ||
-                 o.command == "stretch" || o.command == "move") &&
+                 o.command == "stretch" || o.command == "move" || o.command == "lettering") &&
                 a != "--home" &&
                 a != "--lang") {
                 o.extra.push_back(a);  // these read their own options and operations
@@ -287,6 +293,11 @@ public:
             if (int rc = Setup(o))
                 return rc;
             return RunEditCommand(o.extra, m_words, m_out, m_err);
+        }
+        if (o.command == "lettering") {
+            if (int rc = Setup(o))
+                return rc;
+            return RunLetteringCommand(o.extra, m_out, m_err);
         }
         if (o.command == "print" || o.command == "stretch" || o.command == "move") {
             if (int rc = Setup(o))

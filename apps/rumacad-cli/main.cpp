@@ -9,7 +9,8 @@
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    // Printing needs fonts, hence a GUI application; it never shows a window.
+    // Printing and lettering need fonts, hence a GUI application; it never
+    // shows a window.
     std::unique_ptr<QCoreApplication> app;
     if (ruma::cli::NeedsGuiApplication(args)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

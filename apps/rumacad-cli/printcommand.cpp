@@ -33,7 +33,7 @@ QString RunErrorText(const script::RunError& e)
 bool NeedsGuiApplication(const std::vector<std::string>& args)
 {
     for (const std::string& a : args)
-        if (a == "print")
+        if (a == "print" || a == "lettering")
             return true;
     return false;
 }

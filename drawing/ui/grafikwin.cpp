@@ -483,15 +483,17 @@ void TGrafikWin::BuildMenus()
     });
     // What other parts of the program will do from here.
     for (QAction* a : {Neu1, Oeffnen, Speichern1, Speichernunter1, Anhaengen, SendenanProduktionsmaschine1, Drucken1,
-                       Abmessungen1, Starten1, ZumNullpunktfahren1, Vorlageffnen1, Hintergrundbild1, ber1})
+                       Abmessungen1, Starten1, ZumNullpunktfahren1, ber1})
         connect(a, &QAction::triggered, this, [this, a] { NotYetAvailable(a); });
     for (QAction* a : HelpTopics)
         connect(a, &QAction::triggered, this, [this, a] { NotYetAvailable(a); });
-    for (QToolButton* b : {HelpBtn, PictureBtn, HomeBtn, CutterBtn, SendBtn})
+    for (QToolButton* b : {HelpBtn, HomeBtn, CutterBtn, SendBtn})
         connect(b, &QToolButton::clicked, this, [this, b] {
             QAction a(b->toolTip());
             NotYetAvailable(&a);
         });
+
+    SetupPicture();
 
     // The crosshair goes when the pointer is over any other control.
     for (QWidget* w : {static_cast<QWidget*>(ZeichenBtnPnl), EditPanel, static_cast<QWidget*>(SkalaX),
@@ -780,6 +782,8 @@ void TGrafikWin::Render()
     m_image.fill(Qt::white);
     View().Height = BoxHeight();
     QPainter p(&m_image);
+    if (RenderPicture(p))
+        return;  // moving the picture: the picture and the drawing over it only
     if (m_templateShown && m_model.TemplateProgram())
         PaintProgram(p, View(), *m_model.TemplateProgram(), m_model.Table(), kTemplateColour, 2);
     PaintGrid(p, View(), Settings().MachineWidth, Settings().MachineHeight, Settings().GridSpacing, Settings().Checkered);
@@ -806,6 +810,7 @@ void TGrafikWin::PaintBoxPaint(QPainter& p)
     if (m_showArrow)
         PaintArrow(p, View().ModelToPixel(m_model.Turtle().Position), m_model.Turtle().Heading);
     PaintOverlay(p, m_tools.Overlay(), View().PointSize);
+    PaintCropRect(p);
     if (m_showCrosshair && m_crosshair.X >= 0) {
         p.setPen(QPen(Qt::black, 1, Qt::DotLine));
         p.drawLine(0, m_crosshair.Y, PaintBox1->width(), m_crosshair.Y);
@@ -882,6 +887,8 @@ void TGrafikWin::Pointer(QMouseEvent* e, int type)
     pe.ctrl = e->modifiers() & Qt::ControlModifier;
     pe.buttonDown = e->buttons() & Qt::LeftButton;
     m_pointer = pe.pos;
+    if (PicturePointer(e, type))
+        return;
     if (type == PointerEvent::Move) {
         if (m_showCrosshair)
             m_crosshair = pe.pos;

@@ -11,6 +11,9 @@
 #include "drawing/drawingmodel.h"
 #include "drawing/drawingtools.h"
 #include "drawing/viewcontrol.h"
+#include "drawing/ui/picturelayer.h"
+
+#include <QFont>
 
 #include <QImage>
 #include <QMainWindow>
@@ -32,7 +35,10 @@ class TTextfolie;
 
 namespace ruma::drawing {
 
+class TBildDlg;
+class TCutDlg;
 class TMathLine;
+class TTextDlg;
 class TPaintBox;
 class TSkala;
 
@@ -116,6 +122,31 @@ public:
         *Hintergrundbild1, *Fang1, *Raster1, *Benutzerdaten1;
     QAction *ber1, *HelpTopics[5];
 
+    // ---- background picture, template opening and lettering
+    // (grafikwinpicture.cpp)
+    PictureLayer& Picture() { return m_picture; }
+    void PictureBtnClick();
+    // A program's picture line: the name, and the picture when the file exists.
+    void SetPictureFile(const QString& name);
+    void SetPictureShown(bool on);
+    void ForgetPicture();
+    void SetTemplateLines(const std::vector<std::string>& lines);
+    // Saving a program keeps a picture without file (clipboard, lettering)
+    // as a bitmap beside it; false when it could not be written.
+    bool SavePictureAs(const QString& path);
+    void StartPan(bool on);
+    void NudgePicture(int mm);
+    void StartCrop(bool on);
+    // Turns a lettering into the drawing's program.
+    void ContourFromLettering();
+    QFont LetterFont;
+    QString LetterText = QStringLiteral("RumaCAD2");
+    QAction* KonturAusSchriftzug1 = nullptr;
+    // Dialog runs, replaceable by tests (true: OK / yes).
+    std::function<bool(TBildDlg&)> runPictureDialog;
+    std::function<bool(TCutDlg&)> askCrop;
+    std::function<bool(TTextDlg&)> runLettering;
+
 signals:
     void ProgramChanged();     // the editor takes the drawing program
     void WindowHidden();       // the editor is writable again
@@ -123,6 +154,7 @@ signals:
     void MoveRequested();
     void UserDataRequested();
     void TemplateToggled(bool shown);
+    void TemplateOpenRequested();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -150,6 +182,15 @@ private:
     void SetPad(const QString& text, bool error);
     void ScheduleRender();
     int BoxHeight() const;
+
+    // Background picture; false when the pointer event was the picture's.
+    void SetupPicture();
+    bool PicturePointer(QMouseEvent* e, int type);
+    bool RenderPicture(QPainter& p);
+    void PaintCropRect(QPainter& p);
+    PictureLayer m_picture;
+    QImage m_panImage;
+    int m_toolBeforeCrop = 0;
 
     DrawingModel m_model;
     DrawingTools m_tools{m_model};

@@ -14,7 +14,17 @@ GrafikWinAccess::GrafikWinAccess(QObject* parent) : DrawingWindowAccess(parent),
     });
     connect(m_window.get(), &TGrafikWin::MoveRequested, this, &DrawingWindowAccess::MoveRequested);
     connect(m_window.get(), &TGrafikWin::UserDataRequested, this, &DrawingWindowAccess::UserDataRequested);
+    connect(m_window.get(), &TGrafikWin::TemplateToggled, this, &DrawingWindowAccess::TemplateVisibilityRequested);
+    connect(m_window.get(), &TGrafikWin::TemplateOpenRequested, this, &DrawingWindowAccess::TemplateOpenRequested);
 }
+
+QString GrafikWinAccess::BackgroundPicture() const
+{
+    const PictureLayer& p = m_window->Picture();
+    return p.Image().isNull() ? QString() : p.File();
+}
+
+void GrafikWinAccess::SetTemplate(const std::vector<std::string>& lines) { m_window->SetTemplateLines(lines); }
 
 GrafikWinAccess::~GrafikWinAccess()
 {

@@ -23,8 +23,17 @@ public:
     std::vector<std::string> ToAbsolute(const std::vector<std::string>& program) override;
     script::Extents Measure(const std::vector<std::string>& program) override;
     void SetTemplateVisible(bool visible) override;
-    void ForgetBackgroundPicture() override {}
-    QString BackgroundPicture() const override { return {}; }
+    void ForgetBackgroundPicture() override { m_window->ForgetPicture(); }
+    QString BackgroundPicture() const override;
+    void SetBackgroundPicture(const QString& path) override { m_window->SetPictureFile(path); }
+    std::pair<std::int32_t, std::int32_t> BackgroundPictureOffset() const override
+    {
+        return {m_window->Picture().Offset().x, m_window->Picture().Offset().y};
+    }
+    void SetBackgroundPictureOffset(std::int32_t x, std::int32_t y) override { m_window->Picture().SetOffset({x, y}); }
+    bool SaveBackgroundPicture(const QString& path) override { return m_window->SavePictureAs(path); }
+    void PictureDialog() override { m_window->PictureBtnClick(); }
+    void SetTemplate(const std::vector<std::string>& lines) override;
     void ClearUndo() override { m_window->Model().ClearUndo(); }
     void RecordStretch(double factor) override { m_window->RecordStretch(factor); }
     void ReloadProgram(const std::vector<std::string>& editorLines) override;

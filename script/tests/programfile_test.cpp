@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "tempdir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -70,6 +71,39 @@ TEST(ProgramFileTest, SavedGermanProgramReopensWithExactlyItsLines)
     Lines top = kProgram;
     top.insert(top.begin(), pictureLine);
     EXPECT_EQ(OpenProgram(path, German()).program.lines, top);
+}
+
+TEST(ProgramFileTest, PictureOffsetLineFollowsThePictureLine)
+{
+    TempDir dir;
+    const std::string picture = dir.Write("bild.bmp", "BM");
+    const std::string path = dir.File("teil.rmp");
+    SaveOptions o = Saver(picture);
+    o.pictureOffsetX = 12;
+    o.pictureOffsetY = -7;
+    SaveResult saved = SaveProgram(path, {"zp 1 1"}, o);
+    ASSERT_TRUE(saved.ok);
+    EXPECT_EQ(saved.lines, (Lines{"* Lang: de", "* Gruppe: Konstruktion * Name:   Meier", "* [BILD=" + picture + "]",
+                                  "* [BILDVERSATZ=12;-7]", "zp 1 1"}));
+    OpenResult opened = OpenProgram(path, German());
+    ASSERT_TRUE(opened.program.pictureOffset);
+    EXPECT_EQ(*opened.program.pictureOffset, std::make_pair(12, -7));
+
+    // Saved again with another offset, then with none: one line, then no line.
+    o.pictureOffsetX = 3;
+    Lines again = SaveProgram(path, opened.program.lines, o).lines;
+    EXPECT_EQ(std::count(again.begin(), again.end(), "* [BILDVERSATZ=3;-7]"), 1);
+    EXPECT_EQ(std::count_if(again.begin(), again.end(), [](const std::string& l) { return l.find("VERSATZ") != std::string::npos; }), 1);
+    o.pictureOffsetX = o.pictureOffsetY = 0;
+    Lines none = SaveProgram(path, again, o).lines;
+    EXPECT_EQ(std::count_if(none.begin(), none.end(), [](const std::string& l) { return l.find("VERSATZ") != std::string::npos; }), 0);
+    EXPECT_FALSE(OpenProgram(path, German()).program.pictureOffset);
+
+    // A line that is not two whole numbers is no offset.
+    for (const char* bad : {"* [BILDVERSATZ=1,5;2]", "* [BILDVERSATZ=1;2", "* [BILDVERSATZ=;]", "* [BILDVERSATZ=9999999;0]"}) {
+        std::ofstream(dir.File("bad.rmp"), std::ios::binary) << bad << "\r\nzp 1 1\r\n";
+        EXPECT_FALSE(OpenProgram(dir.File("bad.rmp"), German()).program.pictureOffset) << bad;
+    }
 }
 
 TEST(ProgramFileTest, HeaderLinesFollowTheLanguage)

@@ -3,10 +3,13 @@
 #include "copyfolder.h"
 #include "common/messagedlg.h"
 #include "common/translations.h"
+#include "drawing/ui/bilddlg.h"
 #include "drawing/ui/grafikwinaccess.h"
 #include "drawing/ui/paintbox.h"
+#include "machine/settings.h"
 #include "mainwindow/rumascriptform.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -160,6 +163,74 @@ private slots:
         form->SetEditorLines({"zumpunkt 50  0"});
         form->close();
         QVERIFY(!win->isVisible());
+    }
+
+    void pictureNameAndOffsetSurviveSaveAndReopen()
+    {
+        // A clipboard picture has no file: saving keeps it beside the program.
+        QImage img(30, 20, QImage::Format_RGB32);
+        img.fill(QColor(10, 200, 30));
+        QGuiApplication::clipboard()->setImage(img);
+        win->runPictureDialog = [](drawing::TBildDlg& d) {
+            d.TakeClipboard();
+            return true;
+        };
+        form->PictureItem->trigger();
+        QVERIFY(win->Picture().Shown());
+        win->Picture().SetOffset({12, -7});
+        form->SetEditorLines({"zumpunkt 50  0"});
+        const QString program = dir.filePath(QStringLiteral("bild.rmp"));
+        form->chooseFile = [&](auto, const QString&, const QString&, const QString&) { return program; };
+        QVERIFY(form->SaveAs());
+        const QString picture = dir.filePath(QStringLiteral("bild.bmp"));
+        QVERIFY(QFileInfo(picture).isFile());
+        QCOMPARE(QImage(picture).convertToFormat(QImage::Format_RGB32), img);
+
+        // As after a restart: the window has forgotten where the picture lay.
+        win->Picture().SetOffset({0, 0});
+        form->NewProgram();
+        QVERIFY(win->Picture().File().isEmpty());
+        QVERIFY(!win->Picture().Shown());
+        QVERIFY(form->OpenFile(program));
+        QCOMPARE(win->Picture().File(), picture);
+        QVERIFY(win->Picture().Shown());
+        QCOMPARE(win->Picture().Offset(), (drawing::PictureOffset{12, -7}));
+        // Saved again: still exactly one picture line.
+        QVERIFY(form->Save());
+        QFile f(program);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().count("* [BILD="), 1);
+    }
+
+    void templateFollowsTheDrawingWindowsCommands()
+    {
+        form->SetEditorLines({"zumpunkt 50  0"});
+        form->DrawingMode();
+        machine::Settings().GridSpacing = 0;  // silver is the template's alone
+        auto silver = [this] {
+            win->Render();
+            const QImage& img = win->DrawingImage();
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    n += img.pixelColor(x, y) == QColor(192, 192, 192);
+            return n;
+        };
+        QCOMPARE(silver(), 0);
+        form->chooseSample = [](const QString&) { return QStringLiteral("herz"); };
+        win->Vorlageffnen1->trigger();
+        QVERIFY(win->TemplateShown());
+        QVERIFY(form->TemplateVisibleItem->isChecked());
+        QVERIFY(silver() > 100);
+        // Hidden from the drawing window: the editor's item follows.
+        win->Vorlagesichtbar1->trigger();
+        QVERIFY(!win->TemplateShown());
+        QVERIFY(!form->TemplateVisibleItem->isChecked());
+        QCOMPARE(silver(), 0);
+        win->Vorlagesichtbar1->trigger();
+        QVERIFY(form->TemplateVisibleItem->isChecked());
+        QVERIFY(silver() > 100);
+        QTest::mouseClick(win->OKBtn, Qt::LeftButton);
     }
 };
 

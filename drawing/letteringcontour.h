@@ -1,0 +1,69 @@
+// A lettering turned straight into a cuttable contour: the font's outlines
+// (letters joined by a bar, when asked) fitted by lines and arcs within a
+// tolerance, every closed outline linked into one continuous wire path that
+// starts and ends at the origin. GUI-free (QtGui for fonts and outlines);
+// it needs a QGuiApplication for the font database.
+#pragma once
+#include "script/commandtable.h"
+#include "script/drawcommand.h"
+
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace ruma::drawing {
+
+// Messages of the lettering contour (translation texts).
+inline constexpr int TextLetteringNoText = 973;     // nothing to write
+inline constexpr int TextLetteringHeight = 974;     // height out of range
+inline constexpr int TextLetteringNoOutline = 975;  // the font gives no outline
+
+struct LetteringOptions {
+    QString text;
+    QString family;
+    double capHeight = 30;     // mm: the height of a capital "H"
+    bool bold = false;
+    bool bar = false;          // a bar along the baseline joins the letters
+    double tolerance = 0.05;   // mm between the result and the outline
+    double margin = 10;        // mm from the origin to the lettering's lower left
+};
+
+struct ContourElement {
+    bool arc = false;
+    script::PointF from, to;
+    script::PointF via;        // arcs: a point on the arc between from and to
+    // A cut-in lead or a channel between two outlines: the wire passes it
+    // once in and once back out.
+    bool link = false;
+};
+
+struct LetteringContour {
+    bool ok = false;
+    int message = 0;  // translation text when not ok
+    QString family;   // the font that was used (the font database's choice)
+    // The font's outline with its curves and the bar, in mm (Y up), placed
+    // like the elements: what the elements follow.
+    QPainterPath outline;
+    QRectF bar;
+    std::vector<ContourElement> elements;
+    int outlines = 0;  // closed outlines linked into the path
+};
+
+LetteringContour MakeLetteringContour(const LetteringOptions& options);
+
+// The contour as absolute program lines ("zumpunkt", "bogen" in the long
+// words of the table), numbers as "0.###".
+std::vector<std::string> ContourProgram(const LetteringContour& contour,
+                                        const script::CommandTable& table = script::Vocabulary());
+
+// Checks against the font itself, for tests and the command line: how many
+// points sampled every step mm along the elements (links left out) lie
+// farther than tolerance from the edge of the outline and bar, probed in
+// 32 directions.
+int SamplesOffOutline(const LetteringContour& contour, double tolerance, double step = 0.25);
+// The distance from a point to the nearest element (links left out).
+double DistanceToElements(const LetteringContour& contour, script::PointF p);
+
+}  // namespace ruma::drawing

@@ -1,0 +1,137 @@
+// The lettering turned into a contour: within the tolerance of the font's
+// own outline, one path from the origin and back, and cut as such.
+#include "cli.h"
+#include "drawing/letteringcontour.h"
+#include "script/commandtable.h"
+
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace ruma;
+using namespace ruma::drawing;
+
+namespace {
+
+constexpr double kTolerance = 0.05;
+
+LetteringOptions Bold(const char* text, bool bar)
+{
+    LetteringOptions o;
+    o.text = QString::fromUtf8(text);
+    o.family = QStringLiteral("DejaVu Sans");
+    o.bold = true;
+    o.capHeight = 25;
+    o.bar = bar;
+    return o;
+}
+
+// Every element starts where the one before ended; the first at the origin.
+void ExpectOnePath(const LetteringContour& c)
+{
+    ASSERT_FALSE(c.elements.empty());
+    script::PointF at{0, 0};
+    for (size_t i = 0; i < c.elements.size(); ++i) {
+        const ContourElement& e = c.elements[i];
+        ASSERT_NEAR(e.from.X, at.X, 1e-9) << "element " << i;
+        ASSERT_NEAR(e.from.Y, at.Y, 1e-9) << "element " << i;
+        at = e.to;
+    }
+    EXPECT_EQ(at.X, 0);
+    EXPECT_EQ(at.Y, 0);
+}
+
+}  // namespace
+
+TEST(LetteringContour, FollowsTheFontWithinTheTolerance)
+{
+    const LetteringContour c = MakeLetteringContour(Bold("RumaCAD", false));
+    ASSERT_TRUE(c.ok) << c.message;
+    EXPECT_EQ(c.family, QStringLiteral("DejaVu Sans"));
+    // Seven letters, holes in R, a, A and D.
+    EXPECT_EQ(c.outlines, 11);
+    ExpectOnePath(c);
+    int arcs = 0;
+    for (const ContourElement& e : c.elements)
+        arcs += e.arc;
+    EXPECT_GT(arcs, 20) << "curves are fitted by arcs, not by many short lines";
+    EXPECT_EQ(SamplesOffOutline(c, kTolerance), 0);
+
+    // And the other way round: every point of the font's outline is near the contour.
+    double worst = 0;
+    for (const QPolygonF& poly : c.outline.toSubpathPolygons())
+        for (QPointF p : poly)
+            worst = std::max(worst, DistanceToElements(c, {p.x(), p.y()}));
+    EXPECT_LE(worst, kTolerance);
+}
+
+TEST(LetteringContour, BarJoinsTheLettersIntoOneOutlineWithItsHoles)
+{
+    const LetteringContour c = MakeLetteringContour(Bold("RumaCAD", true));
+    ASSERT_TRUE(c.ok) << c.message;
+    // The joined letters; the holes of R, a, A and D, and those the bar
+    // closes between the legs of R, m (two) and A.
+    EXPECT_EQ(c.outlines, 9);
+    ExpectOnePath(c);
+    EXPECT_EQ(SamplesOffOutline(c, kTolerance), 0);
+    // Each hole is reached by a channel in and the same channel out, plus
+    // the lead in and out.
+    int links = 0;
+    for (const ContourElement& e : c.elements)
+        links += e.link;
+    EXPECT_EQ(links, 2 + 2 * 8);
+}
+
+TEST(LetteringContour, RefusesWhatGivesNoContour)
+{
+    LetteringOptions o = Bold("   ", false);
+    EXPECT_EQ(MakeLetteringContour(o).message, TextLetteringNoText);
+    o = Bold("A", false);
+    o.capHeight = 0;
+    EXPECT_EQ(MakeLetteringContour(o).message, TextLetteringHeight);
+    o.capHeight = std::nan("");
+    EXPECT_EQ(MakeLetteringContour(o).message, TextLetteringHeight);
+    o = Bold("-", false);
+    o.capHeight = 10;
+    EXPECT_TRUE(MakeLetteringContour(o).ok);  // no capital needed in the text itself
+}
+
+TEST(LetteringContour, CutOnTheSimulatedMachineAsOnePath)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("ruma-lettering-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ostringstream program, err;
+    ASSERT_EQ(cli::RunCli({"--home", RUMA_DATA_DIR, "lettering", "RumaCAD", "--font", "DejaVu Sans", "--height", "20",
+                           "--bold", "--bar"},
+                          program, err),
+              0)
+        << err.str();
+    const fs::path file = dir / "rumacad.rmp";
+    std::ofstream(file, std::ios::binary) << program.str();
+    std::ostringstream out;
+    const int rc = cli::RunCli({"--home", RUMA_DATA_DIR, "cut", file.string(), "--no-wait"}, out, err);
+    fs::remove_all(dir);
+    ASSERT_EQ(rc, 0) << err.str();
+    EXPECT_NE(out.str().find("\"completed\":true"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\"end\":[0,0]"), std::string::npos) << out.str();
+
+    // Usage errors of the command.
+    std::ostringstream none;
+    EXPECT_EQ(cli::RunCli({"--home", RUMA_DATA_DIR, "lettering"}, none, err), 2);
+    EXPECT_EQ(cli::RunCli({"--home", RUMA_DATA_DIR, "lettering", "A", "--height", "zwei"}, none, err), 2);
+    EXPECT_TRUE(none.str().empty());
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

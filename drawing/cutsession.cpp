@@ -17,6 +17,8 @@ CutMachine OpenCutMachine(const machine::TSettings& s)
     m.port = std::move(access.port);
     m.sim = access.sim;
     m.error = access.error;
+    // The simulation needs no real-time thread.
+    m.realtime = access.sim == nullptr;
     return m;
 }
 
@@ -46,9 +48,14 @@ void CutSession::ResetToHome()
 
 int CutSession::Speed() const
 {
-    // The engine shows its speed from the start of the run on.
+    // The engine shows its speed from the start of the run on; a speed
+    // asked for shows until the engine has taken it.
     if (m_engine && m_worker) {
-        if (const int v = m_engine->CurrentSpeed(); v > 0)
+        const int v = m_engine->CurrentSpeed();
+        if (m_requested != 0 && v != m_requested)
+            return m_requested;
+        m_requested = 0;
+        if (v > 0)
             return v;
     }
     return m_s.CutSpeed;
@@ -60,8 +67,10 @@ bool CutSession::ChangeSpeed(int delta)
     if (v <= 0 || v >= m_s.MaxSpeed)
         return false;
     m_s.CutSpeed = static_cast<std::uint16_t>(v);
-    if (m_engine && m_worker)
+    if (m_engine && m_worker) {
         m_engine->RequestSpeed(m_s.CutSpeed);
+        m_requested = m_s.CutSpeed;
+    }
     return true;
 }
 
@@ -87,6 +96,7 @@ bool CutSession::Begin()
         m_pausePending = false;
         m_abort = false;
     }
+    m_requested = 0;
     m_input = std::make_unique<machine::InputQueue>();
     m_engine = std::make_unique<machine::StepEngine>(m_s, *m_machine.port, *m_machine.clock, *m_input);
     // Runs on the stepping thread: the window shows the question and answers.

@@ -134,6 +134,7 @@ private:
     std::unique_ptr<machine::CutRun> m_run;
     std::unique_ptr<machine::CutWorker> m_worker;
     Outcome::Kind m_kind = Outcome::None;
+    mutable int m_requested = 0;  // a speed asked for that the engine has not shown yet
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

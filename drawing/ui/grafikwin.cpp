@@ -104,6 +104,7 @@ TGrafikWin::TGrafikWin(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::W
     BuildLayout();
     BuildMenus();
     ApplyTexts();
+    SetupMachineCommands();
 
     View().SnapDistance = Settings().SnapDistance;
     View().PointSize = std::clamp(Settings().PointSize, 2, 10);
@@ -199,6 +200,9 @@ void TGrafikWin::BuildLayout()
     panel->addWidget(Label4, row++, 0, 1, 2);
     panel->addWidget(TempoLbl, row, 0);
     panel->addWidget(TempoAnz, row++, 1);
+    UpDown1 = new QWidget(left);
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    panel->addWidget(UpDown1, row++, 1);
     l->addLayout(panel);
     l->addStretch(1);
     outer->addWidget(left);
@@ -482,12 +486,9 @@ void TGrafikWin::BuildMenus()
         }
     });
     // What other parts of the program will do from here.
-    for (QAction* a : {Neu1, Oeffnen, Speichern1, Speichernunter1, Anhaengen, SendenanProduktionsmaschine1, Drucken1,
-                       Abmessungen1, Starten1, ZumNullpunktfahren1, Vorlageffnen1, Hintergrundbild1, ber1})
+    for (QAction* a : {Vorlageffnen1, Hintergrundbild1})
         connect(a, &QAction::triggered, this, [this, a] { NotYetAvailable(a); });
-    for (QAction* a : HelpTopics)
-        connect(a, &QAction::triggered, this, [this, a] { NotYetAvailable(a); });
-    for (QToolButton* b : {HelpBtn, PictureBtn, HomeBtn, CutterBtn, SendBtn})
+    for (QToolButton* b : {PictureBtn})
         connect(b, &QToolButton::clicked, this, [this, b] {
             QAction a(b->toolTip());
             NotYetAvailable(&a);
@@ -639,6 +640,7 @@ void TGrafikWin::ShowSized()
     m_tools.WindowShown();
     InvalidateAll();
     UpdatePanel();
+    UpdateMachineCommands();
 }
 
 void TGrafikWin::ShowViewMode(const std::vector<std::string>& program, const std::vector<std::string>& templ, bool step)
@@ -803,6 +805,8 @@ void TGrafikWin::PaintBoxPaint(QPainter& p)
     if (m_dirty || m_image.isNull())
         Render();
     p.drawImage(0, 0, m_image);
+    if (m_busy)
+        return;  // the cut screen shows the run alone
     if (m_showArrow)
         PaintArrow(p, View().ModelToPixel(m_model.Turtle().Position), m_model.Turtle().Heading);
     PaintOverlay(p, m_tools.Overlay(), View().PointSize);
@@ -1059,6 +1063,9 @@ void TGrafikWin::Accept()
 
 void TGrafikWin::closeEvent(QCloseEvent* e)
 {
+    // A closed window ends the machine's run; the run's end puts the
+    // window back together.
+    m_cutSession->Stop();
     if (!m_allowClose) {
         // The window lives as long as the program; closing it only hides it.
         e->ignore();
@@ -1089,6 +1096,8 @@ void TGrafikWin::keyPressEvent(QKeyEvent* e)
 
 bool TGrafikWin::eventFilter(QObject* watched, QEvent* e)
 {
+    if (MachineEvent(watched, e))
+        return true;
     if (e->type() == QEvent::Enter && m_crosshair.X >= 0) {
         m_crosshair = {-1, -1};
         PaintBox1->update();

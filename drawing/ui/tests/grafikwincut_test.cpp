@@ -10,6 +10,7 @@
 #include "drawing/ui/paintbox.h"
 #include "machine/settings.h"
 #include "machine/ui/cutmessagedlg.h"
+#include "mainwindow/rumascriptform.h"
 #include "mainwindow/usbcontroller.h"
 
 #include <QLabel>
@@ -286,6 +287,47 @@ private slots:
         s.ComDevice.clear();
         sim.terminate();
         QVERIFY(sim.waitForFinished(5000));
+    }
+
+    void mainWindowCutsThroughTheSameRun()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + '/';
+        QVERIFY(QFile::copy(QStringLiteral(RUMA_DATA_DIR "/ruma-de.trt"), folder + QStringLiteral("ruma-de.trt")));
+        mainwindow::NoController none;
+        mainwindow::TRumaScriptForm form({folder, QString()}, access.get(), &none);
+        form.showMessage = [this](const QString& text, std::uint8_t, std::uint16_t) {
+            messages << text;
+            return int(common::ResultOk);
+        };
+        form.askLogin = [](bool, QString& user, QString& group) {
+            user = QStringLiteral("anna");
+            group = QStringLiteral("gruppe1");
+            return true;
+        };
+        form.askCutStart = [this](const Lines&) { return ++starts, true; };
+        QVERIFY(form.StartUp());
+        StepMachine();  // the settings file of the empty folder knows no machine
+        machine::TSettings& s = machine::Settings();
+        machine::SimClock clock;
+        machine::SimPort port(s, &clock);
+        win->Cutting().openMachine = [&](const machine::TSettings&) {
+            CutMachine m;
+            m.clock = std::make_unique<machine::SimClock>();
+            m.port = std::make_unique<SharedPort>(port);
+            m.realtime = false;
+            return m;
+        };
+        messages.clear();
+        form.SetEditorLines({"gerade 10 0", "gerade 0 10", "gerade -10 0"});
+        form.StartCut();
+        QCOMPARE(starts, 1);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QCOMPARE(port.MotorPosition(0), 0);
+        QCOMPARE(port.MotorPosition(1), 200);
+        QCOMPARE(port.Output(), std::uint8_t(0));
+        QVERIFY(win->isVisible());
+        access->SetServices(Services());
     }
 };
 

@@ -11,11 +11,14 @@
 #include "machine/settings.h"
 #include "machine/ui/cutmessagedlg.h"
 #include "mainwindow/rumascriptform.h"
+#include "production/printsheet.h"
 #include "mainwindow/usbcontroller.h"
 
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -64,6 +67,13 @@ void StepMachine(int type = 1, int interfaceType = 1)
     s.MachineWidth = 100;
     s.MachineHeight = 70;
 }
+
+// The controller of a workstation without one, counting what is asked.
+class CountingController : public mainwindow::NoController {
+public:
+    void ToggleTester() override { ++toggles; }
+    int toggles = 0;
+};
 
 bool Blue(QRgb c) { return qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 255; }
 
@@ -289,25 +299,97 @@ private slots:
         QVERIFY(sim.waitForFinished(5000));
     }
 
-    void mainWindowCutsThroughTheSameRun()
+    // A main window on a folder of its own, answering its questions with OK.
+    std::unique_ptr<mainwindow::TRumaScriptForm> MainWindow(const QString& folder, mainwindow::ControllerAccess& c)
     {
-        QTemporaryDir dir;
-        const QString folder = dir.path() + '/';
-        QVERIFY(QFile::copy(QStringLiteral(RUMA_DATA_DIR "/ruma-de.trt"), folder + QStringLiteral("ruma-de.trt")));
-        mainwindow::NoController none;
-        mainwindow::TRumaScriptForm form({folder, QString()}, access.get(), &none);
-        form.showMessage = [this](const QString& text, std::uint8_t, std::uint16_t) {
+        if (!QFile::exists(folder + QStringLiteral("ruma-de.trt")))
+            QFile::copy(QStringLiteral(RUMA_DATA_DIR "/ruma-de.trt"), folder + QStringLiteral("ruma-de.trt"));
+        auto form = std::make_unique<mainwindow::TRumaScriptForm>(mainwindow::MainWindowOptions{folder, QString()},
+                                                                  access.get(), &c);
+        form->showMessage = [this](const QString& text, std::uint8_t, std::uint16_t) {
             messages << text;
             return int(common::ResultOk);
         };
-        form.askLogin = [](bool, QString& user, QString& group) {
+        form->askLogin = [](bool, QString& user, QString& group) {
             user = QStringLiteral("anna");
             group = QStringLiteral("gruppe1");
             return true;
         };
-        form.askCutStart = [this](const Lines&) { return ++starts, true; };
-        QVERIFY(form.StartUp());
+        form->askCutStart = [this](const Lines&) { return ++starts, true; };
+        if (!form->StartUp())
+            return nullptr;
         StepMachine();  // the settings file of the empty folder knows no machine
+        messages.clear();
+        return form;
+    }
+
+    void fileStatusAndPrintCommandsGoToTheMainWindow()
+    {
+        QTemporaryDir dir;
+        CountingController controller;
+        auto form = MainWindow(dir.path() + '/', controller);
+        QVERIFY(form);
+        const QString file = dir.filePath(QStringLiteral("platte.rmp"));
+        form->chooseFile = [&](auto...) { return file; };
+        std::vector<production::PrintDocument> printed;
+        form->showPrintDialog = [&](const production::PrintDocument& doc) { printed.push_back(doc); };
+        form->SetEditorLines({"zp 200 0", "zp 200 50", "zp 100 50", "zp 100 100", "zp 0 100", "zp 0 0"});
+        QVERIFY(form->SaveAs());
+        form->DrawingMode();
+        QVERIFY(win->isVisible());
+
+        win->Drucken1->trigger();
+        QCOMPARE(printed.size(), size_t(1));
+        QCOMPARE(printed[0].mode, production::PrintMode::Drawing);
+        QCOMPARE(printed[0].lines, win->Model().Lines());
+        QCOMPARE(printed[0].scale, 2.0);  // wider than 150 mm
+        QCOMPARE(printed[0].material, common::Text(384));
+        QCOMPARE(printed[0].fileName, file);
+
+        // The tester window comes and goes by the status bar, only with
+        // machine operation.
+        QTest::mouseClick(win->statusBar(), Qt::LeftButton);
+        QCOMPARE(controller.toggles, 1);
+        machine::Settings().ProductionMode = false;
+        QTest::mouseClick(win->statusBar(), Qt::LeftButton);
+        QCOMPARE(controller.toggles, 1);
+
+        // New asks the main window, which asks the user when the editor
+        // changed: no keeps both programs, yes empties both.
+        int asked = 0;
+        int answer = common::ResultNo;
+        form->showMessage = [&](const QString&, std::uint8_t kind, std::uint16_t) {
+            asked += kind == common::MsgQuestion;
+            return answer;
+        };
+        const Lines drawn = win->Model().Lines();
+        form->ProgEdit->document()->setModified(true);
+        win->Neu1->trigger();
+        QCOMPARE(asked, 1);
+        QCOMPARE(win->Model().Lines(), drawn);
+        answer = common::ResultYes;
+        win->Neu1->trigger();
+        QVERIFY(form->EditorLines().empty());
+        QVERIFY(win->Model().Lines().empty());
+
+        // Open: the editor takes the file, the drawing shows it with the
+        // mark tool, and its history starts over.
+        win->Oeffnen->trigger();
+        QCOMPARE(form->EditorLines().size(), size_t(6));  // the file's header is read, not shown
+        QCOMPARE(win->Model().Lines(), form->EditorLines());
+        QCOMPARE(win->Tools().CurrentTool(), int(ToolMark));
+        QVERIFY(!win->Model().UndoEnabled());
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        access->SetServices(Services());
+    }
+
+    void mainWindowCutsThroughTheSameRun()
+    {
+        QTemporaryDir dir;
+        mainwindow::NoController none;
+        auto owned = MainWindow(dir.path() + '/', none);
+        QVERIFY(owned);
+        mainwindow::TRumaScriptForm& form = *owned;
         machine::TSettings& s = machine::Settings();
         machine::SimClock clock;
         machine::SimPort port(s, &clock);
@@ -318,7 +400,6 @@ private slots:
             m.realtime = false;
             return m;
         };
-        messages.clear();
         form.SetEditorLines({"gerade 10 0", "gerade 0 10", "gerade -10 0"});
         form.StartCut();
         QCOMPARE(starts, 1);

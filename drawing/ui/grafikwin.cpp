@@ -354,6 +354,8 @@ void TGrafikWin::BuildLayout()
     PaintBox1->onRelease = [this](QMouseEvent* ev) { Pointer(ev, PointerEvent::Release); };
     PaintBox1->onDoubleClick = [this](QMouseEvent* ev) { Pointer(ev, PointerEvent::DoubleClick); };
     PaintBox1->onWheel = [this](QWheelEvent* ev) {
+        if (m_busy)
+            return;  // the cut screen keeps its view
         // The wheel takes the zoom steps of the buttons.
         if (ev->angleDelta().y() > 0)
             ZoomIn();
@@ -874,6 +876,8 @@ void TGrafikWin::PaintRuler(QPainter& p, Qt::Orientation o)
 
 void TGrafikWin::Pointer(QMouseEvent* e, int type)
 {
+    if (m_busy)
+        return;  // no edits while the machine moves
     // Hit tests read the outlines of the last render: they must belong to
     // the view the pointer is in.
     if (m_dirty)

@@ -183,6 +183,7 @@ private:
     void SetupMachineCommands();
     bool MachineEvent(QObject* watched, QEvent* e);
     void BeginCutScreen();
+    void LockForRun(bool running);
     void EndCutScreen();
     void FollowRun();
     void PaintReported();

@@ -20,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
+#include <QScrollBar>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -237,6 +239,7 @@ void TGrafikWin::UpdateMachineCommands()
 {
     const bool on = CutSession::MachineAvailable(Settings());
     Maschine1->setEnabled(on);
+    Maschine1->menuAction()->setEnabled(on);
     for (QAction* a : {Starten1, ZumNullpunktfahren1})
         a->setEnabled(on);
     for (QToolButton* b : {HomeBtn, CutterBtn})
@@ -315,8 +318,7 @@ bool TGrafikWin::RunCut(const std::vector<std::string>& absolute)
 
 void TGrafikWin::BeginCutScreen()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_busy = true;
+    LockForRun(true);
     m_tools.Cancel();
     // The whole area at the zoom that fits the machine.
     m_viewFactor = 1;
@@ -341,9 +343,12 @@ void TGrafikWin::BeginCutScreen()
     m_cutPaint = std::make_unique<script::Interpreter>(View(), m_model.Table());
     m_cutPaint->ResetTurtle();
     StepBtn->setVisible(false);
-    for (QWidget* w : {static_cast<QWidget*>(TempoLbl), static_cast<QWidget*>(TempoAnz), UpDown1,
-                       static_cast<QWidget*>(Label4)})
-        w->setVisible(true);
+    // The controller cuts at the speed it was sent; only the display shows.
+    const bool steps = !m_cutSession->OnController();
+    TempoLbl->setVisible(true);
+    TempoAnz->setVisible(true);
+    UpDown1->setVisible(steps);
+    Label4->setVisible(steps);
     ShowSpeed();
     XAnz->setText(QString::fromStdString(PanelNumber(0)));
     YAnz->setText(QString::fromStdString(PanelNumber(0)));
@@ -352,14 +357,27 @@ void TGrafikWin::BeginCutScreen()
     PaintBox1->update();
 }
 
+void TGrafikWin::LockForRun(bool running)
+{
+    // Nothing may edit, scroll or zoom the drawing while the machine moves;
+    // the speed controls stay.
+    m_busy = running;
+    for (QWidget* w : {ZeichenBtnPnl, EditPanel, static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(ScrollBarX),
+                       static_cast<QWidget*>(ScrollBarY), static_cast<QWidget*>(OKBtn)})
+        w->setEnabled(!running);
+    if (running)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
 void TGrafikWin::EndCutScreen()
 {
     for (QWidget* w : {static_cast<QWidget*>(TempoLbl), static_cast<QWidget*>(TempoAnz), UpDown1,
                        static_cast<QWidget*>(Label4)})
         w->setVisible(false);
     m_cutPaint.reset();
-    m_busy = false;
-    QApplication::restoreOverrideCursor();
+    LockForRun(false);
     InvalidateAll();
 }
 
@@ -457,12 +475,10 @@ void TGrafikWin::CutHomeExecute(bool quick)
             showMessage(MachineText(m_cutSession->StartError()), common::MsgWarning);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_busy = true;
+    LockForRun(true);
     FollowRun();
     const CutSession::Outcome o = m_cutSession->Finish();
-    m_busy = false;
-    QApplication::restoreOverrideCursor();
+    LockForRun(false);
     InvalidateAll();
     ShowRunEnd(o);
 }

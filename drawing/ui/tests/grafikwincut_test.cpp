@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStatusBar>
@@ -162,6 +163,7 @@ private slots:
             paused = true;
             QVERIFY(win->Busy());
             QVERIFY(win->TempoAnz->isVisible());
+            QVERIFY(!win->menuBar()->isEnabled());  // nothing edits or zooms meanwhile
             // Painted up to the pause, on the silver cut screen.
             QVERIFY(Blue(CutPixel(10, 5)));
             QCOMPARE(CutPixel(15, 15), qRgb(255, 255, 255));   // the workpiece, not cut yet
@@ -208,6 +210,7 @@ private slots:
         QCOMPARE(machine::Settings().CutSpeed, std::uint16_t(205));  // +5, key +5, label -5
         QVERIFY(!win->Busy());
         QVERIFY(!win->TempoAnz->isVisible());
+        QVERIFY(win->menuBar()->isEnabled());
         QVERIFY(!win->Cutting().AtHome());
     }
 

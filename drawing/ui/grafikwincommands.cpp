@@ -298,7 +298,18 @@ bool TGrafikWin::RunCut(const std::vector<std::string>& absolute)
     BeginCutScreen();
     bool completed = false;
     if (m_cutSession->OnController()) {
-        completed = hooks.controllerCut && hooks.controllerCut(absolute);
+        // The controller takes lines and arcs to absolute points only; a
+        // shown program is converted on a model of its own, or its other
+        // commands would be left out of the cut.
+        std::vector<std::string> program = absolute;
+        if (!DrawingModel::IsAbsoluteProgram(program, m_model.Table())) {
+            DrawingModel converted;
+            converted.Load(program);
+            converted.Mode = DisplayMode::Drawing;
+            if (!converted.ToAbsolute())
+                program = converted.Lines();
+        }
+        completed = hooks.controllerCut && hooks.controllerCut(program);
     } else if (!m_cutSession->StartCut(absolute)) {
         EndCutScreen();
         if (m_cutSession->StartError())

@@ -295,6 +295,13 @@ private slots:
             QVERIFY(!win->Busy());
             // Home goes to the controller every time.
             QVERIFY(win->Cutting().HomeNeeded());
+            // A shown program reaches the controller in absolute commands.
+            seen = 0;
+            access->ShowDrawing(Request({"gerade 10 0", "gerade 0 10", "gerade -10 0"}));
+            watch.start(20);
+            win->Starten1->trigger();
+            watch.stop();
+            QCOMPARE(seen, 3);
         }
         access->SetServices(Services());
         s.ComDevice.clear();

@@ -400,6 +400,7 @@ private slots:
         auto owned = MainWindow(dir.path() + '/', none);
         QVERIFY(owned);
         mainwindow::TRumaScriptForm& form = *owned;
+        StepMachine(8, 6);  // PROVIS counts its way home
         machine::TSettings& s = machine::Settings();
         machine::SimClock clock;
         machine::SimPort port(s, &clock);
@@ -418,6 +419,10 @@ private slots:
         QCOMPARE(port.MotorPosition(1), 200);
         QCOMPARE(port.Output(), std::uint8_t(0));
         QVERIFY(win->isVisible());
+        // The main window's home command runs the drawing window's home run.
+        form.GoHome();
+        QCOMPARE(port.MotorPosition(1), 0);
+        QVERIFY(win->Cutting().AtHome());
         access->SetServices(Services());
     }
 };

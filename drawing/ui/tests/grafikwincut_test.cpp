@@ -250,6 +250,43 @@ private slots:
         QTest::mouseDClick(win->HomeBtn, Qt::LeftButton);
         QTest::qWait(QApplication::doubleClickInterval() + 100);
         QCOMPARE(opened, 3);
+
+        // A double click is one home run at MaxSpeed, quicker than the
+        // single click's at the cutting speed from the same place.
+        machine::SimClock* homeClock = nullptr;
+        win->Cutting().openMachine = [&](const machine::TSettings&) {
+            CutMachine m;
+            auto c = std::make_unique<machine::SimClock>();
+            homeClock = c.get();
+            m.clock = std::move(c);
+            m.port = std::make_unique<SharedPort>(port);
+            m.realtime = false;
+            ++opened;
+            return m;
+        };
+        struct Home {
+            machine::Nanos time;
+            int runs;
+        };
+        auto homeFromTheCut = [&](bool quick) {
+            win->CutExecute();
+            const int before = opened;
+            if (quick)
+                QTest::mouseDClick(win->HomeBtn, Qt::LeftButton);
+            else
+                QTest::mouseClick(win->HomeBtn, Qt::LeftButton);
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            return Home{homeClock->Now(), opened - before};
+        };
+        const Home slow = homeFromTheCut(false);
+        QCOMPARE(slow.runs, 1);
+        QVERIFY(win->Cutting().AtHome());
+        const Home quick = homeFromTheCut(true);
+        QCOMPARE(quick.runs, 1);
+        QVERIFY(win->Cutting().AtHome());
+        QCOMPARE(port.MotorPosition(0), 0);
+        QVERIFY(quick.time < slow.time * 0.7);
+        QCOMPARE(machine::Settings().CutSpeed, std::uint16_t(200));
         QVERIFY(messages.isEmpty());
     }
 

@@ -488,9 +488,12 @@ void TGrafikWin::BuildMenus()
         }
     });
     // What other parts of the program will do from here.
-    for (QAction* a : {Vorlageffnen1, Hintergrundbild1})
+    for (QAction* a : {Neu1, Oeffnen, Speichern1, Speichernunter1, Anhaengen, SendenanProduktionsmaschine1, Drucken1,
+                       Abmessungen1, Starten1, ZumNullpunktfahren1, Vorlageffnen1, Hintergrundbild1, ber1})
         connect(a, &QAction::triggered, this, [this, a] { NotYetAvailable(a); });
-    for (QToolButton* b : {PictureBtn})
+    for (QAction* a : HelpTopics)
+        connect(a, &QAction::triggered, this, [this, a] { NotYetAvailable(a); });
+    for (QToolButton* b : {HelpBtn, PictureBtn, HomeBtn, CutterBtn, SendBtn})
         connect(b, &QToolButton::clicked, this, [this, b] {
             QAction a(b->toolTip());
             NotYetAvailable(&a);

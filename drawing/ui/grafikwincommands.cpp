@@ -148,6 +148,15 @@ void TGrafikWin::SetupMachineCommands()
                        static_cast<QWidget*>(Label4)})
         w->setVisible(false);
 
+    // These commands work now: the placeholders of the menu building go.
+    for (QAction* a : {Neu1, Oeffnen, Speichern1, Speichernunter1, Anhaengen, SendenanProduktionsmaschine1, Drucken1,
+                       Abmessungen1, Starten1, ZumNullpunktfahren1, ber1})
+        disconnect(a, &QAction::triggered, this, nullptr);
+    for (QAction* a : HelpTopics)
+        disconnect(a, &QAction::triggered, this, nullptr);
+    for (QToolButton* b : {HelpBtn, HomeBtn, CutterBtn, SendBtn})
+        disconnect(b, &QToolButton::clicked, this, nullptr);
+
     connect(Starten1, &QAction::triggered, this, &TGrafikWin::CutExecute);
     connect(CutterBtn, &QToolButton::clicked, this, &TGrafikWin::CutExecute);
     // A double click runs home at the highest speed; a single click waits

@@ -156,7 +156,7 @@ private slots:
         // The real clock on the simulated port: the run takes its time, as
         // on the machine, while the window answers.
         // A shown program keeps its "anhalten", which has no absolute form.
-        access->ShowDrawing(Request({"zp 5 5", "zp 15 5", "anhalten", "zp 15 25", "zp 5 5"}));
+        access->ShowDrawing(Request({"zp 5 5", "zp 15 5", "anhalten", "zp 15 60", "zp 5 5"}));
         const auto defaultPause = win->showPause;
         bool paused = false;
         win->showPause = [&](const QString& text) {
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(sim->OutputsTaken() > 0);
         QCOMPARE(sim->MotorPosition(0), 300);                  // 15 mm
         QVERIFY(sim->MotorPosition(1) > 100);                  // on its way up from 5 mm ...
-        QVERIFY(sim->MotorPosition(1) < 500);                  // ... stopped short of 25 mm
+        QVERIFY(sim->MotorPosition(1) < 1200);                 // ... stopped short of 60 mm
         QCOMPARE(machine::Settings().CutSpeed, std::uint16_t(205));  // +5, key +5, label -5
         QVERIFY(!win->Busy());
         QVERIFY(!win->TempoAnz->isVisible());

@@ -66,6 +66,8 @@ CutResult CutRun::Cut(script::TProg& prog)
             r.error = {script::TextNotFinite, {lineName(c.LineNo)}};
             break;
         }
+        if (m_onDrawn)
+            m_onDrawn(c);
         const DrawingTurtle before{p0, t.Reference, t.ScaleX, t.ScaleY, t.LastStep};
         t.Position = p0;
         e.ExecuteOnMachine(c, before);

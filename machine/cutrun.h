@@ -42,6 +42,10 @@ public:
     {
         m_onCommand = std::move(f);
     }
+    // Called on the stepping thread when the drawing has executed a command
+    // and before the machine moves by it, so a window shows each command
+    // as the motors start on it (and all of them before an "anhalten").
+    void OnCommandDrawn(std::function<void(const script::TDrawCommand&)> f) { m_onDrawn = std::move(f); }
 
     // The program as prepared for cutting (PrepareCutProgram).
     CutResult Cut(script::TProg& prog);
@@ -55,6 +59,7 @@ private:
     StepEngine& m_engine;
     script::Interpreter m_drawing;
     std::function<void(const script::TDrawCommand&, script::PointF)> m_onCommand;
+    std::function<void(const script::TDrawCommand&)> m_onDrawn;
 };
 
 }  // namespace ruma::machine

@@ -7,11 +7,35 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace ruma::mainwindow {
+
+class ControllerAccess;
+
+// What the drawing window's machine, file and help commands ask of the main
+// window (its own commands of the same names) and of the controller.
+struct DrawingWindowServices {
+    // The start dialog for the absolute program; true on Start, with the
+    // settings' CutSpeed set.
+    std::function<bool(const std::vector<std::string>& absolute)> askCutStart;
+    ControllerAccess* controller = nullptr;
+    // New (true when the program was emptied), open and append (true when
+    // the editor took a program), save, save as.
+    std::function<bool()> newProgram, openProgram, appendProgram;
+    std::function<void()> save, saveAs;
+    // The editor's program prepared for the drawing (empty when it fails
+    // the check).
+    std::function<std::vector<std::string>()> editorProgram;
+    std::function<void()> send, about;
+    // Prints the drawing of a prepared program.
+    std::function<void(const std::vector<std::string>& program)> print;
+    std::function<void(int context)> help;
+    std::function<void(double maxX, double maxY)> dimensions;
+};
 
 // How the drawing window is to show a prepared program.
 struct DrawingRequest {
@@ -61,6 +85,14 @@ public:
     // The editor's program changed by a stretch or move: a drawing on the
     // screen shows it again (its history ends there).
     virtual void ReloadProgram(const std::vector<std::string>& /*editorLines*/) {}
+    // The drawing window's cut run on the absolute program (request.program),
+    // painted as the machine moves; true when it ran to its end.
+    virtual bool CutProgram(const DrawingRequest& /*request*/) { return false; }
+    // The drawing window's home run at the cutting speed.
+    virtual void GoHome() {}
+    // The main window shows: the machine is taken to stand at home.
+    virtual void MachineAtHome() {}
+    virtual void SetServices(const DrawingWindowServices& /*services*/) {}
 
 signals:
     void ProgramChanged(std::vector<std::string> lines);  // the editor takes the drawing's program
@@ -88,10 +120,18 @@ public:
     QString BackgroundPicture() const override { return picture; }
     void ClearUndo() override {}
     void RecordStretch(double factor) override { stretches.push_back(factor); }
+    bool CutProgram(const DrawingRequest& r) override
+    {
+        last = r;
+        ++cuts;
+        return cutCompletes;
+    }
+    void GoHome() override { ++homeRuns; }
 
     DrawingRequest last;
     std::vector<double> stretches;
-    int shown = 0, drawingMode = 0, direct = 0;
+    int shown = 0, drawingMode = 0, direct = 0, cuts = 0, homeRuns = 0;
+    bool cutCompletes = false;
     bool templateVisible = false;
     QString picture;
 };

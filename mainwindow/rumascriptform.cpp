@@ -228,7 +228,40 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
             TemplateVisibleItem->setChecked(visible);
             m_drawing->SetTemplate(TemplateLines());
         });
+        m_drawing->SetServices(DrawingServices());
     }
+}
+
+DrawingWindowServices TRumaScriptForm::DrawingServices()
+{
+    DrawingWindowServices sv;
+    sv.askCutStart = [this](const std::vector<std::string>& program) { return askCutStart(program); };
+    sv.controller = m_controller;
+    sv.newProgram = [this] {
+        NewProgram();
+        return EditorLines().empty();
+    };
+    sv.openProgram = [this] { return OpenViaDialog(); };
+    sv.appendProgram = [this] {
+        const std::vector<std::string> before = EditorLines();
+        AppendFile();
+        return EditorLines() != before;
+    };
+    sv.save = [this] { Save(); };
+    sv.saveAs = [this] { SaveAs(); };
+    sv.editorProgram = [this] {
+        std::vector<std::string> prepared;
+        if (!PrepareProgram(false, &prepared))
+            prepared.clear();
+        return prepared;
+    };
+    // The drawing window's send asks nothing first.
+    sv.send = [this] { m_production->Send(); };
+    sv.print = [this](const std::vector<std::string>& program) { PrintDrawing(program); };
+    sv.about = [this] { AboutItem->trigger(); };
+    sv.help = [this](int context) { ShowHelp(context); };
+    sv.dimensions = [this](double maxX, double maxY) { showDimensions(maxX, maxY); };
+    return sv;
 }
 
 TRumaScriptForm::~TRumaScriptForm() { m_production.reset(); }
@@ -716,6 +749,9 @@ bool TRumaScriptForm::StartUp()
     m_words.call = common::LowerAnsi(ToCp1252Lossy(Text(script::TextCallWordStart)));
     m_fileName = UntitledName();
     SetTitle(m_fileName);
+    // The machine is taken to stand where a home run would take it.
+    if (m_drawing)
+        m_drawing->MachineAtHome();
 
     // Size: the whole screen but the task bar, or the size of the settings.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -1504,11 +1540,6 @@ void TRumaScriptForm::StartCut()
         showMessage(QString::fromUtf8("Maschine arbeitet"), common::MsgWarning, common::BtnOk);
         return;
     }
-    if (!controller) {
-        // Step-driven machines are cut from the drawing window.
-        showMessage(Text(TextNotYetAvailable).arg(Text(60)), common::MsgInformation, common::BtnOk);
-        return;
-    }
     // The editor keeps its text; the controller gets the absolute program.
     const QPalette normal = ProgEdit->palette();
     QPalette grey = normal;
@@ -1517,10 +1548,16 @@ void TRumaScriptForm::StartCut()
     ProgEdit->setPalette(grey);
     std::vector<std::string> prepared;
     if (PrepareProgram(false, &prepared) && m_drawing) {
-        if (!m_controller->ControllerPresent())
+        if (controller && !m_controller->ControllerPresent()) {
             showMessage(Text(TextControllerNotFound), common::MsgWarning, common::BtnOk);
-        else if (const std::vector<std::string> absolute = m_drawing->ToAbsolute(prepared); askCutStart(absolute)) {
-            if (m_controller->Cut(absolute))
+        } else if (const std::vector<std::string> absolute = m_drawing->ToAbsolute(prepared); askCutStart(absolute)) {
+            // The controller cuts by itself; the step-driven machines move
+            // with the drawing window's run, which shows the path as it goes.
+            // The drawing window cuts the prepared program, so that an
+            // "anhalten" (which has no absolute form) still pauses the run.
+            const bool completed =
+                controller ? m_controller->Cut(absolute) : m_drawing->CutProgram(Request(prepared, false));
+            if (completed)
                 m_production->AfterCompletedCut();
         }
     }
@@ -1539,7 +1576,8 @@ void TRumaScriptForm::GoHome()
             showMessage(Text(TextControllerNotFound), common::MsgWarning, common::BtnOk);
         return;
     }
-    showMessage(Text(TextNotYetAvailable).arg(Text(59)), common::MsgInformation, common::BtnOk);
+    if (m_drawing && MachineMenuAvailable(Settings()))
+        m_drawing->GoHome();
 }
 
 void TRumaScriptForm::Print()
@@ -1569,6 +1607,39 @@ void TRumaScriptForm::Print()
         doc.group = m_group;
     doc.decimalComma = Settings().Language == "de";
     doc.lines = EditorLines();
+    showPrintDialog(doc);
+}
+
+void TRumaScriptForm::PrintDrawing(const std::vector<std::string>& program)
+{
+    if (program.size() < 6) {
+        showMessage(Text(TextTooShortToPrint), common::MsgInformation, common::BtnOk);
+        return;
+    }
+    while (IsUntitled(m_fileName, UntitledName())) {
+        if (Ask(Text(TextProgramUntitled) + QStringLiteral("\r\n") + Text(TextSaveNow), common::MsgQuestion,
+                common::BtnYes | common::BtnNo) != common::ResultYes ||
+            !SaveAs())
+            return;
+    }
+    production::PrintDocument doc = production::PresetDocument();
+    doc.mode = production::PrintMode::Drawing;
+    doc.fileName = m_fileName;
+    doc.version = QStringLiteral("2.85");
+    doc.versionDate = QStringLiteral("28.04.11");
+    // The material of the last start wizard, else "unknown" in the language.
+    doc.material = !m_cutStart.materialName.isEmpty() ? m_cutStart.materialName
+                   : Settings().Language == "de"     ? Text(384)
+                                                     : QStringLiteral("- unknown -");
+    if (!m_author.isEmpty())
+        doc.author = m_author;
+    if (!m_user.isEmpty())
+        doc.user = m_user;
+    if (!m_group.isEmpty())
+        doc.group = m_group;
+    doc.decimalComma = Settings().Language == "de";
+    doc.lines = program;
+    production::ChooseDrawingScale(doc, m_drawing ? m_drawing->Measure(program) : script::Extents{});
     showPrintDialog(doc);
 }
 

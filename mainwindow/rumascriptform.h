@@ -101,6 +101,8 @@ public:
     void StartCut();
     void GoHome();
     void Print();
+    // The drawing window's print: the drawing of its program.
+    void PrintDrawing(const std::vector<std::string>& program);
     void Send();
     void ShowHelp(int context);
     bool LoadCommandList(const QString& file);
@@ -180,6 +182,7 @@ private:
     DrawingRequest Request(std::vector<std::string> program, bool step) const;
     std::vector<std::string> TemplateLines() const;
     bool EditorModified() const;
+    DrawingWindowServices DrawingServices();
 
     MainWindowOptions m_options;
     DrawingWindowAccess* m_drawing;

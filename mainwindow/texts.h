@@ -32,7 +32,6 @@ enum MainWindowText {
     TextProgramFileUnreadable = 853,   // %1 file, %2 reason
     TextCharacterRefused = 860,        // %1 the character
     TextWorkpieceSize = 864,           // %1 width, %2 height in mm
-    TextNotYetAvailable = 866,         // %1 the command
 };
 
 }  // namespace ruma::mainwindow

@@ -104,6 +104,7 @@ TGrafikWin::TGrafikWin(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::W
     BuildLayout();
     BuildMenus();
     ApplyTexts();
+    SetupMachineCommands();
 
     View().SnapDistance = Settings().SnapDistance;
     View().PointSize = std::clamp(Settings().PointSize, 2, 10);
@@ -199,6 +200,9 @@ void TGrafikWin::BuildLayout()
     panel->addWidget(Label4, row++, 0, 1, 2);
     panel->addWidget(TempoLbl, row, 0);
     panel->addWidget(TempoAnz, row++, 1);
+    UpDown1 = new QWidget(left);
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    panel->addWidget(UpDown1, row++, 1);
     l->addLayout(panel);
     l->addStretch(1);
     outer->addWidget(left);
@@ -350,6 +354,8 @@ void TGrafikWin::BuildLayout()
     PaintBox1->onRelease = [this](QMouseEvent* ev) { Pointer(ev, PointerEvent::Release); };
     PaintBox1->onDoubleClick = [this](QMouseEvent* ev) { Pointer(ev, PointerEvent::DoubleClick); };
     PaintBox1->onWheel = [this](QWheelEvent* ev) {
+        if (m_busy)
+            return;  // the cut screen keeps its view
         // The wheel takes the zoom steps of the buttons.
         if (ev->angleDelta().y() > 0)
             ZoomIn();
@@ -481,17 +487,6 @@ void TGrafikWin::BuildMenus()
             InvalidateAll();
         }
     });
-    // What other parts of the program will do from here.
-    for (QAction* a : {Neu1, Oeffnen, Speichern1, Speichernunter1, Anhaengen, SendenanProduktionsmaschine1, Drucken1,
-                       Abmessungen1, Starten1, ZumNullpunktfahren1, ber1})
-        connect(a, &QAction::triggered, this, [this, a] { NotYetAvailable(a); });
-    for (QAction* a : HelpTopics)
-        connect(a, &QAction::triggered, this, [this, a] { NotYetAvailable(a); });
-    for (QToolButton* b : {HelpBtn, HomeBtn, CutterBtn, SendBtn})
-        connect(b, &QToolButton::clicked, this, [this, b] {
-            QAction a(b->toolTip());
-            NotYetAvailable(&a);
-        });
 
     SetupPicture();
 
@@ -641,6 +636,7 @@ void TGrafikWin::ShowSized()
     m_tools.WindowShown();
     InvalidateAll();
     UpdatePanel();
+    UpdateMachineCommands();
 }
 
 void TGrafikWin::ShowViewMode(const std::vector<std::string>& program, const std::vector<std::string>& templ, bool step)
@@ -700,13 +696,6 @@ void TGrafikWin::SetTemplateShown(bool on)
     m_templateShown = on;
     Vorlagesichtbar1->setChecked(on);
     InvalidateAll();
-}
-
-void TGrafikWin::NotYetAvailable(QAction* item)
-{
-    QString name = item->text();
-    name.remove(QStringLiteral(" ...")).remove('&');
-    showMessage(Text(866).arg(name), common::MsgInformation);
 }
 
 // ---------------------------------------------------------------- view
@@ -807,6 +796,8 @@ void TGrafikWin::PaintBoxPaint(QPainter& p)
     if (m_dirty || m_image.isNull())
         Render();
     p.drawImage(0, 0, m_image);
+    if (m_busy)
+        return;  // the cut screen shows the run alone
     if (m_showArrow)
         PaintArrow(p, View().ModelToPixel(m_model.Turtle().Position), m_model.Turtle().Heading);
     PaintOverlay(p, m_tools.Overlay(), View().PointSize);
@@ -875,6 +866,8 @@ void TGrafikWin::PaintRuler(QPainter& p, Qt::Orientation o)
 
 void TGrafikWin::Pointer(QMouseEvent* e, int type)
 {
+    if (m_busy)
+        return;  // no edits while the machine moves
     // Hit tests read the outlines of the last render: they must belong to
     // the view the pointer is in.
     if (m_dirty)
@@ -1066,6 +1059,9 @@ void TGrafikWin::Accept()
 
 void TGrafikWin::closeEvent(QCloseEvent* e)
 {
+    // A closed window ends the machine's run; the run's end puts the
+    // window back together.
+    m_cutSession->Stop();
     if (!m_allowClose) {
         // The window lives as long as the program; closing it only hides it.
         e->ignore();
@@ -1096,6 +1092,8 @@ void TGrafikWin::keyPressEvent(QKeyEvent* e)
 
 bool TGrafikWin::eventFilter(QObject* watched, QEvent* e)
 {
+    if (MachineEvent(watched, e))
+        return true;
     if (e->type() == QEvent::Enter && m_crosshair.X >= 0) {
         m_crosshair = {-1, -1};
         PaintBox1->update();

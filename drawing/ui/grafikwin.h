@@ -9,6 +9,7 @@
 // image at every paint event, so a pointer move never runs the program.
 #pragma once
 #include "drawing/drawingmodel.h"
+#include "drawing/cutsession.h"
 #include "drawing/drawingtools.h"
 #include "drawing/viewcontrol.h"
 #include "drawing/ui/picturelayer.h"
@@ -27,6 +28,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 class QToolButton;
 
 namespace ruma::common {
@@ -146,6 +148,45 @@ public:
     std::function<bool(TBildDlg&)> runPictureDialog;
     std::function<bool(TCutDlg&)> askCrop;
     std::function<bool(TTextDlg&)> runLettering;
+    // --- machine, file and help commands (grafikwincommands.cpp) ---------
+    // What the window asks of the main window and the controller; unset
+    // hooks offer nothing.
+    struct Hooks {
+        // The start dialog for the prepared program; true on Start (the
+        // settings' CutSpeed is then the chosen speed).
+        std::function<bool(const std::vector<std::string>& absolute)> askCutStart;
+        // The RumaCUT controller: found, cut with its progress dialog (true
+        // when it ran to its end), home, the tester window in or out.
+        std::function<bool()> controllerPresent;
+        std::function<bool(const std::vector<std::string>& absolute)> controllerCut;
+        std::function<bool()> controllerHome;
+        std::function<void()> toggleTester;
+        // The main window's file commands; true when done (new: allowed).
+        std::function<bool()> newProgram, openProgram, appendProgram;
+        std::function<void()> save, saveAs;
+        // The main window's editor lines, loaded into the drawing after open
+        // and append (prepared, loops expanded).
+        std::function<std::vector<std::string>()> editorProgram;
+        std::function<void()> send;
+        std::function<void()> print;
+        std::function<void()> about;
+        std::function<void(int context)> help;
+        std::function<void(double maxX, double maxY)> dimensions;
+    } hooks;
+    CutSession& Cutting() { return *m_cutSession; }
+    bool Busy() const { return m_busy; }
+    // Machine commands offered as the settings allow (each time the window
+    // is shown).
+    void UpdateMachineCommands();
+    void CutExecute();
+    void CutHomeExecute(bool quick);
+    // The cut run of the prepared program on the cut screen; true when it
+    // ran to its end. The window stays responsive meanwhile.
+    bool RunCut(const std::vector<std::string>& absolute);
+    // The "anhalten" question; replaceable by tests.
+    std::function<void(const QString& text)> showPause;
+    QWidget* UpDown1;
+    QToolButton *UpDown1Up, *UpDown1Down;
 
 signals:
     void ProgramChanged();     // the editor takes the drawing program
@@ -169,7 +210,18 @@ private:
     void SetMode(DisplayMode mode, bool editHidden);
     void ShowSized();
     void LoadTemplate(const std::vector<std::string>& templ);
-    void NotYetAvailable(QAction* item);
+    void SetupMachineCommands();
+    bool MachineEvent(QObject* watched, QEvent* e);
+    void BeginCutScreen();
+    void LockForRun(bool running);
+    void EndCutScreen();
+    void FollowRun();
+    void PaintReported();
+    void ShowSpeed();
+    bool SpeedClick(int delta);
+    void ShowRunEnd(const CutSession::Outcome& o);
+    void FileCommand(const std::function<bool()>& command, bool reload);
+    void PrintDrawing();
 
     void PaintBoxPaint(QPainter& p);
     void PaintRuler(QPainter& p, Qt::Orientation o);
@@ -211,6 +263,10 @@ private:
         std::vector<RulerTick> ticks;
     };
     RulerCache m_ticksX, m_ticksY;
+    std::unique_ptr<CutSession> m_cutSession;
+    std::unique_ptr<script::Interpreter> m_cutPaint;  // replays the run's commands in the view
+    std::unique_ptr<QObject> m_operatorFilter;
+    QTimer* m_homeClick = nullptr;  // a single click waits to be no double click
 };
 
 }  // namespace ruma::drawing

@@ -37,6 +37,10 @@ public:
     void ClearUndo() override { m_window->Model().ClearUndo(); }
     void RecordStretch(double factor) override { m_window->RecordStretch(factor); }
     void ReloadProgram(const std::vector<std::string>& editorLines) override;
+    bool CutProgram(const mainwindow::DrawingRequest& request) override;
+    void GoHome() override;
+    void MachineAtHome() override;
+    void SetServices(const mainwindow::DrawingWindowServices& services) override;
 
     // The drawing window closes with the main window and hides otherwise.
     void FollowMainWindow(QWidget* mainWindow);

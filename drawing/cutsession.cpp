@@ -1,0 +1,246 @@
+#include "cutsession.h"
+
+#include "machine/monotonicclock.h"
+#include "machine/portaccess.h"
+#include "script/commandtable.h"
+
+namespace ruma::drawing {
+
+using machine::MachineKind;
+using machine::OperatorEvent;
+
+CutMachine OpenCutMachine(const machine::TSettings& s)
+{
+    CutMachine m;
+    m.clock = std::make_unique<machine::MonotonicClock>();
+    machine::PortAccess access = machine::OpenPortAccess(s, m.clock.get());
+    m.port = std::move(access.port);
+    m.sim = access.sim;
+    m.error = access.error;
+    // The simulation needs no real-time thread.
+    m.realtime = access.sim == nullptr;
+    return m;
+}
+
+CutSession::CutSession(machine::TSettings& settings) : m_s(settings) {}
+
+CutSession::~CutSession() { Abort(); }
+
+bool CutSession::MachineAvailable(const machine::TSettings& s)
+{
+    return s.ProductionMode && s.MachineType != MachineKind::Off;
+}
+
+bool CutSession::HomeNeeded() const
+{
+    if (!m_s.ProductionMode)
+        return false;
+    if (OnController() || m_s.HomeSwitches)
+        return true;
+    return !m_atHome;
+}
+
+void CutSession::ResetToHome()
+{
+    m_lastPos = {};
+    m_lastSteps = {};
+}
+
+int CutSession::Speed() const
+{
+    // The engine shows its speed from the start of the run on; a speed
+    // asked for shows until the engine has taken it.
+    if (m_engine && m_worker) {
+        const int v = m_engine->CurrentSpeed();
+        if (m_requested != 0 && v != m_requested)
+            return m_requested;
+        m_requested = 0;
+        if (v > 0)
+            return v;
+    }
+    return m_s.CutSpeed;
+}
+
+bool CutSession::ChangeSpeed(int delta)
+{
+    const int v = Speed() + delta;
+    if (v <= 0 || v >= m_s.MaxSpeed)
+        return false;
+    m_s.CutSpeed = static_cast<std::uint16_t>(v);
+    if (m_engine && m_worker) {
+        m_engine->RequestSpeed(m_s.CutSpeed);
+        m_requested = m_s.CutSpeed;
+    }
+    return true;
+}
+
+bool CutSession::Begin()
+{
+    m_startError = {};
+    if (m_worker || !MachineAvailable(m_s))
+        return false;
+    if (OnController()) {
+        // The controller moves by itself; its cut and home do not come here.
+        m_startError = {machine::TextControllerMachine, {}};
+        return false;
+    }
+    m_machine = openMachine(m_s);
+    if (m_machine.error || !m_machine.port || !m_machine.clock) {
+        m_startError = m_machine.error ? m_machine.error : machine::MachineError{machine::TextProductionOff, {}};
+        m_machine = {};
+        return false;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_commands.clear();
+        m_pausePending = false;
+        m_abort = false;
+    }
+    m_requested = 0;
+    m_input = std::make_unique<machine::InputQueue>();
+    m_engine = std::make_unique<machine::StepEngine>(m_s, *m_machine.port, *m_machine.clock, *m_input);
+    // Runs on the stepping thread: the window shows the question and answers.
+    m_engine->SetPauseHandler([this](const std::string& text) {
+        std::unique_lock lock(m_mutex);
+        if (m_abort)
+            return;
+        m_pauseText = text;
+        m_pausePending = true;
+        m_wake.wait(lock, [this] { return !m_pausePending || m_abort; });
+        m_pausePending = false;
+    });
+    m_run = std::make_unique<machine::CutRun>(*m_engine);
+    m_run->OnCommandDrawn([this](const script::TDrawCommand& c) {
+        // The empty command past the last line shows nothing.
+        if (c.Cmd == 0)
+            return;
+        std::lock_guard lock(m_mutex);
+        m_commands.push_back(c);
+    });
+    m_worker = std::make_unique<machine::CutWorker>(*m_run, *m_engine, m_machine.realtime);
+    return true;
+}
+
+bool CutSession::StartCut(const std::vector<std::string>& lines)
+{
+    if (lines.empty()) {
+        m_startError = {machine::TextNothingToCut, {}};
+        return false;
+    }
+    if (!Begin())
+        return false;
+    script::TProg prog;
+    prog.AddLines(lines);
+    m_kind = Outcome::Cut;
+    m_worker->StartCut(std::move(prog));
+    return true;
+}
+
+bool CutSession::StartHome(bool quick)
+{
+    if (!HomeNeeded() || !Begin())
+        return false;
+    m_kind = Outcome::Home;
+    // Machines without switches count their way home from where the cuts
+    // since the last home run left the motors.
+    m_worker->StartHome(m_atHome ? machine::StepPoint{} : m_lastSteps, quick);
+    return true;
+}
+
+void CutSession::Post(OperatorEvent e)
+{
+    if (m_input)
+        m_input->Post(e);
+}
+
+void CutSession::Stop()
+{
+    if (m_engine && m_worker)
+        m_engine->RequestStop();
+}
+
+std::vector<script::TDrawCommand> CutSession::TakeCommands()
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<script::TDrawCommand> out;
+    out.swap(m_commands);
+    return out;
+}
+
+std::optional<std::string> CutSession::PendingPause() const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_pausePending)
+        return std::nullopt;
+    return m_pauseText;
+}
+
+void CutSession::AnswerPause()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_pausePending = false;
+    }
+    m_wake.notify_all();
+}
+
+CutSession::Outcome CutSession::Finish()
+{
+    Outcome o;
+    if (!m_worker)
+        return o;
+    m_worker->Join();
+    o.kind = m_kind;
+    o.memoryLockFailure = m_worker->MemoryLockFailure();
+    if (m_kind == Outcome::Cut) {
+        o.cut = m_worker->LastCut();
+        const machine::CutResult& r = o.cut;
+        if (r.ready) {
+            // A cut starts where the machine stands, so its end adds to the
+            // way back home.
+            if (m_atHome) {
+                m_lastPos = {};
+                m_lastSteps = {};
+            }
+            m_atHome = false;
+            m_lastPos = {m_lastPos.X + r.drawingEnd.X, m_lastPos.Y + r.drawingEnd.Y};
+            m_lastSteps = {m_lastSteps.X + r.machineEnd.X, m_lastSteps.Y + r.machineEnd.Y};
+        }
+        // The speed keys' speed stays in force after the run.
+        if (r.cutSpeed > 0)
+            m_s.CutSpeed = r.cutSpeed;
+    } else if (m_kind == Outcome::Home) {
+        o.home = m_worker->LastHome();
+        if (o.home.ready && o.home.reachedHome) {
+            m_atHome = true;
+            m_lastPos = {};
+            m_lastSteps = {};
+        }
+    }
+    // Nothing of the run outlives it but the simulated port's record.
+    m_worker.reset();
+    m_run.reset();
+    m_engine.reset();
+    m_input.reset();
+    m_kind = Outcome::None;
+    {
+        std::lock_guard lock(m_mutex);
+        m_pausePending = false;
+    }
+    return o;
+}
+
+void CutSession::Abort()
+{
+    if (!m_worker)
+        return;
+    m_engine->RequestStop();
+    {
+        std::lock_guard lock(m_mutex);
+        m_abort = true;
+    }
+    m_wake.notify_all();
+    Finish();
+}
+
+}  // namespace ruma::drawing

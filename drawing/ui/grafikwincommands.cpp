@@ -1,0 +1,534 @@
+// The drawing window's machine, file and help commands: the cut on the cut
+// screen (the machine moves on its own thread, the window paints what the
+// run reports), the home runs, the speed controls, and the commands the
+// window hands to the main window.
+#include "grafikwin.h"
+
+#include "common/messagedlg.h"
+#include "common/translations.h"
+#include "drawing/coordinatepanel.h"
+#include "drawing/ui/drawingpainter.h"
+#include "drawing/ui/mathline.h"
+#include "drawing/ui/paintbox.h"
+#include "machine/machineerror.h"
+#include "machine/settings.h"
+#include "script/geometry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+
+namespace ruma::drawing {
+
+using common::Text;
+using machine::OperatorEvent;
+using machine::Settings;
+
+namespace {
+
+constexpr int kPollMs = 30;  // how often the window looks at the run
+const QColor kCutPen(0, 0, 255);
+const QColor kCutBackground(192, 192, 192);  // silver
+const QColor kWorkpieceBorder(128, 128, 128);
+
+// The operator's keys and mouse buttons anywhere in the program go to the
+// run while it lasts, as the stepping loop once took them from the
+// program's message queue. The window's own speed controls keep their
+// clicks.
+class OperatorFilter : public QObject {
+public:
+    OperatorFilter(CutSession& session, std::vector<QWidget*> speedControls)
+        : m_session(session), m_speed(std::move(speedControls))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            m_session.Post(KeyEvent(*k));
+            return true;  // keys belong to the run: no shortcut fires
+        }
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            return true;
+        case QEvent::MouseButtonRelease: {
+            if (OnSpeedControl(watched))
+                return false;
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() == Qt::RightButton) {
+                m_session.Post(OperatorEvent::RightButtonUp);
+                return true;
+            }
+            if (m->button() == Qt::LeftButton)
+                m_session.Post(OperatorEvent::LeftButtonUp);
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    static OperatorEvent KeyEvent(const QKeyEvent& k)
+    {
+        const bool keypad = k.modifiers() & Qt::KeypadModifier;
+        switch (k.key()) {
+        case Qt::Key_Plus:
+            return OperatorEvent::SpeedUp;
+        case Qt::Key_Minus:
+            return OperatorEvent::SpeedDown;
+        case Qt::Key_4:
+            return keypad ? OperatorEvent::SpeedUp : OperatorEvent::OtherKey;
+        case Qt::Key_7:
+            return keypad ? OperatorEvent::SpeedDown : OperatorEvent::OtherKey;
+        default:
+            return OperatorEvent::OtherKey;
+        }
+    }
+    bool OnSpeedControl(QObject* watched) const
+    {
+        for (QWidget* w : m_speed)
+            if (watched == w || (watched->isWidgetType() && w->isAncestorOf(static_cast<QWidget*>(watched))))
+                return true;
+        return false;
+    }
+
+    CutSession& m_session;
+    std::vector<QWidget*> m_speed;
+};
+
+QString MachineText(const machine::MachineError& e)
+{
+    return QString::fromStdString(machine::MachineErrorText(e));
+}
+
+}  // namespace
+
+void TGrafikWin::SetupMachineCommands()
+{
+    m_cutSession = std::make_unique<CutSession>(Settings());
+    showPause = [this](const QString& text) {
+        common::ShowMessageDlg(text, common::MsgInformation, common::BtnOk, this);
+    };
+
+    // The speed arrows beside the speed display.
+    auto* ud = new QHBoxLayout(UpDown1);
+    ud->setContentsMargins(0, 0, 0, 0);
+    ud->setSpacing(0);
+    UpDown1Up = new QToolButton(UpDown1);
+    UpDown1Down = new QToolButton(UpDown1);
+    UpDown1Up->setObjectName(QStringLiteral("UpDown1Up"));
+    UpDown1Down->setObjectName(QStringLiteral("UpDown1Down"));
+    UpDown1Up->setArrowType(Qt::UpArrow);
+    UpDown1Down->setArrowType(Qt::DownArrow);
+    ud->addWidget(UpDown1Up);
+    ud->addWidget(UpDown1Down);
+    ud->addStretch(1);
+    connect(UpDown1Up, &QToolButton::clicked, this, [this] { SpeedClick(+5); });
+    connect(UpDown1Down, &QToolButton::clicked, this, [this] { SpeedClick(-5); });
+    // Label4: the left button raises, the right button lowers.
+    Label4->installEventFilter(this);
+    Label4->setToolTip(Text(363));
+    for (QWidget* w : {static_cast<QWidget*>(TempoLbl), static_cast<QWidget*>(TempoAnz), UpDown1,
+                       static_cast<QWidget*>(Label4)})
+        w->setVisible(false);
+
+    connect(Starten1, &QAction::triggered, this, &TGrafikWin::CutExecute);
+    connect(CutterBtn, &QToolButton::clicked, this, &TGrafikWin::CutExecute);
+    // A double click runs home at the highest speed; a single click waits
+    // for the double click's time so that it does not start a slow run first.
+    m_homeClick = new QTimer(this);
+    m_homeClick->setSingleShot(true);
+    connect(m_homeClick, &QTimer::timeout, this, [this] { CutHomeExecute(false); });
+    connect(HomeBtn, &QToolButton::clicked, this, [this] {
+        if (!m_busy)
+            m_homeClick->start(QApplication::doubleClickInterval());
+    });
+    HomeBtn->installEventFilter(this);
+    connect(ZumNullpunktfahren1, &QAction::triggered, this, [this] { CutHomeExecute(false); });
+    statusBar()->installEventFilter(this);
+
+    connect(SendBtn, &QToolButton::clicked, this, [this] {
+        if (hooks.send)
+            hooks.send();
+    });
+    connect(SendenanProduktionsmaschine1, &QAction::triggered, this, [this] {
+        if (hooks.send)
+            hooks.send();
+    });
+    connect(Drucken1, &QAction::triggered, this, &TGrafikWin::PrintDrawing);
+    connect(Neu1, &QAction::triggered, this, [this] {
+        if (!hooks.newProgram || !hooks.newProgram())
+            return;
+        m_model.Clear();
+        m_tools.ResetPointer();
+        InvalidateAll();
+        UpdateButtons();
+    });
+    connect(Oeffnen, &QAction::triggered, this, [this] { FileCommand(hooks.openProgram, true); });
+    connect(Anhaengen, &QAction::triggered, this, [this] { FileCommand(hooks.appendProgram, false); });
+    connect(Speichern1, &QAction::triggered, this, [this] {
+        if (hooks.save)
+            hooks.save();
+    });
+    connect(Speichernunter1, &QAction::triggered, this, [this] {
+        if (hooks.saveAs)
+            hooks.saveAs();
+    });
+    connect(ber1, &QAction::triggered, this, [this] {
+        if (hooks.about)
+            hooks.about();
+    });
+    connect(Abmessungen1, &QAction::triggered, this, [this] {
+        if (!hooks.dimensions)
+            return;
+        const script::Extents e = m_model.Extents();
+        hooks.dimensions(e.MaxX, e.MaxY);
+    });
+    // Overview, script, drawing, production, troubleshooting; the button
+    // opens the drawing topic.
+    const int contexts[5] = {1, 1000, 2000, 3000, 3500};
+    for (int i = 0; i < 5; ++i)
+        connect(HelpTopics[i], &QAction::triggered, this, [this, c = contexts[i]] {
+            if (hooks.help)
+                hooks.help(c);
+        });
+    connect(HelpBtn, &QToolButton::clicked, this, [this] {
+        if (hooks.help)
+            hooks.help(2000);
+    });
+}
+
+bool TGrafikWin::MachineEvent(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease && watched == Label4) {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton || m->button() == Qt::RightButton)
+            SpeedClick(m->button() == Qt::LeftButton ? +5 : -5);
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonDblClick && watched == HomeBtn) {
+        m_homeClick->stop();
+        CutHomeExecute(true);
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease && watched == statusBar()) {
+        if (Settings().ProductionMode && hooks.toggleTester)
+            hooks.toggleTester();
+        return false;
+    }
+    return false;
+}
+
+void TGrafikWin::UpdateMachineCommands()
+{
+    const bool on = CutSession::MachineAvailable(Settings());
+    Maschine1->setEnabled(on);
+    Maschine1->menuAction()->setEnabled(on);
+    for (QAction* a : {Starten1, ZumNullpunktfahren1})
+        a->setEnabled(on);
+    for (QToolButton* b : {HomeBtn, CutterBtn})
+        b->setEnabled(on);
+}
+
+// ---------------------------------------------------------------- speed
+
+void TGrafikWin::ShowSpeed()
+{
+    TempoAnz->setText(QString::fromStdString(PanelNumber(m_cutSession->Speed() / 10.0)));
+}
+
+bool TGrafikWin::SpeedClick(int delta)
+{
+    const bool changed = m_cutSession->ChangeSpeed(delta);
+    ShowSpeed();
+    return changed;
+}
+
+// ---------------------------------------------------------------- cut
+
+void TGrafikWin::CutExecute()
+{
+    if (!Settings().ProductionMode || m_busy)
+        return;
+    if (m_model.Lines().empty()) {
+        showMessage(Text(machine::TextNothingToCut), common::MsgWarning);
+        return;
+    }
+    // The start wizard of the controller first needs the machine.
+    if (m_cutSession->OnController() && !(hooks.controllerPresent && hooks.controllerPresent())) {
+        showMessage(Text(15), common::MsgPlain);
+        return;
+    }
+    // A drawing is cut in absolute commands with collinear lines merged, and
+    // the editor shows what is cut. A shown program is the editor's own text
+    // with its loops expanded: it is cut as it stands and not handed back,
+    // which would cost the editor its loops.
+    if (m_model.Mode != DisplayMode::View) {
+        m_model.PrepareForCut();
+        QCoreApplication::processEvents();
+    }
+    std::vector<std::string> program = m_model.Lines();
+    if (!hooks.askCutStart || !hooks.askCutStart(program))
+        return;
+    RunCut(program);
+}
+
+bool TGrafikWin::RunCut(const std::vector<std::string>& absolute)
+{
+    if (!CutSession::MachineAvailable(Settings()) || absolute.empty() || m_busy)
+        return false;
+    if (m_model.Lines() != absolute)
+        m_model.Load(absolute);
+    BeginCutScreen();
+    bool completed = false;
+    if (m_cutSession->OnController()) {
+        // The controller takes lines and arcs to absolute points only; a
+        // shown program is converted on a model of its own, or its other
+        // commands would be left out of the cut.
+        std::vector<std::string> program = absolute;
+        if (!DrawingModel::IsAbsoluteProgram(program, m_model.Table())) {
+            DrawingModel converted;
+            converted.Load(program);
+            converted.Mode = DisplayMode::Drawing;
+            if (!converted.ToAbsolute())
+                program = converted.Lines();
+        }
+        completed = hooks.controllerCut && hooks.controllerCut(program);
+    } else if (!m_cutSession->StartCut(absolute)) {
+        EndCutScreen();
+        if (m_cutSession->StartError())
+            showMessage(MachineText(m_cutSession->StartError()), common::MsgWarning);
+        return false;
+    } else {
+        FollowRun();
+        const CutSession::Outcome o = m_cutSession->Finish();
+        completed = o.cut.completed;
+        EndCutScreen();
+        ShowRunEnd(o);
+        return completed;
+    }
+    EndCutScreen();
+    return completed;
+}
+
+void TGrafikWin::BeginCutScreen()
+{
+    LockForRun(true);
+    m_tools.Cancel();
+    // The whole area at the zoom that fits the machine.
+    m_viewFactor = 1;
+    FitZoom();
+    UpdateScrollBars();
+    View().Height = BoxHeight();
+    const script::Extents e = m_model.Extents();
+    const qreal dpr = PaintBox1->devicePixelRatioF();
+    m_image = QImage(PaintBox1->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    m_image.setDevicePixelRatio(dpr);
+    m_image.fill(kCutBackground);
+    {
+        // The workpiece: from the left and bottom edges to 10 mm beyond the path.
+        QPainter p(&m_image);
+        const script::PointI corner = View().ModelToPixel({e.MaxX + 10, e.MaxY + 10});
+        const QRect piece(QPoint(0, corner.Y), QPoint(corner.X, PaintBox1->height() - 1));
+        p.setPen(QPen(kWorkpieceBorder, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(piece.normalized());
+    }
+    m_dirty = false;
+    m_cutPaint = std::make_unique<script::Interpreter>(View(), m_model.Table());
+    m_cutPaint->ResetTurtle();
+    StepBtn->setVisible(false);
+    // The controller cuts at the speed it was sent; only the display shows.
+    const bool steps = !m_cutSession->OnController();
+    TempoLbl->setVisible(true);
+    TempoAnz->setVisible(true);
+    UpDown1->setVisible(steps);
+    Label4->setVisible(steps);
+    ShowSpeed();
+    XAnz->setText(QString::fromStdString(PanelNumber(0)));
+    YAnz->setText(QString::fromStdString(PanelNumber(0)));
+    SkalaX->update();
+    SkalaY->update();
+    PaintBox1->update();
+}
+
+void TGrafikWin::LockForRun(bool running)
+{
+    // Nothing may edit, scroll or zoom the drawing while the machine moves;
+    // the speed controls stay.
+    m_busy = running;
+    for (QWidget* w : {ZeichenBtnPnl, EditPanel, static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(ScrollBarX),
+                       static_cast<QWidget*>(ScrollBarY), static_cast<QWidget*>(OKBtn)})
+        w->setEnabled(!running);
+    if (running)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TGrafikWin::EndCutScreen()
+{
+    for (QWidget* w : {static_cast<QWidget*>(TempoLbl), static_cast<QWidget*>(TempoAnz), UpDown1,
+                       static_cast<QWidget*>(Label4)})
+        w->setVisible(false);
+    m_cutPaint.reset();
+    LockForRun(false);
+    InvalidateAll();
+}
+
+void TGrafikWin::PaintReported()
+{
+    std::vector<script::TDrawCommand> commands = m_cutSession->TakeCommands();
+    if (commands.empty() || !m_cutPaint)
+        return;
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    PathPainter painter(p, View());
+    script::Interpreter& run = *m_cutPaint;
+    run.SetObserver(&painter);
+    for (script::TDrawCommand& c : commands) {
+        painter.SetColour(kCutPen);
+        c.BuildOutline(run.Turtle().Position, View());
+        run.Execute(c, true);
+        // A small black arrowhead where the command ends.
+        const script::PointI end = View().ModelToPixel(run.Turtle().Position);
+        p.setPen(QPen(Qt::black, 1));
+        for (double turn : {160.0, -160.0}) {
+            const double a = (run.Turtle().Heading + turn) * M_PI / 180;
+            p.drawLine(QPointF(end.X, end.Y), QPointF(end.X + 12 * std::cos(a), end.Y - 12 * std::sin(a)));
+        }
+    }
+    run.SetObserver(nullptr);
+    XAnz->setText(QString::fromStdString(PanelNumber(run.Turtle().Position.X)));
+    YAnz->setText(QString::fromStdString(PanelNumber(run.Turtle().Position.Y)));
+    PaintBox1->update();
+}
+
+void TGrafikWin::FollowRun()
+{
+    auto* filter = new OperatorFilter(*m_cutSession, {UpDown1, Label4});
+    m_operatorFilter.reset(filter);
+    qApp->installEventFilter(filter);
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(kPollMs);
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        PaintReported();
+        ShowSpeed();
+        if (std::optional<std::string> text = m_cutSession->PendingPause()) {
+            // The question's own keys answer it, not the run.
+            poll.stop();
+            qApp->removeEventFilter(filter);
+            showPause(QString::fromStdString(*text));
+            m_cutSession->AnswerPause();
+            qApp->installEventFilter(filter);
+            poll.start();
+        }
+        if (m_cutSession->Finished())
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    qApp->removeEventFilter(filter);
+    m_operatorFilter.reset();
+    PaintReported();
+}
+
+void TGrafikWin::ShowRunEnd(const CutSession::Outcome& o)
+{
+    const machine::MachineError& error = o.kind == CutSession::Outcome::Home ? o.home.error : o.cut.error;
+    const machine::StopCause cause = o.kind == CutSession::Outcome::Home ? o.home.cause : o.cut.cause;
+    if (!o.memoryLockFailure.empty())
+        showMessage(MachineText({machine::TextMemoryNotLocked, {o.memoryLockFailure}}), common::MsgInformation);
+    // A stop by the operator is what the operator wanted; anything else
+    // that ended the run early is said.
+    if (error)
+        showMessage(MachineText(error), common::MsgWarning);
+    else if (cause == machine::StopCause::Emergency)
+        showMessage(MachineText({machine::TextStoppedByEmergency, {}}), common::MsgWarning);
+}
+
+// ---------------------------------------------------------------- home
+
+void TGrafikWin::CutHomeExecute(bool quick)
+{
+    if (!Settings().ProductionMode || m_busy || !m_cutSession->HomeNeeded())
+        return;
+    if (m_cutSession->OnController()) {
+        if (!(hooks.controllerPresent && hooks.controllerPresent())) {
+            showMessage(Text(15), common::MsgPlain);
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (hooks.controllerHome && hooks.controllerHome())
+            m_cutSession->ControllerWentHome();
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    if (!m_cutSession->StartHome(quick)) {
+        if (m_cutSession->StartError())
+            showMessage(MachineText(m_cutSession->StartError()), common::MsgWarning);
+        return;
+    }
+    LockForRun(true);
+    FollowRun();
+    const CutSession::Outcome o = m_cutSession->Finish();
+    LockForRun(false);
+    InvalidateAll();
+    ShowRunEnd(o);
+}
+
+// ---------------------------------------------------------------- files and print
+
+void TGrafikWin::FileCommand(const std::function<bool()>& command, bool open)
+{
+    if (!command || m_busy)
+        return;
+    const bool done = command();
+    if (done) {
+        m_model.ClearUndo();
+        m_model.Clear();
+        m_model.ResetTurtle();
+        m_tools.ResetPointer();
+        if (hooks.editorProgram) {
+            const std::vector<std::string> program = hooks.editorProgram();
+            if (m_model.Mode == DisplayMode::Drawing)
+                m_model.Reload(program);
+            else
+                m_model.Load(program);
+        }
+        if (m_model.Mode == DisplayMode::Drawing)
+            SelectTool(ToolMark);
+    }
+    if (open) {
+        show();
+        raise();
+        activateWindow();
+    }
+    InvalidateAll();
+    UpdateButtons();
+}
+
+void TGrafikWin::PrintDrawing()
+{
+    if (hooks.print && !m_busy)
+        hooks.print();
+}
+
+}  // namespace ruma::drawing

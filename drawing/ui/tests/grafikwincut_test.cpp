@@ -1,0 +1,468 @@
+// The drawing window's cut, as an operator runs it: on the simulated port
+// (the motors and outputs of the simulation are the trace), with the pause
+// of an "anhalten", the speed keys and controls and the stop key; the home
+// runs; the cut on the RumaCUT controller against rumacut-sim; the main
+// window's cut through the same run.
+#include "common/messagedlg.h"
+#include "common/translations.h"
+#include "drawing/ui/grafikwinaccess.h"
+#include "drawing/ui/mathline.h"
+#include "drawing/ui/paintbox.h"
+#include "machine/settings.h"
+#include "machine/ui/cutmessagedlg.h"
+#include "mainwindow/rumascriptform.h"
+#include "production/printsheet.h"
+#include "mainwindow/usbcontroller.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStatusBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace ruma;
+using namespace ruma::drawing;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+void Screenshot(QWidget& w, const char* name)
+{
+    // Under xvfb-run with RUMA_SCREENSHOTS=docs/screenshots.
+    const QByteArray dir = qgetenv("RUMA_SCREENSHOTS");
+    if (!dir.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
+}
+
+// One simulated machine for all runs of a test, on a clock that does not
+// wait: the motors keep their place from one run to the next.
+class SharedPort final : public machine::PortIO {
+public:
+    explicit SharedPort(machine::SimPort& sim) : m_sim(sim) {}
+    std::uint8_t Read(std::uint16_t port) override { return m_sim.Read(port); }
+    void Write(std::uint16_t port, std::uint8_t value) override { m_sim.Write(port, value); }
+
+private:
+    machine::SimPort& m_sim;
+};
+
+void StepMachine(int type = 1, int interfaceType = 1)
+{
+    machine::TSettings& s = machine::Settings();
+    s.MachineType = static_cast<machine::MachineKind>(type);
+    s.InterfaceType = static_cast<machine::InterfaceKind>(interfaceType);
+    s.BaseIndex = 1;
+    s.LptBase = 0x378;
+    s.CardBase = 0x378;
+    s.LptUnknown = false;
+    s.PortAccess = machine::PortAccessMode::Sim;
+    s.ProductionMode = true;
+    s.HomeSwitches = false;
+    s.CutSpeed = 200;
+    s.MaxSpeed = 350;
+    s.MachineWidth = 100;
+    s.MachineHeight = 70;
+}
+
+// The controller of a workstation without one, counting what is asked.
+class CountingController : public mainwindow::NoController {
+public:
+    void ToggleTester() override { ++toggles; }
+    int toggles = 0;
+};
+
+bool Blue(QRgb c) { return qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 255; }
+
+}  // namespace
+
+class GrafikWinCutTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<GrafikWinAccess> access;
+    TGrafikWin* win = nullptr;
+    QStringList messages;
+    int starts = 0;  // start dialogs shown
+
+    mainwindow::DrawingRequest Request(Lines program)
+    {
+        mainwindow::DrawingRequest r;
+        r.program = std::move(program);
+        r.title = QStringLiteral("/home/anna/schnitt.rmp");
+        r.user = QStringLiteral("anna");
+        r.group = QStringLiteral("maschine");
+        return r;
+    }
+    QRgb CutPixel(double x, double y) const
+    {
+        const script::PointI p = win->View().ModelToPixel({x, y});
+        return win->DrawingImage().pixel(QPoint(p.X, p.Y) * win->DrawingImage().devicePixelRatio());
+    }
+    mainwindow::DrawingWindowServices Services(mainwindow::ControllerAccess* controller = nullptr)
+    {
+        mainwindow::DrawingWindowServices sv;
+        sv.askCutStart = [this](const Lines&) { return ++starts, true; };
+        sv.controller = controller;
+        return sv;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(common::OpenTranslations(QStringLiteral(RUMA_DATA_DIR "/rumacad-fl.abs")));
+        access = std::make_unique<GrafikWinAccess>();
+        win = &access->Window();
+        win->showMessage = [this](const QString& text, int) { messages << text; };
+    }
+    void cleanupTestCase()
+    {
+        access.reset();
+        common::CloseTranslations();
+    }
+    void init()
+    {
+        StepMachine();
+        messages.clear();
+        starts = 0;
+        access->SetServices(Services());
+        win->Cutting().openMachine = drawing::OpenCutMachine;
+    }
+
+    void machineCommandsOnlyWithMachineOperation()
+    {
+        machine::Settings().ProductionMode = false;
+        access->EnterDrawingMode(Request({"zp 10 10"}));
+        QVERIFY(!win->CutterBtn->isEnabled());
+        QVERIFY(!win->HomeBtn->isEnabled());
+        QVERIFY(!win->Maschine1->isEnabled());
+        win->CutExecute();
+        QCOMPARE(starts, 0);
+
+        machine::Settings().ProductionMode = true;
+        access->EnterDrawingMode(Request({}));
+        QVERIFY(win->CutterBtn->isEnabled());
+        QVERIFY(win->Starten1->isEnabled());
+        win->Starten1->trigger();
+        QCOMPARE(messages, QStringList{common::Text(379)});
+        QCOMPARE(starts, 0);
+    }
+
+    void cutPaintsAsItGoesTakesKeysAndEndsWithTheOutputsOff()
+    {
+        // The real clock on the simulated port: the run takes its time, as
+        // on the machine, while the window answers.
+        // A shown program keeps its "anhalten", which has no absolute form.
+        access->ShowDrawing(Request({"zp 5 5", "zp 15 5", "anhalten", "zp 15 60", "zp 5 5"}));
+        const auto defaultPause = win->showPause;
+        bool paused = false;
+        win->showPause = [&](const QString& text) {
+            paused = true;
+            QVERIFY(win->Busy());
+            QVERIFY(win->TempoAnz->isVisible());
+            QVERIFY(!win->menuBar()->isEnabled());  // nothing edits or zooms meanwhile
+            // Painted up to the pause, on the silver cut screen.
+            QVERIFY(Blue(CutPixel(10, 5)));
+            QCOMPARE(CutPixel(15, 15), qRgb(255, 255, 255));   // the workpiece, not cut yet
+            QCOMPARE(CutPixel(80, 60), qRgb(192, 192, 192));   // beyond the workpiece
+            Screenshot(*win, "grafikwin-schneiden.png");
+            QCOMPARE(text, common::Text(383) + QStringLiteral("\r\n\r\n") + common::Text(382));
+            // The arrows beside the speed display, then a speed key.
+            QTest::mouseClick(win->UpDown1Up, Qt::LeftButton);
+            QCOMPARE(win->TempoAnz->text(), QStringLiteral("020,5"));
+            // While the wire goes on: the speed key raises; a right click on
+            // the speed label lowers the speed and does not stop; then a
+            // letter key stops.
+            QTimer::singleShot(150, win, [this] {
+                QApplication::postEvent(win, new QKeyEvent(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier));
+            });
+            QTimer::singleShot(300, win, [this] {
+                QTest::mouseClick(win->Label4, Qt::RightButton);
+            });
+            QTimer::singleShot(450, win, [this] {
+                QApplication::postEvent(win->PaintBox1, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier));
+            });
+            // The real question, answered with its OK button.
+            QTimer::singleShot(50, win, [] {
+                auto* d = qobject_cast<common::TUDMsgDlg*>(QApplication::activeModalWidget());
+                QVERIFY(d);
+                Screenshot(*d, "grafikwin-anhalten.png");
+                d->button(common::BtnOk)->click();
+            });
+            defaultPause(text);
+        };
+        win->Starten1->trigger();
+        win->showPause = defaultPause;
+
+        QVERIFY(paused);
+        QCOMPARE(starts, 1);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));  // a stop by the operator says nothing
+        machine::SimPort* sim = win->Cutting().Sim();
+        QVERIFY(sim);
+        QCOMPARE(sim->Output(), std::uint8_t(0));
+        QVERIFY(sim->OutputsTaken() > 0);
+        QCOMPARE(sim->MotorPosition(0), 300);                  // 15 mm
+        QVERIFY(sim->MotorPosition(1) > 100);                  // on its way up from 5 mm ...
+        QVERIFY(sim->MotorPosition(1) < 1200);                 // ... stopped short of 60 mm
+        QCOMPARE(machine::Settings().CutSpeed, std::uint16_t(205));  // +5, key +5, label -5
+        QVERIFY(!win->Busy());
+        QVERIFY(!win->TempoAnz->isVisible());
+        QVERIFY(win->menuBar()->isEnabled());
+        QVERIFY(!win->Cutting().AtHome());
+    }
+
+    void homeRunsOnceAndCountsFromTheCuts()
+    {
+        // PROVIS finds home by counting the steps the cuts made.
+        StepMachine(8, 6);
+        machine::TSettings sim = machine::Settings();
+        machine::SimClock clock;
+        machine::SimPort port(sim, &clock);
+        int opened = 0;
+        win->Cutting().openMachine = [&](const machine::TSettings&) {
+            CutMachine m;
+            m.clock = std::make_unique<machine::SimClock>();
+            m.port = std::make_unique<SharedPort>(port);
+            m.realtime = false;
+            ++opened;
+            return m;
+        };
+        access->MachineAtHome();  // a machine that starts at home
+        access->EnterDrawingMode(Request({"zp 10 5"}));
+        win->CutExecute();
+        access->EnterDrawingMode(Request({"zp 5 5"}));
+        win->CutExecute();
+        QCOMPARE(port.MotorPosition(0), 300);
+        QCOMPARE(port.MotorPosition(1), 200);
+
+        QTest::mouseClick(win->HomeBtn, Qt::LeftButton);
+        // A single click waits for the time of a double click.
+        QTRY_COMPARE(opened, 3);
+        QTRY_VERIFY(win->Cutting().AtHome());
+        QCOMPARE(port.MotorPosition(0), 0);
+        QCOMPARE(port.MotorPosition(1), 0);
+        QCOMPARE(port.Output(), std::uint8_t(0));
+        // Once at home, neither a click nor a double click moves anything.
+        QTest::mouseClick(win->HomeBtn, Qt::LeftButton);
+        QTest::mouseDClick(win->HomeBtn, Qt::LeftButton);
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QCOMPARE(opened, 3);
+
+        // A double click is one home run at MaxSpeed, quicker than the
+        // single click's at the cutting speed from the same place.
+        machine::SimClock* homeClock = nullptr;
+        win->Cutting().openMachine = [&](const machine::TSettings&) {
+            CutMachine m;
+            auto c = std::make_unique<machine::SimClock>();
+            homeClock = c.get();
+            m.clock = std::move(c);
+            m.port = std::make_unique<SharedPort>(port);
+            m.realtime = false;
+            ++opened;
+            return m;
+        };
+        struct Home {
+            machine::Nanos time;
+            int runs;
+        };
+        auto homeFromTheCut = [&](bool quick) {
+            win->CutExecute();
+            const int before = opened;
+            if (quick)
+                QTest::mouseDClick(win->HomeBtn, Qt::LeftButton);
+            else
+                QTest::mouseClick(win->HomeBtn, Qt::LeftButton);
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            return Home{homeClock->Now(), opened - before};
+        };
+        const Home slow = homeFromTheCut(false);
+        QCOMPARE(slow.runs, 1);
+        QVERIFY(win->Cutting().AtHome());
+        const Home quick = homeFromTheCut(true);
+        QCOMPARE(quick.runs, 1);
+        QVERIFY(win->Cutting().AtHome());
+        QCOMPARE(port.MotorPosition(0), 0);
+        QVERIFY(quick.time < slow.time * 0.7);
+        QCOMPARE(machine::Settings().CutSpeed, std::uint16_t(200));
+        QVERIFY(messages.isEmpty());
+    }
+
+    void portThatCannotBeOpenedIsSaid()
+    {
+        machine::Settings().PortAccess = machine::PortAccessMode::Ppdev;
+        machine::Settings().LptBase = 0x1234;  // no parallel port there
+        access->EnterDrawingMode(Request({"zp 10 5"}));
+        win->CutExecute();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(!win->Busy());
+        QVERIFY(!win->TempoAnz->isVisible());
+    }
+
+    void controllerCutShowsTheProgressDialog()
+    {
+        QTemporaryDir dir;
+        const QString device = dir.path() + QStringLiteral("/rumacut");
+        QProcess sim;
+        sim.start(QStringLiteral(RUMACUT_SIM), {QStringLiteral("--link"), device});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(device).isSymLink(), 5000);
+        machine::TSettings& s = machine::Settings();
+        s.MachineType = machine::MachineKind::Controller;
+        s.ComPort = 0;
+        s.ComDevice = device.toStdString();
+        {
+            mainwindow::UsbController controller;
+            access->SetServices(Services(&controller));
+            access->EnterDrawingMode(Request({"zp 10 10", "zp 30 10", "zp 30 20", "zp 0 0"}));
+            int seen = 0;
+            QTimer watch;
+            connect(&watch, &QTimer::timeout, this, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<machine::TCutMessageDlg*>(w); d && d->isVisible())
+                        seen = std::max(seen, d->ProgressTotal());
+            });
+            watch.start(20);
+            win->CutExecute();
+            watch.stop();
+            QCOMPARE(starts, 1);
+            QCOMPARE(seen, 4);  // the dialog ran with the controller's four records
+            QVERIFY(messages.isEmpty());
+            QVERIFY(!win->Busy());
+            // Home goes to the controller every time.
+            QVERIFY(win->Cutting().HomeNeeded());
+            // A shown program reaches the controller in absolute commands.
+            seen = 0;
+            access->ShowDrawing(Request({"gerade 10 0", "gerade 0 10", "gerade -10 0"}));
+            watch.start(20);
+            win->Starten1->trigger();
+            watch.stop();
+            QCOMPARE(seen, 3);
+        }
+        access->SetServices(Services());
+        s.ComDevice.clear();
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+    }
+
+    // A main window on a folder of its own, answering its questions with OK.
+    std::unique_ptr<mainwindow::TRumaScriptForm> MainWindow(const QString& folder, mainwindow::ControllerAccess& c)
+    {
+        if (!QFile::exists(folder + QStringLiteral("ruma-de.trt")))
+            QFile::copy(QStringLiteral(RUMA_DATA_DIR "/ruma-de.trt"), folder + QStringLiteral("ruma-de.trt"));
+        auto form = std::make_unique<mainwindow::TRumaScriptForm>(mainwindow::MainWindowOptions{folder, QString()},
+                                                                  access.get(), &c);
+        form->showMessage = [this](const QString& text, std::uint8_t, std::uint16_t) {
+            messages << text;
+            return int(common::ResultOk);
+        };
+        form->askLogin = [](bool, QString& user, QString& group) {
+            user = QStringLiteral("anna");
+            group = QStringLiteral("gruppe1");
+            return true;
+        };
+        form->askCutStart = [this](const Lines&) { return ++starts, true; };
+        if (!form->StartUp())
+            return nullptr;
+        StepMachine();  // the settings file of the empty folder knows no machine
+        messages.clear();
+        return form;
+    }
+
+    void fileStatusAndPrintCommandsGoToTheMainWindow()
+    {
+        QTemporaryDir dir;
+        CountingController controller;
+        auto form = MainWindow(dir.path() + '/', controller);
+        QVERIFY(form);
+        const QString file = dir.filePath(QStringLiteral("platte.rmp"));
+        form->chooseFile = [&](auto...) { return file; };
+        std::vector<production::PrintDocument> printed;
+        form->showPrintDialog = [&](const production::PrintDocument& doc) { printed.push_back(doc); };
+        form->SetEditorLines({"zp 200 0", "zp 200 50", "zp 100 50", "zp 100 100", "zp 0 100", "zp 0 0"});
+        QVERIFY(form->SaveAs());
+        form->DrawingMode();
+        QVERIFY(win->isVisible());
+
+        win->Drucken1->trigger();
+        QCOMPARE(printed.size(), size_t(1));
+        QCOMPARE(printed[0].mode, production::PrintMode::Drawing);
+        QCOMPARE(printed[0].lines, win->Model().Lines());
+        QCOMPARE(printed[0].scale, 2.0);  // wider than 150 mm
+        QCOMPARE(printed[0].material, common::Text(384));
+        QCOMPARE(printed[0].fileName, file);
+
+        // The tester window comes and goes by the status bar, only with
+        // machine operation.
+        QTest::mouseClick(win->statusBar(), Qt::LeftButton);
+        QCOMPARE(controller.toggles, 1);
+        machine::Settings().ProductionMode = false;
+        QTest::mouseClick(win->statusBar(), Qt::LeftButton);
+        QCOMPARE(controller.toggles, 1);
+
+        // New asks the main window, which asks the user when the editor
+        // changed: no keeps both programs, yes empties both.
+        int asked = 0;
+        int answer = common::ResultNo;
+        form->showMessage = [&](const QString&, std::uint8_t kind, std::uint16_t) {
+            asked += kind == common::MsgQuestion;
+            return answer;
+        };
+        const Lines drawn = win->Model().Lines();
+        form->ProgEdit->document()->setModified(true);
+        win->Neu1->trigger();
+        QCOMPARE(asked, 1);
+        QCOMPARE(win->Model().Lines(), drawn);
+        answer = common::ResultYes;
+        win->Neu1->trigger();
+        QVERIFY(form->EditorLines().empty());
+        QVERIFY(win->Model().Lines().empty());
+
+        // Open: the editor takes the file, the drawing shows it with the
+        // mark tool, and its history starts over.
+        win->Oeffnen->trigger();
+        QCOMPARE(form->EditorLines().size(), size_t(6));  // the file's header is read, not shown
+        QCOMPARE(win->Model().Lines(), form->EditorLines());
+        QCOMPARE(win->Tools().CurrentTool(), int(ToolMark));
+        QVERIFY(!win->Model().UndoEnabled());
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        access->SetServices(Services());
+    }
+
+    void mainWindowCutsThroughTheSameRun()
+    {
+        QTemporaryDir dir;
+        mainwindow::NoController none;
+        auto owned = MainWindow(dir.path() + '/', none);
+        QVERIFY(owned);
+        mainwindow::TRumaScriptForm& form = *owned;
+        StepMachine(8, 6);  // PROVIS counts its way home
+        machine::TSettings& s = machine::Settings();
+        machine::SimClock clock;
+        machine::SimPort port(s, &clock);
+        win->Cutting().openMachine = [&](const machine::TSettings&) {
+            CutMachine m;
+            m.clock = std::make_unique<machine::SimClock>();
+            m.port = std::make_unique<SharedPort>(port);
+            m.realtime = false;
+            return m;
+        };
+        form.SetEditorLines({"gerade 10 0", "gerade 0 10", "gerade -10 0"});
+        form.StartCut();
+        QCOMPARE(starts, 1);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QCOMPARE(port.MotorPosition(0), 0);
+        QCOMPARE(port.MotorPosition(1), 200);
+        QCOMPARE(port.Output(), std::uint8_t(0));
+        QVERIFY(win->isVisible());
+        // The main window's home command runs the drawing window's home run.
+        form.GoHome();
+        QCOMPARE(port.MotorPosition(1), 0);
+        QVERIFY(win->Cutting().AtHome());
+        access->SetServices(Services());
+    }
+};
+
+QTEST_MAIN(GrafikWinCutTest)
+#include "grafikwincut_test.moc"

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class QWidget;
+
 namespace ruma::mainwindow {
 
 class ControllerAccess;
@@ -93,6 +95,8 @@ public:
     // The main window shows: the machine is taken to stand at home.
     virtual void MachineAtHome() {}
     virtual void SetServices(const DrawingWindowServices& /*services*/) {}
+    // The window itself, to stand dialogs over; null without one.
+    virtual QWidget* Widget() { return nullptr; }
 
 signals:
     void ProgramChanged(std::vector<std::string> lines);  // the editor takes the drawing's program

@@ -107,7 +107,7 @@ void ProductionCommands::Send()
         return;
     }
     const std::string user = ToCp1252OrEmpty(m_form.User());
-    production::TNetzCutterDlg dlg(&m_form);
+    production::TNetzCutterDlg dlg(m_form.DialogOwner());
     dlg.showHelp = [this](int context) { m_form.ShowHelp(context); };
     dlg.setJob(user, ToCp1252OrEmpty(m_form.Group()),
                production::JobNameFor(user, ToCp1252OrEmpty(QFileInfo(m_form.CurrentFileName()).fileName())),

@@ -124,10 +124,10 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
     : QMainWindow(parent), m_options(std::move(options)), m_drawing(drawing), m_controller(controller)
 {
     showMessage = [this](const QString& text, std::uint8_t kind, std::uint16_t buttons) {
-        return common::ShowMessageDlg(text, kind, buttons, this);
+        return common::ShowMessageDlg(text, kind, buttons, DialogOwner());
     };
     askLogin = [this](bool atStart, QString& user, QString& group) {
-        production::TBenutzerDlg dlg(this);
+        production::TBenutzerDlg dlg(DialogOwner());
         if (Settings().ProductionMode)
             dlg.presetProduction(FromCp1252(script::Vocabulary().machineGroup));
         else if (!atStart)
@@ -140,7 +140,7 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
     };
     chooseFile = [this](FileDialog kind, const QString& start, const QString& filter, const QString& preset) {
         if (kind == FileDialog::SaveAs) {
-            QFileDialog dlg(this, Text(83), start, filter);
+            QFileDialog dlg(DialogOwner(), Text(83), start, filter);
             dlg.setAcceptMode(QFileDialog::AcceptSave);
             dlg.setDefaultSuffix(QStringLiteral("rmp"));
             dlg.selectFile(preset);
@@ -150,7 +150,7 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
                               : kind == FileDialog::CommandList ? Text(41)
                               : kind == FileDialog::Import      ? Text(79)
                                                                 : Text(85);
-        return QFileDialog::getOpenFileName(this, title, start, filter);
+        return QFileDialog::getOpenFileName(DialogOwner(), title, start, filter);
     };
     askFindText = [this](const QString& preset) {
         const QString title = Text(867).remove(QStringLiteral(" ..."));
@@ -176,16 +176,16 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
         return std::pair{dlg.dx(), dlg.dy()};
     };
     showDimensions = [this](double maxX, double maxY) {
-        drawing::TMasseDlg dlg(maxX, maxY, this);
+        drawing::TMasseDlg dlg(maxX, maxY, DialogOwner());
         dlg.exec();
     };
     showPrintDialog = [this](const production::PrintDocument& doc) {
-        production::TPrintDlg dlg(doc, this);
+        production::TPrintDlg dlg(doc, DialogOwner());
         dlg.exec();
     };
     askCutStart = [this](const std::vector<std::string>& program) {
         CutStartSetup setup;
-        setup.parent = this;
+        setup.parent = DialogOwner();
         setup.programFolder = m_options.programFolder;
         if (auto* usb = dynamic_cast<UsbController*>(m_controller))
             setup.machine = &usb->StartMachine();
@@ -235,20 +235,34 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
 DrawingWindowServices TRumaScriptForm::DrawingServices()
 {
     DrawingWindowServices sv;
-    sv.askCutStart = [this](const std::vector<std::string>& program) { return askCutStart(program); };
+    sv.askCutStart = [this](const std::vector<std::string>& program) {
+        OverDrawing over(*this);
+        return askCutStart(program);
+    };
     sv.controller = m_controller;
     sv.newProgram = [this] {
+        OverDrawing over(*this);
         NewProgram();
         return EditorLines().empty();
     };
-    sv.openProgram = [this] { return OpenViaDialog(); };
+    sv.openProgram = [this] {
+        OverDrawing over(*this);
+        return OpenViaDialog();
+    };
     sv.appendProgram = [this] {
+        OverDrawing over(*this);
         const std::vector<std::string> before = EditorLines();
         AppendFile();
         return EditorLines() != before;
     };
-    sv.save = [this] { Save(); };
-    sv.saveAs = [this] { SaveAs(); };
+    sv.save = [this] {
+        OverDrawing over(*this);
+        Save();
+    };
+    sv.saveAs = [this] {
+        OverDrawing over(*this);
+        SaveAs();
+    };
     sv.editorProgram = [this] {
         std::vector<std::string> prepared;
         if (!PrepareProgram(false, &prepared))
@@ -256,11 +270,23 @@ DrawingWindowServices TRumaScriptForm::DrawingServices()
         return prepared;
     };
     // The drawing window's send asks nothing first.
-    sv.send = [this] { m_production->Send(); };
-    sv.print = [this](const std::vector<std::string>& program) { PrintDrawing(program); };
-    sv.about = [this] { AboutItem->trigger(); };
+    sv.send = [this] {
+        OverDrawing over(*this);
+        m_production->Send();
+    };
+    sv.print = [this](const std::vector<std::string>& program) {
+        OverDrawing over(*this);
+        PrintDrawing(program);
+    };
+    sv.about = [this] {
+        OverDrawing over(*this);
+        AboutItem->trigger();
+    };
     sv.help = [this](int context) { ShowHelp(context); };
-    sv.dimensions = [this](double maxX, double maxY) { showDimensions(maxX, maxY); };
+    sv.dimensions = [this](double maxX, double maxY) {
+        OverDrawing over(*this);
+        showDimensions(maxX, maxY);
+    };
     return sv;
 }
 

@@ -40,6 +40,9 @@ public:
     TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess* drawing, ControllerAccess* controller,
                     QWidget* parent = nullptr);
     ~TRumaScriptForm() override;
+    // The window dialogs stand over: the main window, or the drawing window
+    // while it has asked for the dialog.
+    QWidget* DialogOwner() { return m_dialogOwner ? m_dialogOwner : this; }
 
     // The show sequence: settings, command list, vocabulary, login, the
     // program of the command line. False when the login was aborted: the
@@ -183,6 +186,22 @@ private:
     std::vector<std::string> TemplateLines() const;
     bool EditorModified() const;
     DrawingWindowServices DrawingServices();
+    // The drawing window stays on top of every other window, so a dialog it
+    // asks the main window for is owned by the drawing window for that time;
+    // owned by the main window it would open behind it.
+    struct OverDrawing {
+        explicit OverDrawing(TRumaScriptForm& f) : form(f), before(f.m_dialogOwner)
+        {
+            if (QWidget* w = f.m_drawing ? f.m_drawing->Widget() : nullptr)
+                f.m_dialogOwner = w;
+        }
+        ~OverDrawing() { form.m_dialogOwner = before; }
+        OverDrawing(const OverDrawing&) = delete;
+        OverDrawing& operator=(const OverDrawing&) = delete;
+        TRumaScriptForm& form;
+        QWidget* before;
+    };
+    QWidget* m_dialogOwner = nullptr;
 
     MainWindowOptions m_options;
     DrawingWindowAccess* m_drawing;

@@ -141,4 +141,6 @@ bool GrafikWinAccess::eventFilter(QObject* watched, QEvent* e)
     return DrawingWindowAccess::eventFilter(watched, e);
 }
 
+QWidget* GrafikWinAccess::Widget() { return m_window.get(); }
+
 }  // namespace ruma::drawing

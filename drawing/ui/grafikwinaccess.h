@@ -16,6 +16,7 @@ public:
     ~GrafikWinAccess() override;
 
     TGrafikWin& Window() { return *m_window; }
+    QWidget* Widget() override;
 
     void ShowDrawing(const mainwindow::DrawingRequest& request) override;
     void EnterDrawingMode(const mainwindow::DrawingRequest& request) override;

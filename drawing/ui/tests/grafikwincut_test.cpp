@@ -379,7 +379,12 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("platte.rmp"));
         form->chooseFile = [&](auto...) { return file; };
         std::vector<production::PrintDocument> printed;
-        form->showPrintDialog = [&](const production::PrintDocument& doc) { printed.push_back(doc); };
+        // The drawing window stays on top: what it asks for stands over it.
+        QList<QWidget*> owners;
+        form->showPrintDialog = [&](const production::PrintDocument& doc) {
+            printed.push_back(doc);
+            owners << form->DialogOwner();
+        };
         form->SetEditorLines({"zp 200 0", "zp 200 50", "zp 100 50", "zp 100 100", "zp 0 100", "zp 0 0"});
         QVERIFY(form->SaveAs());
         form->DrawingMode();
@@ -392,6 +397,8 @@ private slots:
         QCOMPARE(printed[0].scale, 2.0);  // wider than 150 mm
         QCOMPARE(printed[0].material, common::Text(384));
         QCOMPARE(printed[0].fileName, file);
+        QCOMPARE(owners, QList<QWidget*>{win});
+        QCOMPARE(form->DialogOwner(), static_cast<QWidget*>(form.get()));
 
         // The tester window comes and goes by the status bar, only with
         // machine operation.
@@ -407,12 +414,14 @@ private slots:
         int answer = common::ResultNo;
         form->showMessage = [&](const QString&, std::uint8_t kind, std::uint16_t) {
             asked += kind == common::MsgQuestion;
+            owners << form->DialogOwner();
             return answer;
         };
         const Lines drawn = win->Model().Lines();
         form->ProgEdit->document()->setModified(true);
         win->Neu1->trigger();
         QCOMPARE(asked, 1);
+        QCOMPARE(owners.last(), static_cast<QWidget*>(win));
         QCOMPARE(win->Model().Lines(), drawn);
         answer = common::ResultYes;
         win->Neu1->trigger();

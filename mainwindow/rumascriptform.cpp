@@ -52,6 +52,7 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTimer>
+#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -96,8 +97,13 @@ QPixmap Logo()
     p.drawArc(QRect(8, 10, 40, 40), 30 * 16, 300 * 16);
     p.setPen(Qt::white);
     QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(22);
     f.setBold(true);
+    // Whatever font stands in for Arial, the name stays whole.
+    for (int px = 22; px > 10; --px) {
+        f.setPixelSize(px);
+        if (QFontMetrics(f).horizontalAdvance(QStringLiteral("RumaCAD")) <= 104)
+            break;
+    }
     p.setFont(f);
     p.drawText(QRect(40, 0, 110, 60), Qt::AlignCenter, QStringLiteral("RumaCAD"));
     return pm;
@@ -286,7 +292,7 @@ void TRumaScriptForm::BuildLayout()
     title->addWidget(Panel8);
     centre->addLayout(title);
 
-    auto* editors = new QHBoxLayout;
+    EditorSplit = new QSplitter(Qt::Horizontal, central);
     ProgEdit = new QPlainTextEdit(central);
     ProgEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     ProgEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -303,10 +309,16 @@ void TRumaScriptForm::BuildLayout()
     BefehlsMemo->setReadOnly(true);
     BefehlsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     BefehlsMemo->setFont(mono);
-    BefehlsMemo->setMaximumWidth(260);
-    editors->addWidget(ProgEdit, 1);
-    editors->addWidget(BefehlsMemo);
-    centre->addLayout(editors, 1);
+    // The user may widen the command list; whatever the window's size the
+    // editor keeps the larger share (see resizeEvent).
+    BefehlsMemo->setMinimumWidth(60);
+    EditorSplit->addWidget(ProgEdit);
+    EditorSplit->addWidget(BefehlsMemo);
+    EditorSplit->setStretchFactor(0, 1);
+    EditorSplit->setStretchFactor(1, 0);
+    EditorSplit->setChildrenCollapsible(false);
+    centre->addWidget(EditorSplit, 1);
+    connect(EditorSplit, &QSplitter::splitterMoved, this, [this] { m_listWidth = BefehlsMemo->width(); });
 
     auto* bottom = new QHBoxLayout;
     PruefBtn = new QPushButton(central);
@@ -322,7 +334,7 @@ void TRumaScriptForm::BuildLayout()
     outer->addLayout(centre, 1);
 
     // Tool bar.
-    auto* bar = addToolBar(QStringLiteral("Werkzeuge"));
+    auto* bar = ToolBar = addToolBar(QStringLiteral("Werkzeuge"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     auto tool = [&](QStyle::StandardPixmap icon) {
@@ -354,13 +366,14 @@ void TRumaScriptForm::BuildLayout()
         statusBar()->addWidget(l);
         return l;
     };
-    Statusbar1 = label(160);
+    // Narrow enough that all of them fit a window of 640 pixels.
+    Statusbar1 = label(120);
     GruppeLbl = label(0);
-    Gruppe = label(90);
+    Gruppe = label(70);
     BenutzerLbl = label(0);
-    Benutzer = label(110);
+    Benutzer = label(80);
     DateiNameCaption = label(0);
-    DateiNameLbl = label(160);
+    DateiNameLbl = label(120);
     StatusBar3 = new QLabel(this);
     statusBar()->addWidget(StatusBar3, 1);
 
@@ -1635,6 +1648,32 @@ void TRumaScriptForm::resizeEvent(QResizeEvent* e)
     QMainWindow::resizeEvent(e);
     if (width() < 520 || height() < 400)
         resize(std::max(width(), 520), std::max(height(), 400));
+    FitToolBar();
+    // The command list gets its own width back on a larger screen (260
+    // pixels, or what the user dragged it to), but never more than a
+    // quarter of the room unless the user widened it (then a third).
+    const QList<int> sizes = EditorSplit->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int list = m_listWidth > 0 ? std::min(m_listWidth, total / 3) : std::min(260, total / 4);
+    if (total > 0 && list != sizes.value(1))
+        EditorSplit->setSizes({total - list, list});
+}
+
+void TRumaScriptForm::FitToolBar()
+{
+    // Captions under the icons while they fit; icons alone (their captions
+    // stay in the tool tips) rather than an overflow menu when they do not.
+    // The captions are set once, so their width is measured once, while
+    // the buttons still show them.
+    if (m_toolBarWideWidth == 0)
+        m_toolBarWideWidth = ToolBar->sizeHint().width();
+    const auto wanted = m_toolBarWideWidth <= width() ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
+    if (wanted == ToolBar->toolButtonStyle())
+        return;
+    ToolBar->setToolButtonStyle(wanted);
+    for (QToolButton* b : {NewBtn, OpenBtn, SaveBtn, CopyBtn, CutBtn, PasteBtn, HomeBtn, CutterBtn, SendBtn, HelpBtn,
+                           ExitBtn})
+        b->setToolButtonStyle(wanted);
 }
 
 }  // namespace ruma::mainwindow

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -65,6 +66,15 @@ struct FakeController : mainwindow::ControllerAccess {
     bool Home() override { return ++homes, present; }
     bool Cut(const std::vector<std::string>& program) override { return cuts.push_back(program), true; }
 };
+
+// Under xvfb-run with RUMA_SCREENSHOTS=docs/screenshots the pictures of the
+// documentation are taken from the windows the tests drive.
+void Screenshot(QWidget& w, const char* name)
+{
+    const QByteArray dir = qgetenv("RUMA_SCREENSHOTS");
+    if (!dir.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
+}
 
 }  // namespace
 
@@ -146,6 +156,32 @@ private slots:
         QVERIFY(form->BefehlsMemo->document()->blockCount() > 20);  // the command list
         for (QPushButton* b : form->findChildren<QPushButton*>())
             QVERIFY2(!b->text().contains(QStringLiteral("???")), qPrintable(b->objectName()));
+    }
+
+    // Every tool button in sight (no overflow arrow), the editor wider than
+    // the command list, the status bar's labels inside the window.
+    void layoutHoldsFromSmallToLargeScreens()
+    {
+        QVERIFY(form->OpenFile(folder + QStringLiteral("samples/stern.ksr")));
+        for (const QSize size : {QSize(640, 480), QSize(1920, 1080)}) {
+            form->resize(size);
+            QApplication::processEvents();
+            QCOMPARE(form->size(), size);
+            auto* bar = form->NewBtn->parentWidget();
+            for (QToolButton* b : {form->NewBtn, form->OpenBtn, form->SaveBtn, form->CopyBtn, form->CutBtn,
+                                   form->PasteBtn, form->HomeBtn, form->CutterBtn, form->SendBtn, form->HelpBtn,
+                                   form->ExitBtn}) {
+                QVERIFY2(b->isVisible(), qPrintable(b->toolTip()));
+                QVERIFY2(bar->rect().contains(b->geometry()), qPrintable(b->toolTip()));
+            }
+            QVERIFY(form->ProgEdit->width() > form->BefehlsMemo->width());
+            QVERIFY(form->BefehlsMemo->width() >= 60);
+            for (QLabel* l : {form->Statusbar1, form->Gruppe, form->Benutzer, form->DateiNameLbl}) {
+                const QRect inWindow(l->mapTo(form.get(), QPoint(0, 0)), l->size());
+                QVERIFY2(form->rect().contains(inWindow), qPrintable(l->text()));
+            }
+            Screenshot(*form, size.width() == 640 ? "mainwindow-640x480.png" : "mainwindow-1920x1080.png");
+        }
     }
 
     void loginAbortEndsTheProgram()

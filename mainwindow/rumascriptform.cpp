@@ -1,6 +1,7 @@
 #include "rumascriptform.h"
 
 #include "common/inifile.h"
+#include "common/commandicons.h"
 #include "common/messagedlg.h"
 #include "common/qtcp1252.h"
 #include "common/textcodec.h"
@@ -201,6 +202,12 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
     QApplication::setApplicationDisplayName(QString());
     BuildLayout();
     BuildMenus();
+    // The menu entries of the tool bar's commands carry the same pictures.
+    for (const auto& [item, button] : {std::pair{NewItem, NewBtn}, {OpenItem, OpenBtn}, {SaveItem, SaveBtn},
+                                       {CopyItem, CopyBtn}, {CutItem, CutBtn}, {PasteItem, PasteBtn},
+                                       {HomeItem, HomeBtn}, {StartItem, CutterBtn}, {SendItem, SendBtn},
+                                       {ExitItem, ExitBtn}})
+        item->setIcon(button->icon());
     ApplyTexts();
     m_production = std::make_unique<ProductionCommands>(*this);
     connect(ProduktionBtn, &QPushButton::clicked, this, [this] { m_production->OpenProductionList(); });
@@ -337,27 +344,30 @@ void TRumaScriptForm::BuildLayout()
     auto* bar = ToolBar = addToolBar(QStringLiteral("Werkzeuge"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto tool = [&](QStyle::StandardPixmap icon) {
+    common::UseBundledIconTheme(m_options.programFolder + QStringLiteral("icons"));
+    auto tool = [&](const QIcon& icon) {
         auto* b = new QToolButton(bar);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(icon);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         bar->addWidget(b);
         return b;
     };
-    NewBtn = tool(QStyle::SP_FileIcon);
-    OpenBtn = tool(QStyle::SP_DialogOpenButton);
-    SaveBtn = tool(QStyle::SP_DialogSaveButton);
+    using common::MachineIcon;
+    using common::ThemeIcon;
+    NewBtn = tool(ThemeIcon("document-new"));
+    OpenBtn = tool(ThemeIcon("document-open"));
+    SaveBtn = tool(ThemeIcon("document-save"));
     bar->addSeparator();
-    CopyBtn = tool(QStyle::SP_FileDialogContentsView);
-    CutBtn = tool(QStyle::SP_DialogDiscardButton);
-    PasteBtn = tool(QStyle::SP_FileDialogDetailedView);
+    CopyBtn = tool(ThemeIcon("edit-copy"));
+    CutBtn = tool(ThemeIcon("edit-cut"));
+    PasteBtn = tool(ThemeIcon("edit-paste"));
     bar->addSeparator();
-    HomeBtn = tool(QStyle::SP_ArrowBack);
-    CutterBtn = tool(QStyle::SP_MediaPlay);
-    SendBtn = tool(QStyle::SP_ArrowForward);
+    HomeBtn = tool(common::MachineCommandIcon(MachineIcon::Home));
+    CutterBtn = tool(common::MachineCommandIcon(MachineIcon::Cut));
+    SendBtn = tool(common::MachineCommandIcon(MachineIcon::Send));
     bar->addSeparator();
-    HelpBtn = tool(QStyle::SP_DialogHelpButton);
-    ExitBtn = tool(QStyle::SP_DialogCloseButton);
+    HelpBtn = tool(ThemeIcon("help-browser"));
+    ExitBtn = tool(ThemeIcon("application-exit"));
 
     // Status bar.
     auto label = [this](int minWidth) {

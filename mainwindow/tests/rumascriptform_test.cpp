@@ -184,6 +184,34 @@ private slots:
         }
     }
 
+    // Copy, cut and paste look like copy, cut and paste: the freedesktop.org
+    // icons (from the bundled theme where the desktop has none); the machine
+    // commands have drawings of their own, each different.
+    void toolButtonsShowWhatTheyDo()
+    {
+        const std::pair<QToolButton*, const char*> themed[] = {
+            {form->NewBtn, "document-new"}, {form->OpenBtn, "document-open"}, {form->SaveBtn, "document-save"},
+            {form->CopyBtn, "edit-copy"},   {form->CutBtn, "edit-cut"},       {form->PasteBtn, "edit-paste"},
+            {form->HelpBtn, "help-browser"}, {form->ExitBtn, "application-exit"}};
+        for (const auto& [button, name] : themed) {
+            QCOMPARE(button->icon().name(), QLatin1String(name));
+            QVERIFY2(!button->icon().pixmap(24).isNull(), name);
+        }
+        QList<QImage> drawn;
+        for (QToolButton* b : {form->HomeBtn, form->CutterBtn, form->SendBtn}) {
+            const QImage img = b->icon().pixmap(24).toImage();
+            QVERIFY(!img.isNull());
+            int opaque = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    opaque += qAlpha(img.pixel(x, y)) > 128;
+            QVERIFY(opaque > 24 * 24 / 8);  // a drawing, not an empty square
+            QVERIFY(!drawn.contains(img));
+            drawn << img;
+        }
+        QCOMPARE(form->CopyItem->icon().name(), QStringLiteral("edit-copy"));
+    }
+
     void loginAbortEndsTheProgram()
     {
         TRumaScriptForm other({folder, QString()}, drawing.get(), controller.get());

@@ -2,6 +2,7 @@
 
 #include "common/inifile.h"
 #include "common/commandicons.h"
+#include "common/filedialogs.h"
 #include "common/messagedlg.h"
 #include "common/qtcp1252.h"
 #include "common/textcodec.h"
@@ -145,18 +146,13 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
         return true;
     };
     chooseFile = [this](FileDialog kind, const QString& start, const QString& filter, const QString& preset) {
-        if (kind == FileDialog::SaveAs) {
-            QFileDialog dlg(this, Text(83), start, filter);
-            dlg.setAcceptMode(QFileDialog::AcceptSave);
-            dlg.setDefaultSuffix(QStringLiteral("rmp"));
-            dlg.selectFile(preset);
-            return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
-        }
+        if (kind == FileDialog::SaveAs)
+            return common::ChooseSaveFile(this, Text(83), start, filter, QStringLiteral("rmp"), preset);
         const QString title = kind == FileDialog::Append        ? Text(40)
                               : kind == FileDialog::CommandList ? Text(41)
                               : kind == FileDialog::Import      ? Text(79)
                                                                 : Text(85);
-        return QFileDialog::getOpenFileName(this, title, start, filter);
+        return common::ChooseOpenFile(this, title, start, filter);
     };
     askFindText = [this](const QString& preset) {
         const QString title = Text(867).remove(QStringLiteral(" ..."));

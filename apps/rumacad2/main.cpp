@@ -2,6 +2,7 @@
 #include "common/appicon.h"
 #include "common/messagedlg.h"
 #include "common/programfolder.h"
+#include "common/qtlanguage.h"
 #include "common/translations.h"
 #include "drawing/ui/grafikwinaccess.h"
 #include "machine/settings.h"
@@ -89,6 +90,9 @@ int main(int argc, char** argv)
         common::ShowMessageDlg(common::MissingTranslationsMessage(store), common::MsgWarning, common::BtnOk);
         return 1;
     }
+    // RumaCAD's captions are German whatever the program language; Qt's
+    // dialogs follow them. Without Qt's translations they stay English.
+    common::InstallQtTranslations(QStringLiteral("de"));
     production::SetPermittedGroups(production::LoadGroupList(folder.toStdString()));
 
     int rc = 0;

@@ -160,11 +160,13 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
     };
     chooseSample = [this](const QString& folder) {
         TSampleDlg dlg(folder, this);
+        dlg.setWindowModality(Qt::WindowModal);  // the help window stays usable
         connect(&dlg, &TSampleDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
         return dlg.exec() == QDialog::Accepted ? dlg.chosenName() : QString();
     };
     askStretchFactor = [this]() -> std::optional<double> {
         drawing::TStreckDlg dlg(this);
+        dlg.setWindowModality(Qt::WindowModal);
         connect(&dlg, &drawing::TStreckDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
         if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
@@ -172,6 +174,7 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
     };
     askMoveOffsets = [this]() -> std::optional<std::pair<int, int>> {
         drawing::TVersatzDlg dlg(this);
+        dlg.setWindowModality(Qt::WindowModal);
         connect(&dlg, &drawing::TVersatzDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
         if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
@@ -229,7 +232,11 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
     }
 }
 
-TRumaScriptForm::~TRumaScriptForm() { m_production.reset(); }
+TRumaScriptForm::~TRumaScriptForm()
+{
+    m_production.reset();
+    delete m_help;
+}
 
 void TRumaScriptForm::BuildLayout()
 {
@@ -1583,15 +1590,19 @@ void TRumaScriptForm::Send()
 
 void TRumaScriptForm::ShowHelp(int context)
 {
+    // Without a parent: a dialog modal to this window leaves the help free.
     if (!m_help)
-        m_help = new THelpWindow(m_options.programFolder + QStringLiteral("help"), this);
+        m_help = new THelpWindow(m_options.programFolder + QStringLiteral("help"));
     if (!m_help->ShowContext(context)) {
         showMessage(Text(861).arg(m_options.programFolder + QStringLiteral("help")), common::MsgWarning,
                     common::BtnOk);
         return;
     }
+    if (const QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != m_help)
+        m_help->PlaceBeside(dialog);
     m_help->show();
     m_help->raise();
+    m_help->activateWindow();
 }
 
 bool TRumaScriptForm::LoadCommandList(const QString& file)

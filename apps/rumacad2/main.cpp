@@ -7,7 +7,7 @@
 #include "drawing/ui/grafikwinaccess.h"
 #include "machine/settings.h"
 #include "mainwindow/rumascriptform.h"
-#include "mainwindow/singleinstance.h"
+#include "mainwindow/startupguard.h"
 #include "mainwindow/usbcontroller.h"
 #include "production/usergroups.h"
 
@@ -78,11 +78,9 @@ int main(int argc, char** argv)
     }
     const QString firstArg = args.value(0);
 
-    auto lock = mainwindow::AcquireSingleInstance();
-    if (!lock) {
-        common::ShowMessageDlg(QString::fromUtf8(mainwindow::kAlreadyRunning), common::MsgWarning, common::BtnOk);
+    auto lock = mainwindow::SingleInstanceOrWarn();
+    if (!lock)
         return 1;
-    }
 
     const QString folder = QString::fromStdString(common::ResolveProgramFolder(home.toStdString()));
     const QString store = folder + QStringLiteral("rumacad-fl.abs");

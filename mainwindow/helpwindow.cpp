@@ -81,7 +81,7 @@ THelpWindow::THelpWindow(const QString& helpFolder, QWidget* parent)
     m_results->setWordWrap(true);
     m_results->hide();
     connect(m_results, &QListWidget::currentRowChanged, this, &THelpWindow::OpenHit);
-    auto* split = new QSplitter(Qt::Horizontal, this);
+    auto* split = m_split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(m_results);
     split->addWidget(m_browser);
     split->setStretchFactor(1, 1);
@@ -130,7 +130,12 @@ int THelpWindow::Search(const QString& words)
         auto* none = new QListWidgetItem(Text(878).arg(m_lastWords), m_results);
         none->setFlags(Qt::NoItemFlags);
     }
-    m_results->show();
+    if (m_results->isHidden()) {
+        // A list hidden until now has no width of its own in the splitter.
+        m_results->show();
+        const int total = m_split->width();
+        m_split->setSizes({std::min(260, total / 3), total - std::min(260, total / 3)});
+    }
     if (!hits.empty()) {
         m_results->setCurrentRow(0);
         OpenHit(0);

@@ -12,6 +12,7 @@
 class QAction;
 class QLineEdit;
 class QListWidget;
+class QSplitter;
 class QTextBrowser;
 
 namespace ruma::mainwindow {
@@ -45,6 +46,7 @@ private:
     QTextBrowser* m_browser;
     QListWidget* m_results;
     QLineEdit* m_search;
+    QSplitter* m_split;
 };
 
 }  // namespace ruma::mainwindow

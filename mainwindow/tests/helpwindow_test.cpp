@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -80,8 +81,9 @@ private slots:
             first = browser->source();
 
             const QPoint link = FirstLink(browser);
+            QTest::qWait(100);  // a real X server places and paints the window first
             QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, link);
-            QApplication::processEvents();
+            QTest::qWait(50);
             second = browser->source();
             linkFollowed = second != first;
 
@@ -97,10 +99,16 @@ private slots:
 
             found = help->Search(QStringLiteral("Vorlage")) > 0 && help->results()->isVisible();
             if (const QByteArray dir = qgetenv("RUMA_SCREENSHOTS"); !dir.isEmpty()) {
-                // The whole screen: the dialog, the help beside it, the main window behind.
-                QTest::qWait(200);
-                help->screen()->grabWindow(0).save(QString::fromLocal8Bit(dir) +
-                                                   QStringLiteral("/help-beside-dialog.png"));
+                // The screen as the user sees it: the main window, the dialog
+                // in front of it and the help beside the dialog.
+                QImage screen(help->screen()->geometry().size(), QImage::Format_RGB32);
+                screen.fill(QColor(70, 80, 95));
+                QPainter p(&screen);
+                for (QWidget* w : {static_cast<QWidget*>(&form), static_cast<QWidget*>(dlg),
+                                   static_cast<QWidget*>(help)})
+                    p.drawPixmap(w->mapToGlobal(QPoint(0, 0)), w->grab());
+                p.end();
+                screen.save(QString::fromLocal8Bit(dir) + QStringLiteral("/help-beside-dialog.png"));
             }
             dlg->reject();
         });

@@ -3,6 +3,7 @@
 #include "common/fields.h"
 #include "common/fileio.h"
 #include "common/heftseite.h"
+#include "common/filedialogs.h"
 #include "common/messagedlg.h"
 #include "common/qtcp1252.h"
 #include "common/textcodec.h"
@@ -87,13 +88,8 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
         return common::ShowMessageDlg(text, static_cast<std::uint8_t>(kind), static_cast<std::uint16_t>(buttons), this);
     };
     chooseFile = [this](const QString& title, const QString& start) {
-        QFileDialog dlg(this, title, start);
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setOption(QFileDialog::DontConfirmOverwrite);
-        dlg.setDefaultSuffix(QStringLiteral("ksr"));
-        dlg.setNameFilter(QStringLiteral("*.ksr"));
-        dlg.selectFile(QStringLiteral("noname.ksr"));
-        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
+        return common::ChooseSaveFile(this, title, start, QStringLiteral("*.ksr"), QStringLiteral("ksr"),
+                                      QStringLiteral("noname.ksr"), false);
     };
     deviceEnv = SystemDeviceEnvironment();
 

@@ -15,7 +15,11 @@ bool UsesStartWizard(const machine::TSettings& s) { return IsControllerWorkstati
 bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStartSetup& setup, CutStartMemory& memory)
 {
     machine::TSettings& s = machine::Settings();
-    auto run = setup.run ? setup.run : [](QDialog& d) { return d.exec(); };
+    // Modal to the main window only, so that its help window stays usable.
+    auto run = setup.run ? setup.run : [](QDialog& d) {
+        d.setWindowModality(Qt::WindowModal);
+        return d.exec();
+    };
     int speed = 0;
     if (UsesStartWizard(s)) {
         script::TProg prog;

@@ -63,6 +63,7 @@ void ProductionCommands::OpenProductionList()
         folder += '/';
     folder += Settings().Language == "de" ? "maschine/" : "machine/";
     production::TProduktlistenForm dlg(&m_form);
+    dlg.setWindowModality(Qt::WindowModal);  // the help window stays usable
     dlg.setFolders(m_form.ProgramFolder(), QString::fromStdString(folder), m_lastGroup);
     dlg.showHelp = [this](int context) { m_form.ShowHelp(context); };
     const int result = dlg.exec();
@@ -108,6 +109,7 @@ void ProductionCommands::Send()
     }
     const std::string user = ToCp1252OrEmpty(m_form.User());
     production::TNetzCutterDlg dlg(m_form.DialogOwner());
+    dlg.setWindowModality(Qt::WindowModal);
     dlg.showHelp = [this](int context) { m_form.ShowHelp(context); };
     dlg.setJob(user, ToCp1252OrEmpty(m_form.Group()),
                production::JobNameFor(user, ToCp1252OrEmpty(QFileInfo(m_form.CurrentFileName()).fileName())),

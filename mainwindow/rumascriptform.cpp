@@ -1,6 +1,8 @@
 #include "rumascriptform.h"
 
 #include "common/inifile.h"
+#include "common/commandicons.h"
+#include "common/filedialogs.h"
 #include "common/messagedlg.h"
 #include "common/qtcp1252.h"
 #include "common/textcodec.h"
@@ -52,6 +54,7 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTimer>
+#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -97,8 +100,13 @@ QPixmap Logo()
     p.drawArc(QRect(8, 10, 40, 40), 30 * 16, 300 * 16);
     p.setPen(Qt::white);
     QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(22);
     f.setBold(true);
+    // Whatever font stands in for Arial, the name stays whole.
+    for (int px = 22; px > 10; --px) {
+        f.setPixelSize(px);
+        if (QFontMetrics(f).horizontalAdvance(QStringLiteral("RumaCAD")) <= 104)
+            break;
+    }
     p.setFont(f);
     p.drawText(QRect(40, 0, 110, 60), Qt::AlignCenter, QStringLiteral("RumaCAD"));
     return pm;
@@ -139,18 +147,13 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
         return true;
     };
     chooseFile = [this](FileDialog kind, const QString& start, const QString& filter, const QString& preset) {
-        if (kind == FileDialog::SaveAs) {
-            QFileDialog dlg(DialogOwner(), Text(83), start, filter);
-            dlg.setAcceptMode(QFileDialog::AcceptSave);
-            dlg.setDefaultSuffix(QStringLiteral("rmp"));
-            dlg.selectFile(preset);
-            return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
-        }
+        if (kind == FileDialog::SaveAs)
+            return common::ChooseSaveFile(DialogOwner(), Text(83), start, filter, QStringLiteral("rmp"), preset);
         const QString title = kind == FileDialog::Append        ? Text(40)
                               : kind == FileDialog::CommandList ? Text(41)
                               : kind == FileDialog::Import      ? Text(79)
                                                                 : Text(85);
-        return QFileDialog::getOpenFileName(DialogOwner(), title, start, filter);
+        return common::ChooseOpenFile(DialogOwner(), title, start, filter);
     };
     askFindText = [this](const QString& preset) {
         const QString title = Text(867).remove(QStringLiteral(" ..."));
@@ -158,11 +161,13 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
     };
     chooseSample = [this](const QString& folder) {
         TSampleDlg dlg(folder, this);
+        dlg.setWindowModality(Qt::WindowModal);  // the help window stays usable
         connect(&dlg, &TSampleDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
         return dlg.exec() == QDialog::Accepted ? dlg.chosenName() : QString();
     };
     askStretchFactor = [this]() -> std::optional<double> {
         drawing::TStreckDlg dlg(this);
+        dlg.setWindowModality(Qt::WindowModal);
         connect(&dlg, &drawing::TStreckDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
         if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
@@ -170,6 +175,7 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
     };
     askMoveOffsets = [this]() -> std::optional<std::pair<int, int>> {
         drawing::TVersatzDlg dlg(this);
+        dlg.setWindowModality(Qt::WindowModal);
         connect(&dlg, &drawing::TVersatzDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
         if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
@@ -196,6 +202,12 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
     QApplication::setApplicationDisplayName(QString());
     BuildLayout();
     BuildMenus();
+    // The menu entries of the tool bar's commands carry the same pictures.
+    for (const auto& [item, button] : {std::pair{NewItem, NewBtn}, {OpenItem, OpenBtn}, {SaveItem, SaveBtn},
+                                       {CopyItem, CopyBtn}, {CutItem, CutBtn}, {PasteItem, PasteBtn},
+                                       {HomeItem, HomeBtn}, {StartItem, CutterBtn}, {SendItem, SendBtn},
+                                       {ExitItem, ExitBtn}})
+        item->setIcon(button->icon());
     ApplyTexts();
     m_production = std::make_unique<ProductionCommands>(*this);
     connect(ProduktionBtn, &QPushButton::clicked, this, [this] { m_production->OpenProductionList(); });
@@ -290,7 +302,11 @@ DrawingWindowServices TRumaScriptForm::DrawingServices()
     return sv;
 }
 
-TRumaScriptForm::~TRumaScriptForm() { m_production.reset(); }
+TRumaScriptForm::~TRumaScriptForm()
+{
+    m_production.reset();
+    delete m_help;
+}
 
 void TRumaScriptForm::BuildLayout()
 {
@@ -356,7 +372,7 @@ void TRumaScriptForm::BuildLayout()
     title->addWidget(Panel8);
     centre->addLayout(title);
 
-    auto* editors = new QHBoxLayout;
+    EditorSplit = new QSplitter(Qt::Horizontal, central);
     ProgEdit = new QPlainTextEdit(central);
     ProgEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     ProgEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -373,10 +389,16 @@ void TRumaScriptForm::BuildLayout()
     BefehlsMemo->setReadOnly(true);
     BefehlsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     BefehlsMemo->setFont(mono);
-    BefehlsMemo->setMaximumWidth(260);
-    editors->addWidget(ProgEdit, 1);
-    editors->addWidget(BefehlsMemo);
-    centre->addLayout(editors, 1);
+    // The user may widen the command list; whatever the window's size the
+    // editor keeps the larger share (see resizeEvent).
+    BefehlsMemo->setMinimumWidth(60);
+    EditorSplit->addWidget(ProgEdit);
+    EditorSplit->addWidget(BefehlsMemo);
+    EditorSplit->setStretchFactor(0, 1);
+    EditorSplit->setStretchFactor(1, 0);
+    EditorSplit->setChildrenCollapsible(false);
+    centre->addWidget(EditorSplit, 1);
+    connect(EditorSplit, &QSplitter::splitterMoved, this, [this] { m_listWidth = BefehlsMemo->width(); });
 
     auto* bottom = new QHBoxLayout;
     PruefBtn = new QPushButton(central);
@@ -392,30 +414,33 @@ void TRumaScriptForm::BuildLayout()
     outer->addLayout(centre, 1);
 
     // Tool bar.
-    auto* bar = addToolBar(QStringLiteral("Werkzeuge"));
+    auto* bar = ToolBar = addToolBar(QStringLiteral("Werkzeuge"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto tool = [&](QStyle::StandardPixmap icon) {
+    common::UseBundledIconTheme(m_options.programFolder + QStringLiteral("icons"));
+    auto tool = [&](const QIcon& icon) {
         auto* b = new QToolButton(bar);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(icon);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         bar->addWidget(b);
         return b;
     };
-    NewBtn = tool(QStyle::SP_FileIcon);
-    OpenBtn = tool(QStyle::SP_DialogOpenButton);
-    SaveBtn = tool(QStyle::SP_DialogSaveButton);
+    using common::MachineIcon;
+    using common::ThemeIcon;
+    NewBtn = tool(ThemeIcon("document-new"));
+    OpenBtn = tool(ThemeIcon("document-open"));
+    SaveBtn = tool(ThemeIcon("document-save"));
     bar->addSeparator();
-    CopyBtn = tool(QStyle::SP_FileDialogContentsView);
-    CutBtn = tool(QStyle::SP_DialogDiscardButton);
-    PasteBtn = tool(QStyle::SP_FileDialogDetailedView);
+    CopyBtn = tool(ThemeIcon("edit-copy"));
+    CutBtn = tool(ThemeIcon("edit-cut"));
+    PasteBtn = tool(ThemeIcon("edit-paste"));
     bar->addSeparator();
-    HomeBtn = tool(QStyle::SP_ArrowBack);
-    CutterBtn = tool(QStyle::SP_MediaPlay);
-    SendBtn = tool(QStyle::SP_ArrowForward);
+    HomeBtn = tool(common::MachineCommandIcon(MachineIcon::Home));
+    CutterBtn = tool(common::MachineCommandIcon(MachineIcon::Cut));
+    SendBtn = tool(common::MachineCommandIcon(MachineIcon::Send));
     bar->addSeparator();
-    HelpBtn = tool(QStyle::SP_DialogHelpButton);
-    ExitBtn = tool(QStyle::SP_DialogCloseButton);
+    HelpBtn = tool(ThemeIcon("help-browser"));
+    ExitBtn = tool(ThemeIcon("application-exit"));
 
     // Status bar.
     auto label = [this](int minWidth) {
@@ -424,13 +449,14 @@ void TRumaScriptForm::BuildLayout()
         statusBar()->addWidget(l);
         return l;
     };
-    Statusbar1 = label(160);
+    // Narrow enough that all of them fit a window of 640 pixels.
+    Statusbar1 = label(120);
     GruppeLbl = label(0);
-    Gruppe = label(90);
+    Gruppe = label(70);
     BenutzerLbl = label(0);
-    Benutzer = label(110);
+    Benutzer = label(80);
     DateiNameCaption = label(0);
-    DateiNameLbl = label(160);
+    DateiNameLbl = label(120);
     StatusBar3 = new QLabel(this);
     statusBar()->addWidget(StatusBar3, 1);
 
@@ -1686,15 +1712,19 @@ void TRumaScriptForm::Send()
 
 void TRumaScriptForm::ShowHelp(int context)
 {
+    // Without a parent: a dialog modal to this window leaves the help free.
     if (!m_help)
-        m_help = new THelpWindow(m_options.programFolder + QStringLiteral("help"), this);
+        m_help = new THelpWindow(m_options.programFolder + QStringLiteral("help"));
     if (!m_help->ShowContext(context)) {
         showMessage(Text(861).arg(m_options.programFolder + QStringLiteral("help")), common::MsgWarning,
                     common::BtnOk);
         return;
     }
+    if (const QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != m_help)
+        m_help->PlaceBeside(dialog);
     m_help->show();
     m_help->raise();
+    m_help->activateWindow();
 }
 
 bool TRumaScriptForm::LoadCommandList(const QString& file)
@@ -1757,6 +1787,32 @@ void TRumaScriptForm::resizeEvent(QResizeEvent* e)
     QMainWindow::resizeEvent(e);
     if (width() < 520 || height() < 400)
         resize(std::max(width(), 520), std::max(height(), 400));
+    FitToolBar();
+    // The command list gets its own width back on a larger screen (260
+    // pixels, or what the user dragged it to), but never more than a
+    // quarter of the room unless the user widened it (then a third).
+    const QList<int> sizes = EditorSplit->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int list = m_listWidth > 0 ? std::min(m_listWidth, total / 3) : std::min(260, total / 4);
+    if (total > 0 && list != sizes.value(1))
+        EditorSplit->setSizes({total - list, list});
+}
+
+void TRumaScriptForm::FitToolBar()
+{
+    // Captions under the icons while they fit; icons alone (their captions
+    // stay in the tool tips) rather than an overflow menu when they do not.
+    // The captions are set once, so their width is measured once, while
+    // the buttons still show them.
+    if (m_toolBarWideWidth == 0)
+        m_toolBarWideWidth = ToolBar->sizeHint().width();
+    const auto wanted = m_toolBarWideWidth <= width() ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
+    if (wanted == ToolBar->toolButtonStyle())
+        return;
+    ToolBar->setToolButtonStyle(wanted);
+    for (QToolButton* b : {NewBtn, OpenBtn, SaveBtn, CopyBtn, CutBtn, PasteBtn, HomeBtn, CutterBtn, SendBtn, HelpBtn,
+                           ExitBtn})
+        b->setToolButtonStyle(wanted);
 }
 
 }  // namespace ruma::mainwindow

@@ -21,6 +21,8 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
+class QToolBar;
 class QToolButton;
 class QWidget;
 
@@ -131,6 +133,8 @@ public:
     QPlainTextEdit* MusterEdit;
     QLineEdit* TempEd;
     QPlainTextEdit* BefehlsMemo;
+    QSplitter* EditorSplit;  // editor | command list
+    QToolBar* ToolBar;
     QPushButton* PruefBtn;
     QLabel* Meldungen;
     QLabel* Label3;
@@ -167,6 +171,7 @@ protected:
 private:
     void BuildLayout();
     void BuildMenus();
+    void FitToolBar();
     void ApplyTexts();
     void SetMessage(const QString& text, const QColor& colour);
     void ClearMessage();
@@ -216,6 +221,8 @@ private:
     bool m_filterPending = false;
     bool m_productionWorkstation = false;
     bool m_firstShow = true;
+    int m_listWidth = 0;          // the command list as the user dragged it
+    int m_toolBarWideWidth = 0;  // the tool bar with captions
     QPointer<THelpWindow> m_help;
     std::unique_ptr<ProductionCommands> m_production;
 };

@@ -1,5 +1,6 @@
 #include "serverform.h"
 
+#include "common/filedialogs.h"
 #include "common/fileio.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
@@ -59,11 +60,7 @@ TServerForm::TServerForm(QWidget* parent) : QWidget(parent, Qt::Window)
     Memo1->setObjectName("Memo1");
     SpeedButton1->setObjectName("SpeedButton1");
     chooseFile = [this] {
-        QFileDialog dlg(this, QString(), QString(), QtFilter(common::Text(239)));
-        dlg.setDefaultSuffix(QStringLiteral("ksr"));
-        dlg.setFileMode(QFileDialog::ExistingFile);
-        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first()
-                                                                                  : QString();
+        return common::ChooseOpenFile(this, QString(), QString(), QtFilter(common::Text(239)), QStringLiteral("ksr"));
     };
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
 }

@@ -2,11 +2,12 @@
 #include "common/appicon.h"
 #include "common/messagedlg.h"
 #include "common/programfolder.h"
+#include "common/qtlanguage.h"
 #include "common/translations.h"
 #include "drawing/ui/grafikwinaccess.h"
 #include "machine/settings.h"
 #include "mainwindow/rumascriptform.h"
-#include "mainwindow/singleinstance.h"
+#include "mainwindow/startupguard.h"
 #include "mainwindow/usbcontroller.h"
 #include "production/usergroups.h"
 
@@ -77,11 +78,9 @@ int main(int argc, char** argv)
     }
     const QString firstArg = args.value(0);
 
-    auto lock = mainwindow::AcquireSingleInstance();
-    if (!lock) {
-        common::ShowMessageDlg(QString::fromUtf8(mainwindow::kAlreadyRunning), common::MsgWarning, common::BtnOk);
+    auto lock = mainwindow::SingleInstanceOrWarn();
+    if (!lock)
         return 1;
-    }
 
     const QString folder = QString::fromStdString(common::ResolveProgramFolder(home.toStdString()));
     const QString store = folder + QStringLiteral("rumacad-fl.abs");
@@ -89,6 +88,9 @@ int main(int argc, char** argv)
         common::ShowMessageDlg(common::MissingTranslationsMessage(store), common::MsgWarning, common::BtnOk);
         return 1;
     }
+    // RumaCAD's captions are German whatever the program language; Qt's
+    // dialogs follow them. Without Qt's translations they stay English.
+    common::InstallQtTranslations(QStringLiteral("de"));
     production::SetPermittedGroups(production::LoadGroupList(folder.toStdString()));
 
     int rc = 0;

@@ -2,6 +2,7 @@
 // networked cutters) in the program folder.
 #include "common/appicon.h"
 #include "common/programfolder.h"
+#include "common/qtlanguage.h"
 #include "common/translations.h"
 #include "config/configform.h"
 #include "config/configsettings.h"
@@ -32,6 +33,9 @@ int main(int argc, char** argv)
                              common::MissingTranslationsMessage(store).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         return 1;
     }
+    // The English store needs none: Qt's own texts are English.
+    if (!store.contains(QStringLiteral("-en")))
+        common::InstallQtTranslations(QStringLiteral("de"));
     {
         // The window is the program: closing it, saved or not, ends it.
         config::TConfigForm form(folder);

@@ -1,5 +1,6 @@
 #include "rumausbform.h"
 
+#include "common/filedialogs.h"
 #include "common/messagedlg.h"
 #include "common/qtcp1252.h"
 #include "common/textcodec.h"
@@ -38,12 +39,8 @@ TRumaUSBForm::TRumaUSBForm(ControllerLink& link, QWidget* parent) : QWidget(pare
     m_link->SetObserver(this);
     m_showError = [this](const QString& text) { common::ShowMessageDlg(text, common::MsgWarning, common::BtnOk, this); };
     m_chooseFile = [this] {
-        QFileDialog dlg(this, QString(), QString::fromStdString(Settings().ProgramFolder),
-                        QStringLiteral("*.ksr;;*.rmp;;*"));
-        dlg.setDefaultSuffix(QStringLiteral("ksr"));
-        dlg.setFileMode(QFileDialog::ExistingFile);
-        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first()
-                                                                                 : QString();
+        return common::ChooseOpenFile(this, QString(), QString::fromStdString(Settings().ProgramFolder),
+                                      QStringLiteral("*.ksr;;*.rmp;;*"), QStringLiteral("ksr"));
     };
     Build();
 }

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -51,6 +52,15 @@ struct FakeController : mainwindow::ControllerAccess {
     bool Home() override { return ++homes, present; }
     bool Cut(const std::vector<std::string>& program) override { return cuts.push_back(program), true; }
 };
+
+// Under xvfb-run with RUMA_SCREENSHOTS=docs/screenshots the pictures of the
+// documentation are taken from the windows the tests drive.
+void Screenshot(QWidget& w, const char* name)
+{
+    const QByteArray dir = qgetenv("RUMA_SCREENSHOTS");
+    if (!dir.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
+}
 
 }  // namespace
 
@@ -132,6 +142,60 @@ private slots:
         QVERIFY(form->BefehlsMemo->document()->blockCount() > 20);  // the command list
         for (QPushButton* b : form->findChildren<QPushButton*>())
             QVERIFY2(!b->text().contains(QStringLiteral("???")), qPrintable(b->objectName()));
+    }
+
+    // Every tool button in sight (no overflow arrow), the editor wider than
+    // the command list, the status bar's labels inside the window.
+    void layoutHoldsFromSmallToLargeScreens()
+    {
+        QVERIFY(form->OpenFile(folder + QStringLiteral("samples/stern.ksr")));
+        for (const QSize size : {QSize(640, 480), QSize(1920, 1080)}) {
+            form->resize(size);
+            QApplication::processEvents();
+            QCOMPARE(form->size(), size);
+            auto* bar = form->NewBtn->parentWidget();
+            for (QToolButton* b : {form->NewBtn, form->OpenBtn, form->SaveBtn, form->CopyBtn, form->CutBtn,
+                                   form->PasteBtn, form->HomeBtn, form->CutterBtn, form->SendBtn, form->HelpBtn,
+                                   form->ExitBtn}) {
+                QVERIFY2(b->isVisible(), qPrintable(b->toolTip()));
+                QVERIFY2(bar->rect().contains(b->geometry()), qPrintable(b->toolTip()));
+            }
+            QVERIFY(form->ProgEdit->width() > form->BefehlsMemo->width());
+            QVERIFY(form->BefehlsMemo->width() >= 60);
+            for (QLabel* l : {form->Statusbar1, form->Gruppe, form->Benutzer, form->DateiNameLbl}) {
+                const QRect inWindow(l->mapTo(form.get(), QPoint(0, 0)), l->size());
+                QVERIFY2(form->rect().contains(inWindow), qPrintable(l->text()));
+            }
+            Screenshot(*form, size.width() == 640 ? "mainwindow-640x480.png" : "mainwindow-1920x1080.png");
+        }
+    }
+
+    // Copy, cut and paste look like copy, cut and paste: the freedesktop.org
+    // icons (from the bundled theme where the desktop has none); the machine
+    // commands have drawings of their own, each different.
+    void toolButtonsShowWhatTheyDo()
+    {
+        const std::pair<QToolButton*, const char*> themed[] = {
+            {form->NewBtn, "document-new"}, {form->OpenBtn, "document-open"}, {form->SaveBtn, "document-save"},
+            {form->CopyBtn, "edit-copy"},   {form->CutBtn, "edit-cut"},       {form->PasteBtn, "edit-paste"},
+            {form->HelpBtn, "help-browser"}, {form->ExitBtn, "application-exit"}};
+        for (const auto& [button, name] : themed) {
+            QCOMPARE(button->icon().name(), QLatin1String(name));
+            QVERIFY2(!button->icon().pixmap(24).isNull(), name);
+        }
+        QList<QImage> drawn;
+        for (QToolButton* b : {form->HomeBtn, form->CutterBtn, form->SendBtn}) {
+            const QImage img = b->icon().pixmap(24).toImage();
+            QVERIFY(!img.isNull());
+            int opaque = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    opaque += qAlpha(img.pixel(x, y)) > 128;
+            QVERIFY(opaque > 24 * 24 / 8);  // a drawing, not an empty square
+            QVERIFY(!drawn.contains(img));
+            drawn << img;
+        }
+        QCOMPARE(form->CopyItem->icon().name(), QStringLiteral("edit-copy"));
     }
 
     void loginAbortEndsTheProgram()

@@ -1,6 +1,7 @@
 // Start-up as a user sees it: a second copy is told so in the program's own
 // message dialog; at the controller workstation the tester window is there
 // from the start but out of sight until Panel4 calls it.
+#include "copyfolder.h"
 #include "common/messagedlg.h"
 #include "common/translations.h"
 #include "machine/settings.h"
@@ -22,17 +23,7 @@ using namespace ruma;
 
 namespace {
 
-bool CopyFolder(const QString& from, const QString& to)
-{
-    QDir src(from);
-    QDir().mkpath(to);
-    for (const QFileInfo& f : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = QDir(to).filePath(f.fileName());
-        if (f.isDir() ? !CopyFolder(f.filePath(), target) : !QFile::copy(f.filePath(), target))
-            return false;
-    }
-    return true;
-}
+using ruma::test::CopyFolder;
 
 machine::TRumaUSBForm* Tester()
 {

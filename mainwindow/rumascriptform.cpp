@@ -1632,21 +1632,20 @@ void TRumaScriptForm::GoHome()
         m_drawing->GoHome();
 }
 
-void TRumaScriptForm::Print()
+std::optional<production::PrintDocument> TRumaScriptForm::PrintHeader(size_t lines, production::PrintMode mode)
 {
-    if (EditorLines().size() < 6) {
+    if (lines < 6) {
         showMessage(Text(TextTooShortToPrint), common::MsgInformation, common::BtnOk);
-        return;
+        return std::nullopt;
     }
     while (IsUntitled(m_fileName, UntitledName())) {
         if (Ask(Text(TextProgramUntitled) + QStringLiteral("\r\n") + Text(TextSaveNow), common::MsgQuestion,
-                common::BtnYes | common::BtnNo) !=
-                common::ResultYes ||
+                common::BtnYes | common::BtnNo) != common::ResultYes ||
             !SaveAs())
-            return;
+            return std::nullopt;
     }
     production::PrintDocument doc = production::PresetDocument();
-    doc.mode = production::PrintMode::Listing;
+    doc.mode = mode;
     doc.fileName = m_fileName;
     doc.version = QStringLiteral("2.85");
     doc.versionDate = QStringLiteral("28.04.11");
@@ -1658,41 +1657,31 @@ void TRumaScriptForm::Print()
     if (!m_group.isEmpty())
         doc.group = m_group;
     doc.decimalComma = Settings().Language == "de";
-    doc.lines = EditorLines();
-    showPrintDialog(doc);
+    return doc;
+}
+
+void TRumaScriptForm::Print()
+{
+    std::optional<production::PrintDocument> doc = PrintHeader(EditorLines().size(), production::PrintMode::Listing);
+    if (!doc)
+        return;
+    // Read after a save the header may have asked for: that is what was saved.
+    doc->lines = EditorLines();
+    showPrintDialog(*doc);
 }
 
 void TRumaScriptForm::PrintDrawing(const std::vector<std::string>& program)
 {
-    if (program.size() < 6) {
-        showMessage(Text(TextTooShortToPrint), common::MsgInformation, common::BtnOk);
+    std::optional<production::PrintDocument> doc = PrintHeader(program.size(), production::PrintMode::Drawing);
+    if (!doc)
         return;
-    }
-    while (IsUntitled(m_fileName, UntitledName())) {
-        if (Ask(Text(TextProgramUntitled) + QStringLiteral("\r\n") + Text(TextSaveNow), common::MsgQuestion,
-                common::BtnYes | common::BtnNo) != common::ResultYes ||
-            !SaveAs())
-            return;
-    }
-    production::PrintDocument doc = production::PresetDocument();
-    doc.mode = production::PrintMode::Drawing;
-    doc.fileName = m_fileName;
-    doc.version = QStringLiteral("2.85");
-    doc.versionDate = QStringLiteral("28.04.11");
     // The material of the last start wizard, else "unknown" in the language.
-    doc.material = !m_cutStart.materialName.isEmpty() ? m_cutStart.materialName
-                   : Settings().Language == "de"     ? Text(384)
-                                                     : QStringLiteral("- unknown -");
-    if (!m_author.isEmpty())
-        doc.author = m_author;
-    if (!m_user.isEmpty())
-        doc.user = m_user;
-    if (!m_group.isEmpty())
-        doc.group = m_group;
-    doc.decimalComma = Settings().Language == "de";
-    doc.lines = program;
-    production::ChooseDrawingScale(doc, m_drawing ? m_drawing->Measure(program) : script::Extents{});
-    showPrintDialog(doc);
+    doc->material = !m_cutStart.materialName.isEmpty() ? m_cutStart.materialName
+                    : Settings().Language == "de"     ? Text(384)
+                                                      : QStringLiteral("- unknown -");
+    doc->lines = program;
+    production::ChooseDrawingScale(*doc, m_drawing ? m_drawing->Measure(program) : script::Extents{});
+    showPrintDialog(*doc);
 }
 
 void TRumaScriptForm::Send()

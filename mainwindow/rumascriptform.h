@@ -108,6 +108,9 @@ public:
     void Print();
     // The drawing window's print: the drawing of its program.
     void PrintDrawing(const std::vector<std::string>& program);
+    // The checks before printing (enough lines, a file name) and the
+    // document's title block; nothing when printing is not to go on.
+    std::optional<production::PrintDocument> PrintHeader(size_t lines, production::PrintMode mode);
     void Send();
     void ShowHelp(int context);
     bool LoadCommandList(const QString& file);

@@ -1,3 +1,4 @@
+#include "screenshot.h"
 #include "config/configform.h"
 #include "config/configfiles.h"
 #include "config/numedit.h"
@@ -38,12 +39,7 @@ void Put(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-void Screenshot(QWidget& w, const char* name)
-{
-    const QByteArray dir = qgetenv("RUMA_SCREENSHOTS");
-    if (!dir.isEmpty())
-        w.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
-}
+using ruma::test::Screenshot;
 
 DeviceEnvironment NoPermission()
 {

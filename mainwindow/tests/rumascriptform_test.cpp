@@ -1,5 +1,6 @@
 // The main window driven as a user would: typing, checking, converting,
 // replacing, saving and opening, choosing a sample.
+#include "screenshot.h"
 #include "copyfolder.h"
 #include "common/messagedlg.h"
 #include "common/translations.h"
@@ -53,14 +54,7 @@ struct FakeController : mainwindow::ControllerAccess {
     bool Cut(const std::vector<std::string>& program) override { return cuts.push_back(program), true; }
 };
 
-// Under xvfb-run with RUMA_SCREENSHOTS=docs/screenshots the pictures of the
-// documentation are taken from the windows the tests drive.
-void Screenshot(QWidget& w, const char* name)
-{
-    const QByteArray dir = qgetenv("RUMA_SCREENSHOTS");
-    if (!dir.isEmpty())
-        w.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
-}
+using ruma::test::Screenshot;
 
 }  // namespace
 

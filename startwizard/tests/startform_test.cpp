@@ -1,3 +1,4 @@
+#include "screenshot.h"
 #include "startwizard/linkmachine.h"
 #include "startwizard/startform.h"
 #include "startwizard/startprofidlg.h"
@@ -40,14 +41,7 @@ QStringList Commands(const FakeRig& rig)
     return out;
 }
 
-void Screenshot(QWidget& w, const char* name)
-{
-    // Under xvfb-run with RUMA_SCREENSHOTS=docs/screenshots the pictures of
-    // the documentation are taken from the same walk.
-    const QByteArray dir = qgetenv("RUMA_SCREENSHOTS");
-    if (!dir.isEmpty())
-        w.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
-}
+using ruma::test::Screenshot;
 
 StartWizardModel::Inputs Inputs(int row)
 {

@@ -1,4 +1,5 @@
 // The stretch, move and dimensions dialogs, offscreen.
+#include "screenshot.h"
 #include "common/heftseite.h"
 #include "common/translations.h"
 #include "drawing/dialogs/massedlg.h"
@@ -17,14 +18,7 @@ using namespace ruma::drawing;
 
 namespace {
 
-void Screenshot(QWidget& w, const char* name)
-{
-    // Under xvfb-run with RUMA_SCREENSHOTS=docs/screenshots the pictures of
-    // the documentation are taken from the same walk.
-    const QByteArray dir = qgetenv("RUMA_SCREENSHOTS");
-    if (!dir.isEmpty())
-        w.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
-}
+using ruma::test::Screenshot;
 
 }  // namespace
 

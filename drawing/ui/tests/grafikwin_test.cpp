@@ -1,6 +1,7 @@
 // The drawing window driven as a user would, through the main window's
 // access: mouse and key events on the paint box and the buttons, and the
 // program text the main window's editor receives after each step.
+#include "screenshot.h"
 #include "common/messagedlg.h"
 #include "common/textfolie.h"
 #include "common/translations.h"
@@ -23,14 +24,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-void Screenshot(QWidget& w, const char* name)
-{
-    // Under xvfb-run with RUMA_SCREENSHOTS=docs/screenshots the pictures of
-    // the documentation are taken from the same walk.
-    const QByteArray dir = qgetenv("RUMA_SCREENSHOTS");
-    if (!dir.isEmpty())
-        w.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
-}
+using ruma::test::Screenshot;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // of an "anhalten", the speed keys and controls and the stop key; the home
 // runs; the cut on the RumaCUT controller against rumacut-sim; the main
 // window's cut through the same run.
+#include "screenshot.h"
 #include "common/messagedlg.h"
 #include "common/translations.h"
 #include "drawing/ui/grafikwinaccess.h"
@@ -31,13 +32,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-void Screenshot(QWidget& w, const char* name)
-{
-    // Under xvfb-run with RUMA_SCREENSHOTS=docs/screenshots.
-    const QByteArray dir = qgetenv("RUMA_SCREENSHOTS");
-    if (!dir.isEmpty())
-        w.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
-}
+using ruma::test::Screenshot;
 
 // One simulated machine for all runs of a test, on a clock that does not
 // wait: the motors keep their place from one run to the next.

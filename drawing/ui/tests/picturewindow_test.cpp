@@ -1,6 +1,7 @@
 // The background picture in the drawing window as a user handles it: the
 // picture dialog (file, clipboard, lettering), moving, cropping, and the
 // lettering dialog's bar.
+#include "screenshot.h"
 #include "common/translations.h"
 #include "drawing/letteringcontour.h"
 #include "drawing/ui/bilddlg.h"
@@ -27,12 +28,7 @@ using namespace ruma::drawing;
 
 namespace {
 
-void Screenshot(QWidget& w, const char* name)
-{
-    const QByteArray dir = qgetenv("RUMA_SCREENSHOTS");
-    if (!dir.isEmpty())
-        w.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
-}
+using ruma::test::Screenshot;
 
 // Every pixel its own colour, so that a crop shows which pixels it kept.
 QImage Pattern(int w, int h)

@@ -30,24 +30,43 @@ std::string_view NextWord(std::string_view& text, int& pos)
     return word;
 }
 
+namespace {
+
+// Leading blanks, a sign, digits, "." and digits: where the number starts
+// (after the blanks), where that part ends, and how many digits it has.
+struct DecimalPart {
+    size_t begin = 0, end = 0, digits = 0;
+};
+
+DecimalPart ScanDecimal(std::string_view s)
+{
+    DecimalPart d;
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    d.begin = i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i, ++d.digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i, ++d.digits;
+    }
+    d.end = i;
+    return d;
+}
+
+}  // namespace
+
 bool ParseNumber(std::string_view s, double& value, bool* outOfRange)
 {
     if (outOfRange)
         *outOfRange = false;
-    size_t i = 0;
-    while (i < s.size() && s[i] == ' ')
-        ++i;
-    const size_t begin = i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    size_t digits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-        ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-            ++i, ++digits;
-    }
+    const DecimalPart d = ScanDecimal(s);
+    const size_t begin = d.begin, digits = d.digits;
+    size_t i = d.end;
     if (digits == 0)
         return false;
     const bool exponent = i < s.size() && (s[i] == 'e' || s[i] == 'E');
@@ -117,21 +136,9 @@ namespace {
 bool CheckNumber(std::string_view s)
 {
     if (s.size() < 300 && std::none_of(s.begin(), s.end(), [](char c) { return c == 'e' || c == 'E'; })) {
-        // The syntax alone: blanks, sign, digits, "." and digits.
-        size_t i = 0;
-        while (i < s.size() && s[i] == ' ')
-            ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        size_t digits = 0;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-            ++i, ++digits;
-        if (i < s.size() && s[i] == '.') {
-            ++i;
-            while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-                ++i, ++digits;
-        }
-        return digits > 0 && i == s.size();
+        // The syntax alone.
+        const DecimalPart d = ScanDecimal(s);
+        return d.digits > 0 && d.end == s.size();
     }
     double v;
     bool tooLarge = false;

@@ -1,5 +1,7 @@
 #include "programfolder.h"
 
+#include "systemerror.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -59,16 +61,16 @@ bool SeedProgramFolder(const std::string& folder, const std::string& source, std
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder, ec))
-        return fail("cannot create " + folder + ": " + ec.message());
+        return fail("Der Ordner " + folder + " kann nicht angelegt werden (" + SystemErrorText(ec) + ").");
     // Settings and lists belong to the user once the folder exists: one that
     // was deleted on purpose (no group list = no group permitted) stays away.
     const bool fresh = !Has(folder, kSettingsFile);
     fs::recursive_directory_iterator it(source, fs::directory_options::skip_permission_denied, ec);
     if (ec)
-        return fail("cannot read " + source + ": " + ec.message());
+        return fail("Der Ordner " + source + " kann nicht gelesen werden (" + SystemErrorText(ec) + ").");
     for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (ec)
-            return fail("cannot read " + source + ": " + ec.message());
+            return fail("Der Ordner " + source + " kann nicht gelesen werden (" + SystemErrorText(ec) + ").");
         const fs::path rel = fs::relative(it->path(), source, ec);
         if (ec)
             continue;
@@ -76,7 +78,8 @@ bool SeedProgramFolder(const std::string& folder, const std::string& source, std
         if (it->is_directory(ec)) {
             fs::create_directories(target, ec);
             if (ec)
-                return fail("cannot create " + target.string() + ": " + ec.message());
+                return fail("Der Ordner " + target.string() + " kann nicht angelegt werden (" + SystemErrorText(ec) +
+                            ").");
             continue;
         }
         if (!it->is_regular_file(ec))
@@ -97,51 +100,88 @@ bool SeedProgramFolder(const std::string& folder, const std::string& source, std
             continue;
         fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
         if (ec)
-            return fail("cannot copy " + it->path().string() + " to " + target.string() + ": " + ec.message());
+            return fail("Die Datei " + it->path().string() + " kann nicht nach " + target.string() +
+                        " kopiert werden (" + SystemErrorText(ec) + ").");
     }
     return true;
 }
 
+namespace {
+
+// The data a program folder is seeded from: the build tree's data folder
+// (build/share/rumacad beside build/apps/<program>/, build/<folder>/tests/ or
+// build/apps/<program>/tests/)
+// or the installed one (<prefix>/share/rumacad). Empty when neither holds
+// the translation store.
+fs::path BundledData(const fs::path& exeDir, bool* buildTree)
+{
+    // The cache file tells a build tree from a prefix.
+    for (const fs::path& buildRoot : {exeDir / "../..", exeDir / "..", exeDir / "../../.."}) {
+        const fs::path candidate = buildRoot / "share/rumacad";
+        if (Has(buildRoot, "CMakeCache.txt") && Has(candidate, kTranslationStore)) {
+            *buildTree = true;
+            return candidate;
+        }
+    }
+    *buildTree = false;
+    const fs::path installed = exeDir / "../share/rumacad";
+    return Has(installed, kTranslationStore) ? installed : fs::path();
+}
+
+// A folder named by --home or $RUMACAD_HOME is the user's choice: it is used
+// as it stands once it holds the translation store; an empty or missing one is
+// set up from the bundled data as the user folder is on a first start.
+ProgramFolderChoice ChosenFolder(const std::string& folder, const fs::path& data)
+{
+    ProgramFolderChoice c{WithSlash(folder), {}};
+    if (Has(c.folder, kTranslationStore))
+        return c;
+    std::string reason = "Es wurden keine mitgelieferten Programmdaten gefunden.";
+    if (!data.empty() && SeedProgramFolder(c.folder, data.string(), &reason))
+        return c;
+    c.warning = "Der Programmordner " + c.folder + " enthält die Textdatenbank " + kTranslationStore +
+                " nicht und konnte nicht eingerichtet werden. " + reason;
+    return c;
+}
+
+}  // namespace
+
 ProgramFolderChoice ChooseProgramFolder(const ProgramFolderInputs& in)
 {
-    if (!in.homeOption.empty())
-        return {WithSlash(in.homeOption), {}};
-    if (!in.envHome.empty())
-        return {WithSlash(in.envHome), {}};
     const fs::path exeDir = in.exeFolder.empty() ? fs::path(".") : fs::path(in.exeFolder);
+    bool buildTree = false;
+    const fs::path data = BundledData(exeDir, &buildTree);
+    if (!in.homeOption.empty())
+        return ChosenFolder(in.homeOption, data);
+    if (!in.envHome.empty())
+        return ChosenFolder(in.envHome, data);
     if (Has(exeDir, kSettingsFile))
         return {WithSlash(exeDir.string()), {}};
-    // Build tree: build/apps/<program>/<exe> and build/<folder>/tests/<exe>
-    // beside build/share/rumacad, laid out as installed, so programs and tests
-    // run without installing. The cache file tells a build tree from a prefix.
-    for (const fs::path& buildRoot : {exeDir / "../..", exeDir / ".."}) {
-        const fs::path candidate = buildRoot / "share/rumacad";
-        if (Has(buildRoot, "CMakeCache.txt") && Has(candidate, kTranslationStore))
-            return {Canonical(candidate), {}};
-    }
-    const fs::path installed = exeDir / "../share/rumacad";
-    const bool haveInstalled = Has(installed, kTranslationStore);
+    // Programs and tests of a build tree run on its data folder, laid out as
+    // installed, without installing.
+    if (buildTree)
+        return {Canonical(data), {}};
     std::string dataHome = in.xdgDataHome;
     if (dataHome.empty() || dataHome.front() != '/')  // relative values are to be ignored
         dataHome = (in.userHome.empty() ? std::string("/tmp") : in.userHome) + "/.local/share";
     const std::string userFolder = WithSlash(dataHome) + "rumacad/";
     std::string reason;
-    if (haveInstalled) {
+    if (!data.empty()) {
         // Seed on first use; later starts only refresh the translation stores.
-        if (SeedProgramFolder(userFolder, installed.string(), &reason))
+        if (SeedProgramFolder(userFolder, data.string(), &reason))
             return {userFolder, {}};
-        return {Canonical(installed), "The program folder " + userFolder + " could not be prepared (" + reason +
-                                          "); the installed data is used as it is."};
+        return {Canonical(data), "Der Programmordner " + userFolder + " konnte nicht eingerichtet werden. " +
+                                     reason + " Die installierten Daten werden unverändert benutzt."};
     }
     std::error_code ec;
     fs::create_directories(userFolder, ec);
     if (ec)
-        return {WithSlash(exeDir.string()), "The program folder " + userFolder + " could not be created (" +
-                                                ec.message() + ")."};
+        return {WithSlash(exeDir.string()),
+                "Der Programmordner " + userFolder + " konnte nicht angelegt werden (" + SystemErrorText(ec) + ")."};
     return {userFolder, {}};
 }
 
-std::string ResolveProgramFolder(const std::string& homeOption)
+ProgramFolderChoice ResolveProgramFolderChoice(const std::string& homeOption)
 {
     ProgramFolderInputs in;
     in.homeOption = homeOption;
@@ -149,7 +189,12 @@ std::string ResolveProgramFolder(const std::string& homeOption)
     in.exeFolder = ExecutableFolder();
     in.xdgDataHome = Env("XDG_DATA_HOME");
     in.userHome = Env("HOME");
-    return ChooseProgramFolder(in).folder;
+    return ChooseProgramFolder(in);
+}
+
+std::string ResolveProgramFolder(const std::string& homeOption)
+{
+    return ResolveProgramFolderChoice(homeOption).folder;
 }
 
 }  // namespace ruma::common

@@ -17,10 +17,11 @@ struct ProgramFolderInputs {
 
 struct ProgramFolderChoice {
     std::string folder;   // ends with "/"
-    std::string warning;  // set when the user folder could not be prepared (English)
+    std::string warning;  // a German sentence when the folder could not be prepared (UTF-8)
 };
 
-// In this order: the --home option, $RUMACAD_HOME, the folder of the
+// In this order: the --home option, $RUMACAD_HOME (either seeded from the
+// bundled data when it lacks the translation store), the folder of the
 // executable when it holds the settings file (a portable install), the data
 // folder of the build tree (build/share/rumacad beside build/apps/<program>/), and
 // else the user's own folder $XDG_DATA_HOME/rumacad/ (~/.local/share/rumacad/),
@@ -30,6 +31,7 @@ struct ProgramFolderChoice {
 ProgramFolderChoice ChooseProgramFolder(const ProgramFolderInputs& in);
 
 // ChooseProgramFolder with the inputs of this process. Always ends with "/".
+ProgramFolderChoice ResolveProgramFolderChoice(const std::string& homeOption = {});
 std::string ResolveProgramFolder(const std::string& homeOption = {});
 
 // Copies into folder the files of source that folder lacks (subfolders

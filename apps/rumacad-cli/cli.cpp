@@ -360,9 +360,14 @@ private:
 
     int Setup(const Options& o)
     {
-        m_folder = common::ResolveProgramFolder(o.home);
+        const common::ProgramFolderChoice choice = common::ResolveProgramFolderChoice(o.home);
+        m_folder = choice.folder;
+        if (!choice.warning.empty())
+            m_err << "rumacad-cli: " << choice.warning << "\n";
         const std::string store = m_folder + "rumacad-fl.abs";
         if (!common::OpenTranslations(QString::fromStdString(store))) {
+            if (!choice.warning.empty())
+                return 2;  // the folder's sentence above says what is missing
             m_err << "rumacad-cli: " << OneLine(common::MissingTranslationsMessage(QString::fromStdString(store)).toStdString())
                   << "\n";
             return 2;

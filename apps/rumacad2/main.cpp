@@ -82,12 +82,19 @@ int main(int argc, char** argv)
     if (!lock)
         return 1;
 
-    const QString folder = QString::fromStdString(common::ResolveProgramFolder(home.toStdString()));
+    const common::ProgramFolderChoice choice = common::ResolveProgramFolderChoice(home.toStdString());
+    const QString folder = QString::fromStdString(choice.folder);
     const QString store = folder + QStringLiteral("rumacad-fl.abs");
+    const QString folderWarning = QString::fromStdString(choice.warning);
     if (!common::OpenTranslations(store)) {
-        common::ShowMessageDlg(common::MissingTranslationsMessage(store), common::MsgWarning, common::BtnOk);
+        // Without the store there are no texts to look up: the folder's own
+        // sentence says what is missing where.
+        common::ShowMessageDlg(folderWarning.isEmpty() ? common::MissingTranslationsMessage(store) : folderWarning,
+                               common::MsgError, common::BtnOk);
         return 1;
     }
+    if (!folderWarning.isEmpty())
+        common::ShowMessageDlg(folderWarning, common::MsgWarning, common::BtnOk);
     // RumaCAD's captions are German whatever the program language; Qt's
     // dialogs follow them. Without Qt's translations they stay English.
     common::InstallQtTranslations(QStringLiteral("de"));

@@ -24,15 +24,21 @@ int main(int argc, char** argv)
     if (int i = args.indexOf(QStringLiteral("--home")); i >= 0 && i + 1 < args.size())
         home = args[i + 1];
 
-    const QString folder = QString::fromStdString(common::ResolveProgramFolder(home.toStdString()));
+    const common::ProgramFolderChoice choice = common::ResolveProgramFolderChoice(home.toStdString());
+    const QString folder = QString::fromStdString(choice.folder);
+    const QString folderWarning = QString::fromStdString(choice.warning);
     config::ConfigSettings settings;
     settings.Load((folder + QString::fromLatin1(config::kSettingsFile)).toStdString());
     const QString store = folder + QString::fromStdString(config::TranslationStoreName(settings));
     if (!common::OpenTranslations(store)) {
         QMessageBox::warning(nullptr, QStringLiteral("RumaCAD konfigurieren"),
-                             common::MissingTranslationsMessage(store).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+                             folderWarning.isEmpty() ? common::MissingTranslationsMessage(store).replace(
+                                                           QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                                     : folderWarning);
         return 1;
     }
+    if (!folderWarning.isEmpty())
+        QMessageBox::warning(nullptr, QStringLiteral("RumaCAD konfigurieren"), folderWarning);
     // The English store needs none: Qt's own texts are English.
     if (!store.contains(QStringLiteral("-en")))
         common::InstallQtTranslations(QStringLiteral("de"));

@@ -144,3 +144,39 @@ TEST(FileIoTest, AtomicWriteReplacesInOneStep)
 }
 
 }  // namespace
+
+// A folder named by --home or $RUMACAD_HOME that is empty or missing is set up
+// as a first start sets up the user folder; one that holds the texts is taken
+// as it stands; without data to seed from, a German sentence names the path.
+TEST(ProgramFolderTest, SeedsAnEmptyOrMissingChosenFolder)
+{
+    TempDir t;
+    t.Write("usr/share/rumacad/rumacad-fl.abs", "texts");
+    t.Write("usr/share/rumacad/samples/stern.ksr", "zp 1 1\r\n");
+    fs::create_directories(t.path / "usr/bin");
+    fs::create_directories(t.path / "empty");
+    t.Write("own/rumacad-fl.abs", "own texts");
+    ProgramFolderInputs in;
+    in.exeFolder = t.S("usr/bin");
+    in.userHome = t.S("home");
+
+    for (const char* chosen : {"empty", "missing/deeper"}) {
+        in.homeOption = t.S(chosen);
+        const ProgramFolderChoice c = ChooseProgramFolder(in);
+        EXPECT_EQ(c.folder, t.S(chosen) + "/");
+        EXPECT_TRUE(c.warning.empty()) << c.warning;
+        EXPECT_EQ(t.Read(std::string(chosen) + "/rumacad-fl.abs"), "texts") << chosen;
+        EXPECT_EQ(t.Read(std::string(chosen) + "/samples/stern.ksr"), "zp 1 1\r\n") << chosen;
+    }
+    in.homeOption.clear();
+    in.envHome = t.S("own");
+    EXPECT_EQ(ChooseProgramFolder(in).folder, t.S("own") + "/");
+    EXPECT_FALSE(fs::exists(t.path / "own/samples")) << "a prepared folder is the user's";
+
+    in.exeFolder = t.S("nowhere/bin");
+    in.envHome = t.S("bare");
+    const ProgramFolderChoice c = ChooseProgramFolder(in);
+    EXPECT_EQ(c.folder, t.S("bare") + "/");
+    EXPECT_NE(c.warning.find("Der Programmordner " + t.S("bare") + "/"), std::string::npos) << c.warning;
+    EXPECT_NE(c.warning.find("rumacad-fl.abs"), std::string::npos) << c.warning;
+}

@@ -162,14 +162,31 @@ int main(int argc, char** argv)
 
 // CTest runs each test in its own process, so closing the store here does
 // not disturb the other tests.
-TEST(CliStore, MissingTranslationStoreIsAClearError)
+// A missing program folder is set up from the bundled data; one that cannot
+// be set up (its parent is a file) is one German sentence naming it.
+TEST(CliStore, MissingProgramFolderIsSeededOrAClearError)
 {
+    namespace fs = std::filesystem;
+    const fs::path home = fs::temp_directory_path() / ("rumacad-cli-home-" + std::to_string(::getpid()));
+    fs::remove_all(home);
     ruma::common::CloseTranslations();
+    const fs::path program = fs::temp_directory_path() / ("rumacad-cli-home-" + std::to_string(::getpid()) + ".rmp");
+    std::ofstream(program, std::ios::binary) << "vw 10\r\n";
     std::ostringstream out, err;
-    int rc = ruma::cli::RunCli({"--home", "/nonexistent-rumacad-home", "check", "x"}, out, err);
-    EXPECT_EQ(rc, 2);
-    const std::string text = err.str();
-    EXPECT_NE(text.find("missing or corrupt"), std::string::npos);
+    EXPECT_EQ(ruma::cli::RunCli({"--home", home.string(), "check", program.string()}, out, err), 0)
+        << err.str() << out.str();
+    EXPECT_TRUE(fs::exists(home / "rumacad-fl.abs"));
+    EXPECT_TRUE(fs::exists(home / "samples"));
+    fs::remove_all(home);
+    fs::remove(program);
+
+    ruma::common::CloseTranslations();
+    std::ostringstream out2, err2;
+    EXPECT_EQ(ruma::cli::RunCli({"--home", "/dev/null/rumacad", "check", "x"}, out2, err2), 2);
+    const std::string text = err2.str();
+    EXPECT_NE(text.find("Der Programmordner /dev/null/rumacad/ enth\xC3\xA4lt die Textdatenbank rumacad-fl.abs nicht"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
 }
 

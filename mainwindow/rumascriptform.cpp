@@ -217,10 +217,11 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
     UpdateButtons();
 
     if (m_drawing) {
-        connect(m_drawing, &DrawingWindowAccess::ProgramChanged, this, [this](std::vector<std::string> lines) {
-            SetEditorLines(lines, true);
-            ProgEdit->setReadOnly(false);
-        });
+        // The editor stays read-only while drawing mode lasts: each drawing
+        // change replaces its whole text, so anything typed there would be
+        // lost. It becomes writable when the drawing window goes (Closed).
+        connect(m_drawing, &DrawingWindowAccess::ProgramChanged, this,
+                [this](std::vector<std::string> lines) { SetEditorLines(lines, true); });
         connect(m_drawing, &DrawingWindowAccess::MoveRequested, this, &TRumaScriptForm::Move);
         connect(m_drawing, &DrawingWindowAccess::StretchRequested, this, [this](double factor) {
             if (factor == 0)
@@ -1054,6 +1055,7 @@ void TRumaScriptForm::ShowDrawing(bool step)
     if (!PrepareProgram(step, &prepared) || !m_drawing)
         return;
     m_drawing->ShowDrawing(Request(std::move(prepared), step));
+    ProgEdit->setReadOnly(false);  // drawing mode, if it was on, has ended
     ProgEdit->setFocus();
 }
 
@@ -1088,6 +1090,7 @@ void TRumaScriptForm::DirectDrawing()
     DrawingRequest r = Request(std::move(prepared), false);
     r.zoom = DirectZoomFromFactor(Settings().ZoomFactor);
     m_drawing->DirectDrawing(r);
+    ProgEdit->setReadOnly(false);  // drawing mode, if it was on, has ended
 }
 
 void TRumaScriptForm::AbsoluteCommands()

@@ -529,9 +529,13 @@ private slots:
         form->ZeichnenBtn->click();
         QCOMPARE(drawing->drawingMode, 1);
         QVERIFY(form->ProgEdit->isReadOnly());
+        // The drawing's changes arrive while drawing mode lasts; the editor
+        // becomes writable only when the drawing window goes.
         emit drawing->ProgramChanged({"zumpunkt 10  0"});
-        QVERIFY(!form->ProgEdit->isReadOnly());
+        QVERIFY(form->ProgEdit->isReadOnly());
         QCOMPARE(form->EditorLines(), std::vector<std::string>{"zumpunkt 10  0"});
+        emit drawing->Closed();
+        QVERIFY(!form->ProgEdit->isReadOnly());
     }
 
     void absoluteCommandsAndCommandList()

@@ -84,7 +84,12 @@ private slots:
         form->DrawingMode();
         QVERIFY(win->isVisible());
         QCOMPARE(win->Model().Mode, drawing::DisplayMode::Drawing);
+        // Each drawing change replaces the editor's text: typing there while
+        // drawing mode lasts would be lost, so the editor stays read-only.
+        QVERIFY(form->ProgEdit->isReadOnly());
         Click(50, 40);
+        QVERIFY(form->ProgEdit->isReadOnly());
+        QTest::keyClicks(form->ProgEdit, QStringLiteral("vw 99"));
         QCOMPARE(form->EditorLines(), (Lines{"zumpunkt 50  0", "zumpunkt 50  40"}));
         QTest::mouseClick(win->UndoBtn, Qt::LeftButton);
         QCOMPARE(form->EditorLines(), (Lines{"zumpunkt 50  0"}));

@@ -70,6 +70,8 @@ void ProductionCommands::OpenProductionList()
     m_lastGroup = dlg.group();
     if (result != QDialog::Accepted || dlg.chosenFile().isEmpty() || !QFileInfo::exists(dlg.chosenFile()))
         return;
+    if (!m_form.MayReplaceProgram())
+        return;
     if (m_form.OpenFile(dlg.chosenFile())) {
         m_listFile = dlg.listFile();
         m_jobFile = m_form.CurrentFileName();

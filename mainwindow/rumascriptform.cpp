@@ -1255,10 +1255,22 @@ int TRumaScriptForm::Ask(const QString& text, std::uint8_t kind, std::uint16_t b
 
 bool TRumaScriptForm::EditorModified() const { return ProgEdit->document()->isModified(); }
 
+bool TRumaScriptForm::MayReplaceProgram()
+{
+    if (!EditorModified())
+        return true;
+    // As closing asks: "Ja" saves first, "Nein" discards, "Abbrechen" keeps
+    // the program; a save that fails or is cancelled keeps it too.
+    const int answer = Ask(Text(TextProgramModified) + QStringLiteral("\r\n") + Text(TextSaveNow),
+                           common::MsgQuestion, common::BtnYes | common::BtnNo | common::BtnCancel);
+    if (answer == common::ResultYes)
+        return Save();
+    return answer == common::ResultNo;
+}
+
 void TRumaScriptForm::NewProgram()
 {
-    if (EditorModified() &&
-        Ask(Text(TextDiscardForNew), common::MsgQuestion, common::BtnYes | common::BtnNo) != common::ResultYes)
+    if (!MayReplaceProgram())
         return;
     SetEditorLines({});
     ProgEdit->document()->setModified(false);
@@ -1320,9 +1332,7 @@ void TRumaScriptForm::RebuildRecentMenu()
 
 bool TRumaScriptForm::OpenRecent(const QString& path)
 {
-    if (EditorModified() &&
-        Ask(Text(TextProgramModified) + QStringLiteral("\r\n") + Text(TextDiscardForOpen), common::MsgQuestion,
-            common::BtnYes | common::BtnNo) != common::ResultYes)
+    if (!MayReplaceProgram())
         return false;
     if (!QFileInfo::exists(path)) {
         showMessage(Text(871).arg(path), common::MsgWarning, common::BtnOk);
@@ -1370,10 +1380,7 @@ bool TRumaScriptForm::FindNext()
 
 bool TRumaScriptForm::OpenViaDialog()
 {
-    if (EditorModified() &&
-        Ask(Text(TextProgramModified) + QStringLiteral("\r\n") + Text(TextDiscardForOpen), common::MsgQuestion,
-            common::BtnYes | common::BtnNo) !=
-            common::ResultYes)
+    if (!MayReplaceProgram())
         return false;
     if (!production::IsPermittedGroup(ToCp1252Lossy(m_group)))
         return false;
@@ -1505,6 +1512,8 @@ void TRumaScriptForm::AppendFile()
 
 void TRumaScriptForm::ImportLintraFile()
 {
+    if (!MayReplaceProgram())
+        return;
     const QString file = chooseFile(FileDialog::Import, GroupFolder(true),
                                     QStringLiteral("Lintra Text (*.txt);;Lintra ASCII (*.asc)"), QString());
     if (file.isEmpty())

@@ -193,6 +193,9 @@ private:
     DrawingRequest Request(std::vector<std::string> program, bool step) const;
     std::vector<std::string> TemplateLines() const;
     bool EditorModified() const;
+    // Before a program replaces the editor's: asks to save a modified one;
+    // false when the editor's program is to stay.
+    bool MayReplaceProgram();
     DrawingWindowServices DrawingServices();
     // The drawing window stays on top of every other window, so a dialog it
     // asks the main window for is owned by the drawing window for that time;

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include "mainwindow/rumascriptform.h"
 #include "mainwindow/sampledlg.h"
@@ -21,6 +22,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -272,16 +274,49 @@ private slots:
         QCOMPARE(form->Author(), QStringLiteral("  anna"));
     }
 
-    void newAsksBeforeDroppingChanges()
+    // Every command that replaces the editor's program asks to save a
+    // modified one, as closing does: "Abbrechen" keeps it, "Ja" saves it
+    // first, "Nein" drops it.
+    void replacingTheProgramAsksToSaveIt()
     {
-        typeProgram(QStringLiteral("vw 10"));
-        answers << common::ResultNo;
-        form->NewItem->trigger();
-        QCOMPARE(messages.value(0), common::Text(32));
-        QCOMPARE(form->EditorLines(), std::vector<std::string>{"vw 10"});
-        answers << common::ResultYes;
-        form->NewItem->trigger();
-        QVERIFY(form->EditorLines().empty());
+        machine::Settings().PathSelection = true;  // the test's files lie outside the group's folder
+        const QString other = dir.filePath(QStringLiteral("anderes.rmp"));
+        const QString lintra = dir.filePath(QStringLiteral("kontur.txt"));
+        const QString mine = dir.filePath(QStringLiteral("meins.rmp"));
+        for (const auto& [file, bytes] : {std::pair{other, "gerade 5\r\n"}, {lintra, "32\t0\t0\t10\t-5\r\n"}}) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        form->chooseFile = [&](TRumaScriptForm::FileDialog kind, const QString&, const QString&, const QString&) {
+            return kind == TRumaScriptForm::FileDialog::SaveAs ? mine
+                   : kind == TRumaScriptForm::FileDialog::Import ? lintra
+                                                                 : other;
+        };
+        const QString question = common::Text(39) + QStringLiteral("\r\n") + common::Text(30);
+        const std::vector<std::pair<QString, std::function<void()>>> commands = {
+            {QStringLiteral("new"), [this] { form->NewItem->trigger(); }},
+            {QStringLiteral("open"), [this] { form->OpenItem->trigger(); }},
+            {QStringLiteral("recent"), [&] { form->OpenRecent(other); }},
+            {QStringLiteral("import"), [this] { form->ImportItem->trigger(); }},
+        };
+        const std::vector<std::string> typed{"vw 10"};
+        for (const auto& [name, command] : commands) {
+            for (const int answer : {common::ResultCancel, common::ResultYes, common::ResultNo}) {
+                QFile::remove(mine);
+                form->NewProgram();
+                typeProgram(QStringLiteral("vw 10"));
+                messages.clear();
+                answers = {answer};
+                command();
+                QVERIFY2(messages == QStringList{question}, qPrintable(name));
+                QVERIFY2((form->EditorLines() == typed) == (answer == common::ResultCancel), qPrintable(name));
+                QVERIFY2(QFileInfo::exists(mine) == (answer == common::ResultYes), qPrintable(name));
+            }
+        }
+        form->chooseFile = [this](TRumaScriptForm::FileDialog, const QString&, const QString&, const QString&) {
+            return nextFile;
+        };
     }
 
     void keysReachTheCommands()
@@ -306,8 +341,8 @@ private slots:
         QTest::keyClick(form->ProgEdit, Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(form->Meldungen->text(), common::Text(869).arg(QStringLiteral("zz")));
 
-        // Ctrl+S on an untitled program asks for a name; Ctrl+N asks before
-        // dropping the changes.
+        // Ctrl+S on an untitled program asks for a name; Ctrl+N asks to save
+        // the changes first.
         int dialogs = 0;
         form->chooseFile = [&](TRumaScriptForm::FileDialog kind, const QString&, const QString&, const QString&) {
             dialogs += kind == TRumaScriptForm::FileDialog::SaveAs;
@@ -317,7 +352,7 @@ private slots:
         QCOMPARE(dialogs, 1);
         answers << common::ResultNo;
         QTest::keyClick(form->ProgEdit, Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(messages.value(0), common::Text(32));
+        QCOMPARE(messages.value(0), common::Text(39) + QStringLiteral("\r\n") + common::Text(30));
         QVERIFY(form->NewBtn->toolTip().contains(QKeySequence(QKeySequence::New).toString(QKeySequence::NativeText)));
     }
 
@@ -660,7 +695,11 @@ private slots:
         sender.join();
         QCOMPARE(QString::fromStdString(reply), common::Text(238));
 
-        // The operator picks the job from the list; it opens in the editor.
+        // The operator picks the job from the list; it opens in the editor,
+        // after the question for the program typed before.
+        typeProgram(QStringLiteral("vw 1"));
+        messages.clear();
+        answers = {common::ResultNo};
         QTimer::singleShot(0, form.get(), [this] {
             auto* dlg = form->findChild<production::TProduktlistenForm*>();
             QVERIFY(dlg);
@@ -669,6 +708,7 @@ private slots:
             dlg->SpeedButton1->click();
         });
         production.OpenProductionList();
+        QCOMPARE(messages, QStringList{common::Text(39) + QStringLiteral("\r\n") + common::Text(30)});
         QCOMPARE(production.jobNr(), 1L);
         QCOMPARE(form->EditorLines().at(1), std::string("links 90"));
 

@@ -403,10 +403,10 @@ private slots:
         QTest::mouseClick(win->statusBar(), Qt::LeftButton);
         QCOMPARE(controller.toggles, 1);
 
-        // New asks the main window, which asks the user when the editor
-        // changed: no keeps both programs, yes empties both.
+        // New asks the main window, which asks the user to save when the
+        // editor changed: cancel keeps both programs, no empties both.
         int asked = 0;
-        int answer = common::ResultNo;
+        int answer = common::ResultCancel;
         form->showMessage = [&](const QString&, std::uint8_t kind, std::uint16_t) {
             asked += kind == common::MsgQuestion;
             owners << form->DialogOwner();
@@ -418,7 +418,7 @@ private slots:
         QCOMPARE(asked, 1);
         QCOMPARE(owners.last(), static_cast<QWidget*>(win));
         QCOMPARE(win->Model().Lines(), drawn);
-        answer = common::ResultYes;
+        answer = common::ResultNo;
         win->Neu1->trigger();
         QVERIFY(form->EditorLines().empty());
         QVERIFY(win->Model().Lines().empty());

@@ -1422,7 +1422,9 @@ bool TRumaScriptForm::OpenFile(const QString& path)
     m_author = r.program.author ? FromCp1252(*r.program.author) : m_user;
     m_fileName = Path(r.fileName);
     SetTitle(m_fileName);
-    RememberFile(m_fileName);
+    // The file as opened: an older ".ksr" program keeps its own name in the
+    // list, though it is saved under the ".rmp" name shown in the title.
+    RememberFile(path);
     ProgEdit->moveCursor(QTextCursor::Start);
     ProgEdit->setReadOnly(false);
     ProgEdit->document()->setModified(false);

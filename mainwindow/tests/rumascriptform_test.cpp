@@ -399,6 +399,18 @@ private slots:
         QVERIFY(!form->OpenRecent(dir.filePath(QStringLiteral("zwei.rmp"))));
         QCOMPARE(messages.value(0), common::Text(871).arg(dir.filePath(QStringLiteral("zwei.rmp"))));
         QVERIFY(!form->RecentFiles().contains(dir.filePath(QStringLiteral("zwei.rmp"))));
+
+        // An older ".ksr" program is listed under its own name, not under
+        // the ".rmp" name it would be saved as, and opens again from there.
+        const QString ksr = dir.filePath(QStringLiteral("stern.ksr"));
+        QFile k(ksr);
+        QVERIFY(k.open(QIODevice::WriteOnly));
+        k.write("vorw\x84rts 10\r\n");
+        k.close();
+        QVERIFY(form->OpenFile(ksr));
+        QCOMPARE(form->RecentFiles().value(0), ksr);
+        QVERIFY(form->CurrentFileName().endsWith(QStringLiteral("stern.rmp")));
+        QVERIFY(form->OpenRecent(ksr));
     }
 
     void commandListOfTheLanguageOrAWord()

@@ -457,7 +457,13 @@ void StepEngine::ExecuteOnMachine(script::TDrawCommand& c, const DrawingTurtle& 
         const double radius = DistanceTol(start, centre.X, centre.Y);
         const bool arc = NotCollinear(start, via, end) && std::isfinite(radius) && radius < kInfinite &&
                          std::isfinite(centre.X) && std::isfinite(centre.Y);
-        if (arc) {
+        if (ClosesOnItself(start, end) && !ClosesOnItself(start, via)) {
+            // A whole circle, the via point opposite the start: two halves.
+            const CircleHalves h = HalvesOfCircle(start, via, headingBefore);
+            m_planner.ThreePointArcMove(start, h.opposite, h.firstVia, h.radius, h.centre);
+            if (!m_m.StopRequested)
+                m_planner.ThreePointArcMove(h.opposite, start, h.secondVia, h.radius, h.centre);
+        } else if (arc) {
             m_planner.ThreePointArcMove(start, end, via, radius, centre);
         } else {
             // Three points on a line (the via point dragged onto the path)

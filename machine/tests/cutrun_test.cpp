@@ -50,6 +50,34 @@ TEST(Cut, ContourRunsToItsEndAndBackToTheStart)
     EXPECT_NEAR(r.drawingEnd.X, 0, 1e-12);
 }
 
+// A whole circle ends where it starts; as prepared for the cut it is still
+// cut all the way round (R 50 at 0.05 mm: 4000 steps on each axis more than
+// the way in and out), and its bounds hold the whole circle.
+TEST(Cut, AWholeCircleIsCutAndBoundedAllTheWayRound)
+{
+    const std::vector<std::vector<std::string>> programs = {
+        {"zp 150 50", "wi 0", "bl 360 50", "zu"},
+        {"zp 150 50", "wi 0", "bl 720 50", "zu"},
+        {"zp 150 50", "bo 150 50 150 150", "zu"},
+    };
+    for (const auto& lines : programs) {
+        const CutProgram prepared = PrepareCutProgram(lines);
+        ASSERT_FALSE(prepared.error) << lines[1];
+        for (const auto& program : {prepared.lines, lines}) {
+            CutRig rig(ShiftRegisterMachine());
+            const CutResult r = rig.Cut(program);
+            EXPECT_TRUE(r.completed) << lines[1];
+            EXPECT_NEAR(double(r.steps[0]), 10000, 8) << lines[1];
+            EXPECT_NEAR(double(r.steps[1]), 6000, 8) << lines[1];
+            EXPECT_EQ(r.machineEnd, (StepPoint{0, 0})) << lines[1];
+        }
+        const PathBounds b = BoundsOfProgram(lines);
+        EXPECT_NEAR(b.maxX, 200, 1e-9) << lines[1];
+        EXPECT_NEAR(b.maxY, 150, 1e-9) << lines[1];
+        EXPECT_FALSE(InsideWorkArea(b, 300, 140)) << lines[1];
+    }
+}
+
 // Programs that no sane contour contains: each ends in a defined way, with
 // the outputs off and without hanging.
 struct BadCase {

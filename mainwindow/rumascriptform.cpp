@@ -7,6 +7,7 @@
 #include "common/qtcp1252.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
+#include "machine/cutprogram.h"
 #include "machine/settings.h"
 #include "machine/settingsfile.h"
 #include "mainwindow/editorcommands.h"
@@ -1602,7 +1603,8 @@ void TRumaScriptForm::StartCut()
     if (PrepareProgram(false, &prepared) && m_drawing) {
         if (controller && !m_controller->ControllerPresent()) {
             showMessage(Text(TextControllerNotFound), common::MsgWarning, common::BtnOk);
-        } else if (const std::vector<std::string> absolute = m_drawing->ToAbsolute(prepared); askCutStart(absolute)) {
+        } else if (const std::vector<std::string> absolute = m_drawing->ToAbsolute(prepared);
+                   ConfirmWorkArea(absolute) && askCutStart(absolute)) {
             // The controller cuts by itself; the step-driven machines move
             // with the drawing window's run, which shows the path as it goes.
             // The drawing window cuts the prepared program, so that an
@@ -1616,6 +1618,15 @@ void TRumaScriptForm::StartCut()
     ProgEdit->setPalette(normal);
     ProgEdit->setFocus();
     UpdateButtons();
+}
+
+bool TRumaScriptForm::ConfirmWorkArea(const std::vector<std::string>& program)
+{
+    // Asked before the start dialog: the operator should not set up block
+    // and wire for a path the machine cannot cut.
+    const QString question = QString::fromStdString(machine::WorkAreaQuestion(program));
+    return question.isEmpty() || common::ShowMessageDlg(question, common::MsgQuestion, common::BtnYes | common::BtnNo,
+                                                        DialogOwner(), common::BtnNo) == common::ResultYes;
 }
 
 void TRumaScriptForm::GoHome()

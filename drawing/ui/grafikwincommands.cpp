@@ -10,6 +10,7 @@
 #include "drawing/ui/drawingpainter.h"
 #include "drawing/ui/mathline.h"
 #include "drawing/ui/paintbox.h"
+#include "machine/cutprogram.h"
 #include "machine/machineerror.h"
 #include "machine/settings.h"
 #include "script/geometry.h"
@@ -284,6 +285,12 @@ void TGrafikWin::CutExecute()
         QCoreApplication::processEvents();
     }
     std::vector<std::string> program = m_model.Lines();
+    // Asked before the start dialog, which would have the operator set up
+    // block and wire for a path the machine cannot cut.
+    if (const QString q = QString::fromStdString(machine::WorkAreaQuestion(program));
+        !q.isEmpty() && common::ShowMessageDlg(q, common::MsgQuestion, common::BtnYes | common::BtnNo, this,
+                                               common::BtnNo) != common::ResultYes)
+        return;
     if (!hooks.askCutStart || !hooks.askCutStart(program))
         return;
     RunCut(program);

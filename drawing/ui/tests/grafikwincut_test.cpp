@@ -71,6 +71,43 @@ public:
     int toggles = 0;
 };
 
+// A controller that is there and takes every cut.
+class PresentController : public mainwindow::NoController {
+public:
+    bool ControllerPresent() override { return true; }
+    bool Cut(const std::vector<std::string>& program) override { return cuts.push_back(program), true; }
+    std::vector<Lines> cuts;
+};
+
+// Answers the real message dialogs that come up with one button, noting
+// what they said and whether "Nein" was the button Enter presses.
+struct DialogAnswers {
+    explicit DialogAnswers(common::MsgButton a) : answer(a)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* d = qobject_cast<common::TUDMsgDlg*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            texts << d->lines().join(' ');
+            noIsDefault << d->button(common::BtnNo)->isDefault();
+            if (shot) {
+                Screenshot(*d, shot);
+                shot = nullptr;
+            }
+            if (onDialog)
+                onDialog();
+            d->button(answer)->click();
+        });
+        timer.start(20);
+    }
+    common::MsgButton answer;
+    QTimer timer;
+    QStringList texts;
+    QList<bool> noIsDefault;
+    std::function<void()> onDialog;
+    const char* shot = nullptr;  // the screenshot of the next dialog
+};
+
 bool Blue(QRgb c) { return qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 255; }
 
 }  // namespace
@@ -432,6 +469,81 @@ private slots:
         QVERIFY(!win->Model().UndoEnabled());
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         access->SetServices(Services());
+    }
+
+    // A path that leaves the working area is asked about before any start
+    // dialog, with "Nein" as the button Enter presses; no cuts nothing.
+    void aStepCutBeyondTheWorkingAreaIsAskedFirst()
+    {
+        // The machine of these tests is 100 x 70 mm; the part is 110 mm wide.
+        DialogAnswers no(common::BtnNo);
+        no.shot = "arbeitsbereich-frage.png";
+        access->EnterDrawingMode(Request({"zp 110 0", "zp 110 10", "zp 0 0"}));
+        win->CutExecute();
+        QCOMPARE(no.texts.size(), 1);
+        QCOMPARE(no.noIsDefault, QList<bool>{true});
+        QVERIFY2(no.texts[0].contains(QStringLiteral("bis 110,0")), qPrintable(no.texts[0]));
+        QVERIFY(no.texts[0].contains(common::Text(823)));
+        QCOMPARE(starts, 0);
+        QVERIFY(!win->Busy());
+
+        // Yes goes on to the start dialog; a path inside asks nothing.
+        int asked = -1;
+        mainwindow::DrawingWindowServices sv = Services();
+        sv.askCutStart = [&](const Lines&) { return ++starts, false; };
+        access->SetServices(sv);
+        no.answer = common::BtnYes;
+        no.onDialog = [&] { asked = starts; };
+        win->CutExecute();
+        QCOMPARE(no.texts.size(), 2);
+        QCOMPARE(asked, 0);
+        QCOMPARE(starts, 1);
+        access->EnterDrawingMode(Request({"zp 90 60", "zp 0 0"}));
+        win->CutExecute();
+        QCOMPARE(no.texts.size(), 2);
+        QCOMPARE(starts, 2);
+        no.answer = common::BtnNo;
+        no.onDialog = nullptr;
+
+        // The main window's cut asks the same before its start dialog.
+        QTemporaryDir dir;
+        mainwindow::NoController none;
+        auto form = MainWindow(dir.path() + '/', none);
+        QVERIFY(form);
+        form->SetEditorLines({"zp 0 50", "zp 410 50", "zp 0 0"});
+        no.texts.clear();
+        form->StartCut();
+        QCOMPARE(no.texts.size(), 1);
+        QVERIFY2(no.texts[0].contains(QStringLiteral("410,0")), qPrintable(no.texts[0]));
+        QCOMPARE(no.noIsDefault.last(), true);
+        QCOMPARE(starts, 2);
+        access->SetServices(Services());
+    }
+
+    // On the production workstation the controller's cut asks before the
+    // wizard's seven steps, not after them, and only once.
+    void aControllerCutBeyondTheWorkingAreaIsAskedBeforeTheWizard()
+    {
+        QTemporaryDir dir;
+        PresentController controller;
+        auto form = MainWindow(dir.path() + '/', controller);
+        QVERIFY(form);
+        machine::Settings().MachineType = machine::MachineKind::Controller;
+        form->SetEditorLines({"zp 0 50", "zp 410 50", "zp 0 0"});
+        DialogAnswers answers(common::BtnNo);
+        form->StartCut();
+        QCOMPARE(answers.texts.size(), 1);
+        QCOMPARE(answers.noIsDefault, QList<bool>{true});
+        QVERIFY2(answers.texts[0].contains(QStringLiteral("X 0,0 bis 410,0")), qPrintable(answers.texts[0]));
+        QCOMPARE(starts, 0);
+        QVERIFY(controller.cuts.empty());
+
+        answers.answer = common::BtnYes;
+        form->StartCut();
+        QCOMPARE(answers.texts.size(), 2);
+        QCOMPARE(starts, 1);
+        QCOMPARE(controller.cuts.size(), size_t(1));
+        StepMachine();
     }
 
     void mainWindowCutsThroughTheSameRun()

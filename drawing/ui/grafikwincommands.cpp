@@ -61,7 +61,10 @@ protected:
         switch (e->type()) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
-            m_session.Post(KeyEvent(*k));
+            // A modifier alone is half of a key (Shift for "+" on many
+            // keyboards): it neither stops nor changes the speed.
+            if (!IsModifierKey(k->key()))
+                m_session.Post(KeyEvent(*k));
             return true;  // keys belong to the run: no shortcut fires
         }
         case QEvent::KeyRelease:
@@ -85,6 +88,24 @@ protected:
     }
 
 private:
+    static bool IsModifierKey(int key)
+    {
+        switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_Hyper_L:
+        case Qt::Key_Hyper_R:
+        case Qt::Key_Mode_switch:
+            return true;
+        default:
+            return false;
+        }
+    }
     static OperatorEvent KeyEvent(const QKeyEvent& k)
     {
         const bool keypad = k.modifiers() & Qt::KeypadModifier;

@@ -546,6 +546,27 @@ private slots:
         StepMachine();
     }
 
+    // Shift, Ctrl, Alt and AltGr alone are half of a key: the cut goes on,
+    // and Shift with "+" (as many keyboards type it) speeds up.
+    void modifierKeysAloneDoNotStopTheCut()
+    {
+        access->ShowDrawing(Request({"zp 5 5", "anhalten", "zp 15 5", "zp 15 10"}));
+        const auto defaultPause = win->showPause;
+        win->showPause = [&](const QString&) {
+            for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_Meta})
+                QApplication::postEvent(win->PaintBox1, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+            QApplication::postEvent(win->PaintBox1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Plus, Qt::ShiftModifier));
+        };
+        win->Starten1->trigger();
+        win->showPause = defaultPause;
+        machine::SimPort* sim = win->Cutting().Sim();
+        QVERIFY(sim);
+        QCOMPARE(sim->MotorPosition(0), 300);  // the whole path: 15 mm ...
+        QCOMPARE(sim->MotorPosition(1), 200);  // ... and 10 mm
+        QCOMPARE(machine::Settings().CutSpeed, std::uint16_t(205));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+    }
+
     void mainWindowCutsThroughTheSameRun()
     {
         QTemporaryDir dir;

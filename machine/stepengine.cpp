@@ -490,7 +490,9 @@ void StepEngine::ExecuteOnMachine(script::TDrawCommand& c, const DrawingTurtle& 
 void StepEngine::HomeLimitCheck(int& sx, int& sy)
 {
     const std::uint8_t in = m_board->ReadInputs();
-    switch (m_row.home) {
+    // Without home switches in the settings the machine counts its way home
+    // from where the cuts left it, whatever switches its type could have.
+    switch (m_s.HomeSwitches ? m_row.home : HomeSense::Count) {
     case HomeSense::Switches: {
         // A switch clears the direction it acts on when it reads active.
         auto check = [in](int& s, const std::array<HomeSwitch, 2>& switches) {

@@ -8,6 +8,7 @@
 #include "common/translations.h"
 #include "drawing/coordinatepanel.h"
 #include "drawing/ui/drawingpainter.h"
+#include "drawing/ui/homerundlg.h"
 #include "drawing/ui/mathline.h"
 #include "drawing/ui/paintbox.h"
 #include "machine/cutprogram.h"
@@ -515,8 +516,14 @@ void TGrafikWin::CutHomeExecute(bool quick)
         return;
     }
     LockForRun(true);
+    // The home run is seen and stopped in a window of its own: a machine
+    // whose switches never close would otherwise seem to hang.
+    THomeRunDlg dlg(this);
+    connect(&dlg, &THomeRunDlg::stopRequested, this, [this] { m_cutSession->Stop(); });
+    dlg.show();
     FollowRun();
     const CutSession::Outcome o = m_cutSession->Finish();
+    dlg.hide();
     LockForRun(false);
     InvalidateAll();
     ShowRunEnd(o);

@@ -7,6 +7,7 @@
 #include "common/messagedlg.h"
 #include "common/translations.h"
 #include "drawing/ui/grafikwinaccess.h"
+#include "drawing/ui/homerundlg.h"
 #include "drawing/ui/mathline.h"
 #include "drawing/ui/paintbox.h"
 #include "machine/settings.h"
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -108,6 +110,15 @@ struct DialogAnswers {
     const char* shot = nullptr;  // the screenshot of the next dialog
 };
 
+// The visible window of a running home run, if any.
+THomeRunDlg* HomeWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<THomeRunDlg*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
 bool Blue(QRgb c) { return qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 255; }
 
 }  // namespace
@@ -140,6 +151,18 @@ class GrafikWinCutTest : public QObject {
         sv.askCutStart = [this](const Lines&) { return ++starts, true; };
         sv.controller = controller;
         return sv;
+    }
+
+    // Runs on one simulated machine on a clock that does not wait.
+    void OnSimClock(machine::SimPort& port)
+    {
+        win->Cutting().openMachine = [&port](const machine::TSettings&) {
+            CutMachine m;
+            m.clock = std::make_unique<machine::SimClock>();
+            m.port = std::make_unique<SharedPort>(port);
+            m.realtime = false;
+            return m;
+        };
     }
 
 private slots:
@@ -565,6 +588,76 @@ private slots:
         QCOMPARE(sim->MotorPosition(1), 200);  // ... and 10 mm
         QCOMPARE(machine::Settings().CutSpeed, std::uint16_t(205));
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+    }
+
+    // The simulated machine goes home: by counting when the settings have
+    // no home switches, by its switches at the origin when they have; the
+    // run shows a window with a stop button.
+    void homeRunOnTheSimulatedMachineEnds()
+    {
+        for (const bool switches : {false, true}) {
+            StepMachine();
+            machine::Settings().HomeSwitches = switches;
+            access->MachineAtHome();
+            access->EnterDrawingMode(Request({"zp 5 5", "zp 10 5"}));
+            win->CutExecute();
+            QVERIFY(win->Cutting().Sim());
+            QCOMPARE(win->Cutting().Sim()->MotorPosition(0), 200);
+            bool shown = false;
+            QTimer look;
+            connect(&look, &QTimer::timeout, this, [&] {
+                if (THomeRunDlg* d = HomeWindow(); d && !shown) {
+                    shown = true;
+                    QCOMPARE(d->StopBtn->text(), common::Text(324));
+                    QCOMPARE(d->InfoLbl->text(), common::Text(1101));
+                    Screenshot(*d, "grafikwin-nullpunktfahrt.png");
+                }
+            });
+            look.start(5);
+            win->CutHomeExecute(false);
+            look.stop();
+            QVERIFY(shown);
+            QVERIFY(!HomeWindow());
+            QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+            QVERIFY(win->Cutting().AtHome());
+            QCOMPARE(win->Cutting().Sim()->MotorPosition(0), 0);
+            QCOMPARE(win->Cutting().Sim()->MotorPosition(1), 0);
+            QCOMPARE(win->Cutting().Sim()->Output(), std::uint8_t(0));
+        }
+    }
+
+    // Switches that never close end the home run with an error after its
+    // time limit; the window's stop button ends it at once. Neither leaves
+    // the machine taken as at home.
+    void homeRunThatFindsNoSwitchEndsWithAnErrorOrByItsStopButton()
+    {
+        StepMachine(3, 1);  // its switches act only on steps the probe does not make
+        machine::Settings().HomeSwitches = true;
+        machine::SimClock clock;
+        machine::SimPort port(machine::Settings(), &clock);
+        OnSimClock(port);
+        win->CutHomeExecute(false);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(common::Text(1100).left(30)), qPrintable(messages[0]));
+        // 1.5 times 2000 steps on the diagonal at 20 mm/s: 10.6 s.
+        QVERIFY2(messages[0].contains(QStringLiteral("In 11 s")), qPrintable(messages[0]));
+        QVERIFY(!win->Cutting().AtHome());
+        QCOMPARE(port.Output(), std::uint8_t(0));
+        QVERIFY(!win->Busy());
+
+        messages.clear();
+        win->Cutting().openMachine = drawing::OpenCutMachine;  // the real clock
+        QTimer::singleShot(200, win, [] {
+            if (THomeRunDlg* d = HomeWindow())
+                d->StopBtn->click();
+        });
+        QElapsedTimer t;
+        t.start();
+        win->CutHomeExecute(false);
+        QVERIFY(t.elapsed() < 5000);
+        QVERIFY(messages.isEmpty());  // the operator's stop is what he wanted
+        QVERIFY(!win->Cutting().AtHome());
+        QVERIFY(win->Cutting().Sim()->MotorSteps(0) > 0);
     }
 
     void mainWindowCutsThroughTheSameRun()

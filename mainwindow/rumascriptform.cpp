@@ -194,7 +194,10 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
         CutStartSetup setup;
         setup.parent = DialogOwner();
         setup.programFolder = m_options.programFolder;
-        if (auto* usb = dynamic_cast<UsbController*>(m_controller))
+        // Only the controller takes the speed; looking for it on other
+        // machines would ask for a machine that is not there.
+        if (auto* usb = dynamic_cast<UsbController*>(m_controller);
+            usb && Settings().MachineType == machine::MachineKind::Controller)
             setup.machine = &usb->StartMachine();
         setup.help = [this](int context) { ShowHelp(context); };
         return AskCutStart(program, setup, m_cutStart);

@@ -12,9 +12,11 @@
 #include "drawing/ui/paintbox.h"
 #include "machine/settings.h"
 #include "machine/ui/cutmessagedlg.h"
+#include "machine/ui/rumausbform.h"
 #include "mainwindow/rumascriptform.h"
 #include "production/printsheet.h"
 #include "mainwindow/usbcontroller.h"
+#include "startwizard/startprofidlg.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -658,6 +660,53 @@ private slots:
         QVERIFY(messages.isEmpty());  // the operator's stop is what he wanted
         QVERIFY(!win->Cutting().AtHome());
         QVERIFY(win->Cutting().Sim()->MotorSteps(0) > 0);
+    }
+
+    // The simulated step-driven machine has no controller to look for: the
+    // first cut neither searches for one nor opens the tester window.
+    void aStepCutLooksForNoController()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + '/';
+        QFile::copy(QStringLiteral(RUMA_DATA_DIR "/ruma-de.trt"), folder + QStringLiteral("ruma-de.trt"));
+        mainwindow::UsbController usb;
+        mainwindow::TRumaScriptForm form(mainwindow::MainWindowOptions{folder, QString()}, access.get(), &usb);
+        form.showMessage = [this](const QString& text, std::uint8_t, std::uint16_t) {
+            messages << text;
+            return int(common::ResultOk);
+        };
+        form.askLogin = [](bool, QString& user, QString& group) {
+            user = QStringLiteral("anna");
+            group = QStringLiteral("gruppe1");
+            return true;
+        };
+        QVERIFY(form.StartUp());
+        StepMachine();
+        messages.clear();
+        machine::SimClock clock;
+        machine::SimPort port(machine::Settings(), &clock);
+        OnSimClock(port);
+        form.SetEditorLines({"zp 10 0"});
+        int dialogs = 0;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m)
+                return;
+            ++dialogs;
+            if (auto* d = qobject_cast<startwizard::TStartProfiDlg*>(m))
+                d->SpeedButton1->click();
+            else
+                m->close();
+        });
+        answer.start(20);
+        form.StartCut();
+        answer.stop();
+        QCOMPARE(dialogs, 1);  // the start dialog, nothing else
+        QCOMPARE(port.MotorPosition(0), 200);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!qobject_cast<machine::TRumaUSBForm*>(w), "no tester window");
     }
 
     void mainWindowCutsThroughTheSameRun()

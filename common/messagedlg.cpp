@@ -167,6 +167,12 @@ void TUDMsgDlg::applyButtons(std::uint16_t buttons)
     relayout();
 }
 
+void TUDMsgDlg::applyDefault(MsgButton b)
+{
+    m_default = b;
+    relayout();
+}
+
 QPushButton* TUDMsgDlg::button(MsgButton b) const
 {
     switch (b) {
@@ -206,11 +212,22 @@ void TUDMsgDlg::relayout()
         b->move(place.left, stripTop + 2);
         b->show();
     }
-    if (QPushButton* def = (m_buttons & BtnOk) ? m_ok : (m_buttons & BtnYes) ? m_yes : nullptr)
+    for (QPushButton* b : {m_yes, m_no, m_ok, m_cancel})
+        b->setDefault(false);
+    // The default button also takes the focus: a focused button is the one
+    // Enter presses.
+    QPushButton* def = (m_buttons & m_default) ? button(MsgButton(m_default))
+                       : (m_buttons & BtnOk)   ? m_ok
+                       : (m_buttons & BtnYes)  ? m_yes
+                                               : nullptr;
+    if (def) {
         def->setDefault(true);
+        def->setFocus();
+    }
 }
 
-int ShowMessageDlg(const QString& text, std::uint8_t kind, std::uint16_t buttons, QWidget* parent)
+int ShowMessageDlg(const QString& text, std::uint8_t kind, std::uint16_t buttons, QWidget* parent,
+                   std::uint16_t defaultButton)
 {
     if (!parent)
         parent = QApplication::activeWindow();
@@ -218,6 +235,8 @@ int ShowMessageDlg(const QString& text, std::uint8_t kind, std::uint16_t buttons
     dlg.applyKind(kind);
     dlg.applyText(text);
     dlg.applyButtons(buttons);
+    if (defaultButton)
+        dlg.applyDefault(MsgButton(defaultButton));
     // Placed by us rather than the window manager, which may put a dialog
     // of an off-screen owner (the tester window) at the screen's corner.
     QWidget* owner = parent ? parent->window() : nullptr;

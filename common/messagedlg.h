@@ -57,6 +57,8 @@ public:
     void applyKind(std::uint8_t kind);
     void applyText(const QString& text);
     void applyButtons(std::uint16_t buttons);
+    // The button that Enter presses; by default OK, else yes.
+    void applyDefault(MsgButton b);
     QPushButton* button(MsgButton b) const;
     QStringList lines() const;
 
@@ -72,10 +74,13 @@ private:
     QPushButton* m_ok;
     QPushButton* m_cancel;
     std::uint16_t m_buttons = BtnOk;
+    std::uint16_t m_default = 0;
 };
 
 // Shows the dialog modally and returns the result of the button that closed
-// it (1 OK, 2 cancel, 6 yes, 7 no).
-int ShowMessageDlg(const QString& text, std::uint8_t kind, std::uint16_t buttons, QWidget* parent = nullptr);
+// it (1 OK, 2 cancel, 6 yes, 7 no). defaultButton (one of buttons) is the one
+// that Enter presses, for questions whose yes would be the risky answer.
+int ShowMessageDlg(const QString& text, std::uint8_t kind, std::uint16_t buttons, QWidget* parent = nullptr,
+                   std::uint16_t defaultButton = 0);
 
 }  // namespace ruma::common

@@ -16,6 +16,10 @@ CutMachine OpenCutMachine(const machine::TSettings& s)
     machine::PortAccess access = machine::OpenPortAccess(s, m.clock.get());
     m.port = std::move(access.port);
     m.sim = access.sim;
+    // The simulated machine has its home switches at the origin, so that a
+    // home run by the switches ends on it as on a real machine.
+    if (m.sim)
+        m.sim->HomeSwitchesAtOrigin();
     m.error = access.error;
     // The simulation needs no real-time thread.
     m.realtime = access.sim == nullptr;
@@ -44,6 +48,7 @@ void CutSession::ResetToHome()
 {
     m_lastPos = {};
     m_lastSteps = {};
+    m_simMotors = {};  // a simulated machine at home stands at its origin
 }
 
 int CutSession::Speed() const
@@ -90,6 +95,9 @@ bool CutSession::Begin()
         m_machine = {};
         return false;
     }
+    // A simulated machine opened for this run stands where the last run left it.
+    if (m_machine.sim)
+        m_machine.sim->PlaceMotors(m_simMotors.X, m_simMotors.Y);
     {
         std::lock_guard lock(m_mutex);
         m_commands.clear();
@@ -215,8 +223,21 @@ CutSession::Outcome CutSession::Finish()
             m_atHome = true;
             m_lastPos = {};
             m_lastSteps = {};
+        } else if (o.home.ready) {
+            // A home run that did not arrive left the machine where it
+            // stopped: no longer at home, and that much nearer to it.
+            if (m_atHome) {
+                m_lastPos = {};
+                m_lastSteps = {};
+            }
+            m_atHome = false;
+            const machine::StepPoint& moved = o.home.machineEnd;
+            m_lastSteps = {m_lastSteps.X + moved.X, m_lastSteps.Y + moved.Y};
+            m_lastPos = {m_lastPos.X + moved.X * m_s.StepX, m_lastPos.Y + moved.Y * m_s.StepY};
         }
     }
+    if (m_machine.sim)
+        m_simMotors = {m_machine.sim->MotorPosition(0), m_machine.sim->MotorPosition(1)};
     // Nothing of the run outlives it but the simulated port's record.
     m_worker.reset();
     m_run.reset();

@@ -129,6 +129,7 @@ private:
     machine::MachineError m_startError;
 
     CutMachine m_machine;
+    machine::StepPoint m_simMotors;  // where a simulated machine's motors stand
     std::unique_ptr<machine::InputQueue> m_input;
     std::unique_ptr<machine::StepEngine> m_engine;
     std::unique_ptr<machine::CutRun> m_run;

@@ -1,11 +1,14 @@
 #include "cutprogram.h"
 
 #include "common/textcodec.h"
+#include "machine/machineerror.h"
+#include "machine/settings.h"
 #include "script/geometry.h"
 #include "script/interpreter.h"
 #include "script/parser.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <numbers>
 
@@ -197,6 +200,29 @@ bool InsideWorkArea(const PathBounds& b, double width, double height)
     constexpr double tolerance = 1e-3;
     return !b.any || (b.minX >= -tolerance && b.minY >= -tolerance && b.maxX <= width + tolerance &&
                       b.maxY <= height + tolerance);
+}
+
+std::string WorkAreaQuestion(const std::vector<std::string>& program, double width, double height, char decimal)
+{
+    const TSettings& s = Settings();
+    if (width <= 0)
+        width = s.MachineWidth;
+    if (height <= 0)
+        height = s.MachineHeight;
+    if (!decimal)
+        decimal = s.Language == "de" ? ',' : '.';
+    const PathBounds b = BoundsOfProgram(program);
+    if (InsideWorkArea(b, width, height))
+        return {};
+    auto mm = [decimal](double v) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%.1f", v);
+        std::string t = buf;
+        std::replace(t.begin(), t.end(), '.', decimal);
+        return t;
+    };
+    return MachineErrorText({TextOutsideWorkArea, {mm(width), mm(height), mm(b.minX), mm(b.maxX), mm(b.minY), mm(b.maxY)}}) +
+           "\r\n\r\n" + MachineErrorText({TextStartAnyway, {}});
 }
 
 }  // namespace ruma::machine

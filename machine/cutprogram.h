@@ -45,4 +45,12 @@ PathBounds BoundsOfProgram(const std::vector<std::string>& lines,
 // Does the path stay inside the working area, 0..width × 0..height mm?
 bool InsideWorkArea(const PathBounds& b, double width, double height);
 
+// Before any dialog of a cut's start: the question whether to cut a program
+// whose path leaves the working area (UTF-8, the millimetres with the given
+// decimal separator), or empty when the path stays inside. Width and height
+// 0 stand for the settings' MachineWidth and MachineHeight, and the
+// separator 0 for the one of the settings' language.
+std::string WorkAreaQuestion(const std::vector<std::string>& program, double width = 0, double height = 0,
+                             char decimal = 0);
+
 }  // namespace ruma::machine

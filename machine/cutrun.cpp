@@ -2,6 +2,7 @@
 
 #include "script/parser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -104,6 +105,15 @@ CutResult CutRun::Cut(script::TProg& prog)
     return r;
 }
 
+Nanos HomeTimeLimit(const TSettings& s, std::uint32_t periodTicks)
+{
+    // Long enough to cross the working area one and a half times on the
+    // diagonal at the home run's speed, and at least ten seconds.
+    const double steps = std::max(s.MachineWidth / std::max(s.StepX, 1e-6), s.MachineHeight / std::max(s.StepY, 1e-6));
+    const double seconds = 1.5 * steps * periodTicks * 1.41 / kTicksPerSecond;
+    return static_cast<Nanos>(std::clamp(seconds, 10.0, 24.0 * 3600.0) * 1e9);
+}
+
 HomeResult CutRun::Home(StepPoint from, bool quick)
 {
     HomeResult r;
@@ -115,14 +125,27 @@ HomeResult CutRun::Home(StepPoint from, bool quick)
     r.ready = e.Start(start);
     if (r.ready) {
         // The probe makes up to 20 steps at a time; a stop key, the
-        // emergency input or a failure ends it too.
+        // emergency input or a failure ends it too, and so does the time
+        // limit when no switch closes.
+        const Nanos limit = HomeTimeLimit(e.Settings(), e.Motion().TargetDelay);
+        const Nanos t0 = e.Now();
+        bool timedOut = false;
         while (!e.HomeProbe()) {
+            if (e.Now() - t0 > limit) {
+                timedOut = true;
+                break;
+            }
         }
         r.cause = e.Cause();
-        // A stop key ends the home run where the operator sees the machine
-        // at home; the emergency input or a failure does not say so.
-        r.reachedHome = r.cause == StopCause::None || r.cause == StopCause::Operator;
         r.error = e.Error();
+        if (timedOut) {
+            r.cause = StopCause::Failure;
+            r.error = {TextHomeTimedOut, {std::to_string((limit + 999'999'999) / 1'000'000'000)}};
+        }
+        // Only the switches or the count say that the machine is at home:
+        // a stop leaves it wherever it was when the operator stopped it.
+        r.reachedHome = r.cause == StopCause::None;
+        r.machineEnd = {e.Motion().MachinePosX, e.Motion().MachinePosY};
         e.OutputsOff();
     } else {
         r.error = e.Error();

@@ -26,10 +26,15 @@ struct CutResult {
 
 struct HomeResult {
     bool ready = false;
-    bool reachedHome = false;  // the probe ended: at the switches, or stopped
+    bool reachedHome = false;  // the switches or the count ended the probe
+    StepPoint machineEnd;      // where the motors stopped, from where the run began (steps)
     StopCause cause = StopCause::None;
     MachineError error;
 };
+
+// How long a home run may take before it ends with an error: no switch
+// closed (period: the step period of the home run's speed, in ticks).
+Nanos HomeTimeLimit(const TSettings& s, std::uint32_t periodTicks);
 
 class CutRun {
 public:

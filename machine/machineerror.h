@@ -34,6 +34,8 @@ enum MachineText : int {
     TextMemoryNotLocked = 840,     // %1 reason
     TextOutsideWorkArea = 822,     // %1 width, %2 height, %3..%6 min X, max X, min Y, max Y (mm)
     TextStartAnyway = 823,         // question after 822
+    TextHomeTimedOut = 1100,       // %1 seconds: no home switch closed
+    TextHomeRunning = 1101,        // the home run window's message
 };
 
 struct MachineError {

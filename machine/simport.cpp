@@ -1,6 +1,9 @@
 #include "simport.h"
 
+#include "machine/machinetypes.h"
+
 #include <algorithm>
+#include <vector>
 
 namespace ruma::machine {
 
@@ -20,6 +23,33 @@ bool SimPort::Failing()
     if (!m_failure)
         m_failure = {TextPortFailed, {"", "the simulated device went away"}};
     return true;
+}
+
+void SimPort::HomeSwitchesAtOrigin()
+{
+    // The switches the home probe looks for (those acting on its steps of
+    // +1; a type with switches only for -1 has them as its home switches).
+    struct Closing {
+        int motor;
+        std::uint8_t bit;
+        bool activeLow;
+    };
+    std::vector<Closing> closing;
+    const MachineRow& row = RowOf(m_s.MachineType);
+    for (int motor = 0; motor < 2; ++motor) {
+        const auto& switches = motor == 0 ? row.homeX : row.homeY;
+        const bool forward = std::any_of(switches.begin(), switches.end(), [](const HomeSwitch& w) { return w.direction > 0; });
+        for (const HomeSwitch& w : switches)
+            if (w.direction > 0 || (w.direction < 0 && !forward))
+                closing.push_back({motor, static_cast<std::uint8_t>(1u << w.bit), w.activeLow});
+    }
+    SetSwitches([closing](const SimPort& p) {
+        std::uint8_t in = 0;
+        for (const Closing& c : closing)
+            if ((p.MotorPosition(c.motor) <= 0) != c.activeLow)
+                in |= c.bit;
+        return in;
+    });
 }
 
 std::uint8_t SimPort::EmergencyBit() const

@@ -38,6 +38,13 @@ public:
     // each read; the emergency input as pressed or not (the polarity of the
     // setting EmergencyInput decides the bit that is read).
     void SetSwitches(std::function<std::uint8_t(const SimPort&)> f) { m_switches = std::move(f); }
+    // The home switches of the machine type close while a motor stands at
+    // or below the origin (position 0), as on a machine with its switches
+    // at the home corner. Replaces the scripted switches.
+    void HomeSwitchesAtOrigin();
+    // Where the motors stand when the port opens: a machine keeps its place
+    // from one run to the next.
+    void PlaceMotors(std::int64_t x, std::int64_t y) { m_motorPos = {x, y}; }
     void SetEmergency(std::function<bool(const SimPort&)> f) { m_emergency = std::move(f); }
     // A UART board whose transmitter never reports empty, or that never
     // answers a read.

@@ -457,7 +457,13 @@ void StepEngine::ExecuteOnMachine(script::TDrawCommand& c, const DrawingTurtle& 
         const double radius = DistanceTol(start, centre.X, centre.Y);
         const bool arc = NotCollinear(start, via, end) && std::isfinite(radius) && radius < kInfinite &&
                          std::isfinite(centre.X) && std::isfinite(centre.Y);
-        if (arc) {
+        if (ClosesOnItself(start, end) && !ClosesOnItself(start, via)) {
+            // A whole circle, the via point opposite the start: two halves.
+            const CircleHalves h = HalvesOfCircle(start, via, headingBefore);
+            m_planner.ThreePointArcMove(start, h.opposite, h.firstVia, h.radius, h.centre);
+            if (!m_m.StopRequested)
+                m_planner.ThreePointArcMove(h.opposite, start, h.secondVia, h.radius, h.centre);
+        } else if (arc) {
             m_planner.ThreePointArcMove(start, end, via, radius, centre);
         } else {
             // Three points on a line (the via point dragged onto the path)
@@ -484,7 +490,9 @@ void StepEngine::ExecuteOnMachine(script::TDrawCommand& c, const DrawingTurtle& 
 void StepEngine::HomeLimitCheck(int& sx, int& sy)
 {
     const std::uint8_t in = m_board->ReadInputs();
-    switch (m_row.home) {
+    // Without home switches in the settings the machine counts its way home
+    // from where the cuts left it, whatever switches its type could have.
+    switch (m_s.HomeSwitches ? m_row.home : HomeSense::Count) {
     case HomeSense::Switches: {
         // A switch clears the direction it acts on when it reads active.
         auto check = [in](int& s, const std::array<HomeSwitch, 2>& switches) {

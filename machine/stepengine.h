@@ -142,6 +142,8 @@ public:
     // A home run puts the cut speed back to what it was before it.
     void RestoreCutSpeed(std::uint16_t v) { m_s.CutSpeed = v; }
     bool Ready() const { return m_ready; }
+    // The run's clock (a home run's time limit).
+    Nanos Now() const { return m_clock.Now(); }
     StopCause Cause() const { return m_cause; }
     // The failure that ended the run, or why RunReady refused.
     const MachineError& Error() const { return m_error; }

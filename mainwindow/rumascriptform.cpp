@@ -7,6 +7,7 @@
 #include "common/qtcp1252.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
+#include "machine/cutprogram.h"
 #include "machine/settings.h"
 #include "machine/settingsfile.h"
 #include "mainwindow/editorcommands.h"
@@ -193,7 +194,10 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
         CutStartSetup setup;
         setup.parent = DialogOwner();
         setup.programFolder = m_options.programFolder;
-        if (auto* usb = dynamic_cast<UsbController*>(m_controller))
+        // Only the controller takes the speed; looking for it on other
+        // machines would ask for a machine that is not there.
+        if (auto* usb = dynamic_cast<UsbController*>(m_controller);
+            usb && Settings().MachineType == machine::MachineKind::Controller)
             setup.machine = &usb->StartMachine();
         setup.help = [this](int context) { ShowHelp(context); };
         return AskCutStart(program, setup, m_cutStart);
@@ -1616,7 +1620,8 @@ void TRumaScriptForm::StartCut()
     if (PrepareProgram(false, &prepared) && m_drawing) {
         if (controller && !m_controller->ControllerPresent()) {
             showMessage(Text(TextControllerNotFound), common::MsgWarning, common::BtnOk);
-        } else if (const std::vector<std::string> absolute = m_drawing->ToAbsolute(prepared); askCutStart(absolute)) {
+        } else if (const std::vector<std::string> absolute = m_drawing->ToAbsolute(prepared);
+                   ConfirmWorkArea(absolute) && askCutStart(absolute)) {
             // The controller cuts by itself; the step-driven machines move
             // with the drawing window's run, which shows the path as it goes.
             // The drawing window cuts the prepared program, so that an
@@ -1630,6 +1635,15 @@ void TRumaScriptForm::StartCut()
     ProgEdit->setPalette(normal);
     ProgEdit->setFocus();
     UpdateButtons();
+}
+
+bool TRumaScriptForm::ConfirmWorkArea(const std::vector<std::string>& program)
+{
+    // Asked before the start dialog: the operator should not set up block
+    // and wire for a path the machine cannot cut.
+    const QString question = QString::fromStdString(machine::WorkAreaQuestion(program));
+    return question.isEmpty() || common::ShowMessageDlg(question, common::MsgQuestion, common::BtnYes | common::BtnNo,
+                                                        DialogOwner(), common::BtnNo) == common::ResultYes;
 }
 
 void TRumaScriptForm::GoHome()

@@ -104,6 +104,9 @@ public:
     void UpdateButtons();
     void UpdateMachineButtons();
     void StartCut();
+    // Asks (with "Nein" as default) whether to cut a path that leaves the
+    // working area; true: cut.
+    bool ConfirmWorkArea(const std::vector<std::string>& program);
     void GoHome();
     void Print();
     // The drawing window's print: the drawing of its program.

@@ -66,6 +66,8 @@ bool UsbController::Cut(const std::vector<std::string>& program)
         return false;
     machine::ControllerCutOptions o;
     o.parent = m_parent;
+    // The main window and the drawing window ask before the start wizard.
+    o.checkArea = false;
     auto outcome = machine::CutOnController(Link(), program, o);
     return outcome && *outcome == machine::CutProgress::Outcome::Completed;
 }

@@ -164,8 +164,12 @@ double ElementLength(const TDrawCommand& c)
         return std::fabs(c.Arg1);
     case CmdBogenLinks:
     case CmdBogenRechts:
-        return c.Arg2 * 2 * std::numbers::pi * c.Arg1 / 360.0;
+        // As far as the arc really turns: 720 is one whole circle, 450 a
+        // quarter, -90 three quarters.
+        return std::fabs(c.Arg2) * 2 * std::numbers::pi * TurtleSweep(c.Arg1) / 360.0;
     case CmdBogen: {
+        if (ClosesOnItself(c.PathStart, {c.Arg1, c.Arg2}))
+            return std::numbers::pi * Distance(c.PathStart, {c.Arg3, c.Arg4});  // a whole circle
         ArcInfo a = ArcThroughPoints(c.PathStart, {c.Arg3, c.Arg4}, {c.Arg1, c.Arg2});
         // Three collinear points: the cut runs straight from start to end.
         if (a.radius >= kInfinite)

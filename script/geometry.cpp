@@ -1,5 +1,6 @@
 #include "geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -206,6 +207,60 @@ PointF ArcOffset(int dir, double radius, double sweep, double heading)
     double endDir = NormaliseAngle(dir * sweep, NormaliseAngle(-dir * 90.0, heading));
     PointF toEnd = PolarOffset(radius, endDir);
     return {toCentre.X + toEnd.X, toCentre.Y + toEnd.Y};
+}
+
+double TurtleSweep(double sweep)
+{
+    if (sweep > 360 || sweep < 0)
+        sweep = NormaliseAngle(0, sweep);
+    return sweep;
+}
+
+bool ClosesOnItself(PointF start, PointF end)
+{
+    return std::fabs(start.X - end.X) < 0.0005 && std::fabs(start.Y - end.Y) < 0.0005;
+}
+
+CircleHalves HalvesOfCircle(PointF start, PointF opposite, double heading)
+{
+    CircleHalves h;
+    h.centre = {(start.X + opposite.X) / 2, (start.Y + opposite.Y) / 2};
+    h.radius = Distance(start, opposite) / 2;
+    const double out = DirectionOf(h.centre, start);
+    auto apart = [](double a, double b) {
+        const double d = std::fabs(std::fmod(a - b, 360.0));
+        return d > 180 ? 360 - d : d;
+    };
+    h.dir = apart(heading, NormaliseAngle(-90, out)) < apart(heading, NormaliseAngle(90, out)) ? -1 : 1;
+    h.opposite = opposite;
+    const PointF quarter = PolarOffset(h.radius, NormaliseAngle(h.dir * 90.0, out));
+    h.firstVia = {h.centre.X + quarter.X, h.centre.Y + quarter.Y};
+    h.secondVia = {h.centre.X - quarter.X, h.centre.Y - quarter.Y};
+    return h;
+}
+
+Box ArcBox(PointF centre, double radius, double from, double sweep)
+{
+    auto at = [&](double deg) { return PointF{centre.X + radius * DegCos(deg), centre.Y + radius * DegSin(deg)}; };
+    const PointF a = at(from), b = at(from + sweep);
+    Box box{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+    for (int k = 0; k < 4; ++k) {
+        const double axis = 90.0 * k;
+        double turn = std::fmod(axis - from, 360.0);
+        if (turn < 0)
+            turn += 360.0;
+        if (turn <= sweep) {
+            const PointF p = k == 0 ? PointF{centre.X + radius, centre.Y}
+                           : k == 1 ? PointF{centre.X, centre.Y + radius}
+                           : k == 2 ? PointF{centre.X - radius, centre.Y}
+                                    : PointF{centre.X, centre.Y - radius};
+            box.minX = std::min(box.minX, p.X);
+            box.maxX = std::max(box.maxX, p.X);
+            box.minY = std::min(box.minY, p.Y);
+            box.maxY = std::max(box.maxY, p.Y);
+        }
+    }
+    return box;
 }
 
 bool OnSegment(PointI a, PointI b, PointI c)

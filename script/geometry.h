@@ -48,6 +48,32 @@ ArcInfo ArcThroughPoints(PointF p1, PointF p2, PointF p3);
 double ArcLength(double radius, double sweep);
 // End offset of a turtle arc; dir 1 turns left, -1 right.
 PointF ArcOffset(int dir, double radius, double sweep, double heading);
+// The angle a turtle arc turns, brought into range as ArcOffset does it: a
+// sweep of 360 (or 720) is a whole circle back to the start.
+double TurtleSweep(double sweep);
+
+// A three-point arc whose end is its start (to the thousandth of a
+// millimetre that programs are written with) is a whole circle: the via
+// point lies opposite the start. It turns the way that goes on from the
+// heading before it (counter-clockwise when both ways are alike).
+bool ClosesOnItself(PointF start, PointF end);
+struct CircleHalves {
+    PointF centre;
+    double radius = 0;
+    int dir = 1;        // 1 counter-clockwise, -1 clockwise
+    PointF firstVia;    // a quarter of the way round
+    PointF opposite;    // end of the first half
+    PointF secondVia;   // three quarters of the way round
+};
+CircleHalves HalvesOfCircle(PointF start, PointF opposite, double heading);
+
+// The bounding box of an arc round centre that starts at the angle from
+// (degrees) and turns counter-clockwise by sweep degrees (0..360): its ends
+// and the points at 0, 90, 180 and 270 degrees that it passes.
+struct Box {
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+Box ArcBox(PointF centre, double radius, double from, double sweep);
 
 bool OnSegment(PointI a, PointI b, PointI c);
 bool OnArc(PointI pt, PointI start, PointI via, PointI centre, PointI end);

@@ -348,9 +348,54 @@ RunError Interpreter::ToAbsolute(TProg& prog)
             return {prog.Error.message, prog.OriginOf(prog.Error.line)};
         lastLine = c.LineNo;
         c.BuildOutline(m_turtle.Position, *m_view);
+        const TurtleState before = m_turtle;
         Execute(c, false);
         if (RunError e = CheckFinite(c, prog))
             return e;
+        // A whole circle has no arc through three points (its end is its
+        // start); it is written as two half circles.
+        std::vector<TDrawCommand> halves;
+        auto half = [&](PointF from, PointF via, PointF to) {
+            TDrawCommand h = c;
+            h.Cmd = CmdBogen;
+            h.Arg1 = to.X;
+            h.Arg2 = to.Y;
+            h.Arg3 = via.X;
+            h.Arg4 = via.Y;
+            h.StartPos = from;
+            halves.push_back(h);
+        };
+        const PointF start = c.StartPos;
+        if ((c.Cmd == CmdBogenLinks || c.Cmd == CmdBogenRechts) && TurtleSweep(c.Arg1) == 360 && c.Arg2 != 0) {
+            const int dir = c.Cmd == CmdBogenLinks ? 1 : -1;
+            auto onArc = [&](double sweep) {
+                const PointF o = ArcOffset(dir, c.Arg2, sweep, before.Heading);
+                return PointF{start.X + o.X * before.ScaleX, start.Y + o.Y * before.ScaleY};
+            };
+            half(start, onArc(90), onArc(180));
+            half(onArc(180), onArc(270), start);
+        } else if (c.Cmd == CmdBogen && ClosesOnItself(start, {c.Arg1, c.Arg2}) &&
+                   !ClosesOnItself(start, {c.Arg3, c.Arg4})) {
+            const CircleHalves h = HalvesOfCircle(start, {c.Arg3, c.Arg4}, before.Heading);
+            half(start, h.firstVia, h.opposite);
+            half(h.opposite, h.secondVia, start);
+            SetHeading(NormaliseAngle(h.dir * 90.0, DirectionOf(h.centre, start)));
+        }
+        if (!halves.empty()) {
+            for (TDrawCommand& h : halves) {
+                if (!ArgsFinite(h))
+                    return {TextNotFinite, prog.OriginOf(h.LineNo)};
+                h.ArgKind = ArgKindOf(h.Cmd);
+                h.BuildOutline(h.StartPos, *m_view);
+                w.Command(h);
+                m_elements.push_back(h);
+            }
+            if (!prog.LastComment.empty())
+                w.Line(prog.LastComment, c.LineNo);
+            if (w.Full())
+                return {TextTooManyElements, prog.OriginOf(c.LineNo)};
+            continue;
+        }
         bool keep = true;
         switch (c.Cmd) {
         case CmdGerade:
@@ -404,43 +449,64 @@ Extents Interpreter::ComputeExtents()
 {
     // Running the list again from a reset turtle gives what the run gave
     // when nothing changed since: the same elements, the same reference
-    // point to start from, and the turtle still as the run left it (bit for
-    // bit: the sign of a zero changes a direction). Each element then ends
-    // where it ended in the run, and the turtle ends as it is now.
+    // point to start from. An arc's bulge needs the heading before it, so
+    // the list is always run again; right after a run it starts from the
+    // reference point the run started from, and the turtle is left as the
+    // run left it (bit for bit: the sign of a zero changes a direction).
     const bool asRun = m_listAsRun && std::memcmp(&m_turtle, &m_turtleAfterRun, sizeof m_turtle) == 0 &&
                        std::memcmp(&m_referenceBeforeRun, &m_turtle.Reference, sizeof(PointF)) == 0;
+    const TurtleState now = m_turtle;
     Extents e;
-    if (!asRun)
-        ResetTurtle();
+    auto raise = [&e](double x, double y) {
+        e.MaxX = std::max(e.MaxX, x);
+        e.MaxY = std::max(e.MaxY, y);
+    };
+    ResetTurtle();
     for (const TDrawCommand& element : m_elements) {
-        PointF end;
-        if (asRun) {
-            end = element.EndPos;
-        } else {
-            TDrawCommand c = element;
-            Execute(c, false);
-            end = m_turtle.Position;
-        }
-        const TDrawCommand& c = element;
+        TDrawCommand c = element;
+        const TurtleState before = m_turtle;
+        Execute(c, false);
+        const PointF end = m_turtle.Position;
         switch (c.Cmd) {
         case CmdBogenLinks:
-        case CmdBogenRechts:
-        case CmdBogen:
-            e.MaxX = std::max(e.MaxX, c.Arg3);
-            e.MaxY = std::max(e.MaxY, c.Arg4);
-            [[fallthrough]];
+        case CmdBogenRechts: {
+            const int dir = c.Cmd == CmdBogenLinks ? 1 : -1;
+            const PointF o = PolarOffset(c.Arg2, NormaliseAngle(dir * 90.0, before.Heading));
+            const PointF centre{before.Position.X + o.X * before.ScaleX, before.Position.Y + o.Y * before.ScaleX};
+            const double sweep = TurtleSweep(c.Arg1);
+            const double from = DirectionOf(centre, before.Position) - (dir > 0 ? 0.0 : sweep);
+            const Box b = ArcBox(centre, std::fabs(c.Arg2 * before.ScaleX), from, sweep);
+            raise(b.maxX, b.maxY);
+            raise(end.X, end.Y);
+            break;
+        }
+        case CmdBogen: {
+            const PointF start = before.Position, via{c.Arg3, c.Arg4};
+            if (ClosesOnItself(start, end) && !ClosesOnItself(start, via)) {
+                const CircleHalves h = HalvesOfCircle(start, via, before.Heading);
+                const Box b = ArcBox(h.centre, h.radius, 0, 360);
+                raise(b.maxX, b.maxY);
+            } else if (const ArcInfo a = ArcThroughPoints(start, via, end); a.radius < kInfinite) {
+                const Box b = ArcBox(a.centre, a.radius, DirectionOf(a.centre, a.ccw ? start : end), a.sweep);
+                raise(b.maxX, b.maxY);
+            }
+            raise(via.X, via.Y);
+            raise(end.X, end.Y);
+            break;
+        }
         case CmdGerade:
         case CmdZumPunkt:
         case CmdVorwaerts:
         case CmdRueckwaerts:
         case CmdZumBezugspunkt:
-            e.MaxX = std::max(e.MaxX, end.X);
-            e.MaxY = std::max(e.MaxY, end.Y);
+            raise(end.X, end.Y);
             break;
         default:
             break;
         }
     }
+    if (asRun)
+        m_turtle = now;
     return e;
 }
 

@@ -8,8 +8,10 @@
 #include "common/translations.h"
 #include "drawing/coordinatepanel.h"
 #include "drawing/ui/drawingpainter.h"
+#include "drawing/ui/homerundlg.h"
 #include "drawing/ui/mathline.h"
 #include "drawing/ui/paintbox.h"
+#include "machine/cutprogram.h"
 #include "machine/machineerror.h"
 #include "machine/settings.h"
 #include "script/geometry.h"
@@ -60,7 +62,10 @@ protected:
         switch (e->type()) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
-            m_session.Post(KeyEvent(*k));
+            // A modifier alone is half of a key (Shift for "+" on many
+            // keyboards): it neither stops nor changes the speed.
+            if (!IsModifierKey(k->key()))
+                m_session.Post(KeyEvent(*k));
             return true;  // keys belong to the run: no shortcut fires
         }
         case QEvent::KeyRelease:
@@ -84,6 +89,24 @@ protected:
     }
 
 private:
+    static bool IsModifierKey(int key)
+    {
+        switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_Hyper_L:
+        case Qt::Key_Hyper_R:
+        case Qt::Key_Mode_switch:
+            return true;
+        default:
+            return false;
+        }
+    }
     static OperatorEvent KeyEvent(const QKeyEvent& k)
     {
         const bool keypad = k.modifiers() & Qt::KeypadModifier;
@@ -284,6 +307,12 @@ void TGrafikWin::CutExecute()
         QCoreApplication::processEvents();
     }
     std::vector<std::string> program = m_model.Lines();
+    // Asked before the start dialog, which would have the operator set up
+    // block and wire for a path the machine cannot cut.
+    if (const QString q = QString::fromStdString(machine::WorkAreaQuestion(program));
+        !q.isEmpty() && common::ShowMessageDlg(q, common::MsgQuestion, common::BtnYes | common::BtnNo, this,
+                                               common::BtnNo) != common::ResultYes)
+        return;
     if (!hooks.askCutStart || !hooks.askCutStart(program))
         return;
     RunCut(program);
@@ -487,8 +516,14 @@ void TGrafikWin::CutHomeExecute(bool quick)
         return;
     }
     LockForRun(true);
+    // The home run is seen and stopped in a window of its own: a machine
+    // whose switches never close would otherwise seem to hang.
+    THomeRunDlg dlg(this);
+    connect(&dlg, &THomeRunDlg::stopRequested, this, [this] { m_cutSession->Stop(); });
+    dlg.show();
     FollowRun();
     const CutSession::Outcome o = m_cutSession->Finish();
+    dlg.hide();
     LockForRun(false);
     InvalidateAll();
     ShowRunEnd(o);

@@ -50,6 +50,34 @@ TEST(Cut, ContourRunsToItsEndAndBackToTheStart)
     EXPECT_NEAR(r.drawingEnd.X, 0, 1e-12);
 }
 
+// A whole circle ends where it starts; as prepared for the cut it is still
+// cut all the way round (R 50 at 0.05 mm: 4000 steps on each axis more than
+// the way in and out), and its bounds hold the whole circle.
+TEST(Cut, AWholeCircleIsCutAndBoundedAllTheWayRound)
+{
+    const std::vector<std::vector<std::string>> programs = {
+        {"zp 150 50", "wi 0", "bl 360 50", "zu"},
+        {"zp 150 50", "wi 0", "bl 720 50", "zu"},
+        {"zp 150 50", "bo 150 50 150 150", "zu"},
+    };
+    for (const auto& lines : programs) {
+        const CutProgram prepared = PrepareCutProgram(lines);
+        ASSERT_FALSE(prepared.error) << lines[1];
+        for (const auto& program : {prepared.lines, lines}) {
+            CutRig rig(ShiftRegisterMachine());
+            const CutResult r = rig.Cut(program);
+            EXPECT_TRUE(r.completed) << lines[1];
+            EXPECT_NEAR(double(r.steps[0]), 10000, 8) << lines[1];
+            EXPECT_NEAR(double(r.steps[1]), 6000, 8) << lines[1];
+            EXPECT_EQ(r.machineEnd, (StepPoint{0, 0})) << lines[1];
+        }
+        const PathBounds b = BoundsOfProgram(lines);
+        EXPECT_NEAR(b.maxX, 200, 1e-9) << lines[1];
+        EXPECT_NEAR(b.maxY, 150, 1e-9) << lines[1];
+        EXPECT_FALSE(InsideWorkArea(b, 300, 140)) << lines[1];
+    }
+}
+
 // Programs that no sane contour contains: each ends in a defined way, with
 // the outputs off and without hanging.
 struct BadCase {
@@ -195,23 +223,60 @@ TEST(Home, ReturnsFromWhereAStoppedCutReallyLeftTheMachine)
     EXPECT_NEAR(double(rig.clock.Now() - t0), (68 * 8410 + 68 * 5965) * 1e9 / 1193182, 200.0);
 }
 
-TEST(Home, RunsUntilStoppedWhereTheSwitchesCannotEndIt)
+// Switches that never close (types 3 and 7 look at them only on steps the
+// probe does not make) end the home run with an error after its time limit;
+// a stop ends it too. Neither is taken for "at home".
+TEST(Home, EndsWithAnErrorWhenNoSwitchClosesAndIsNotHomeWhenStopped)
 {
-    CutRig rig(MachineOfType(3, 1));
-    rig.input.at[100] = OperatorEvent::OtherKey;
-    const HomeResult h = rig.run.Home({}, false);
-    EXPECT_TRUE(h.reachedHome) << "a stopped home run counts as at home";
-    EXPECT_EQ(h.cause, StopCause::Operator);
-    EXPECT_EQ(rig.port.MotorPosition(0), -99);
+    TSettings s = MachineOfType(3, 1);
+    s.HomeSwitches = true;
+    s.MachineWidth = 20;
+    s.MachineHeight = 20;
+    CutRig rig(s);
+    const Nanos t0 = rig.clock.Now();
+    const HomeResult t = rig.run.Home({}, false);
+    EXPECT_FALSE(t.reachedHome);
+    EXPECT_EQ(t.cause, StopCause::Failure);
+    EXPECT_EQ(t.error.message, TextHomeTimedOut);
+    const Nanos limit = HomeTimeLimit(s, rig.engine.Motion().TargetDelay);
+    EXPECT_EQ(limit, Nanos(10'000'000'000)) << "short runs get ten seconds";
+    EXPECT_GE(rig.clock.Now() - t0, limit);
+    EXPECT_LT(rig.clock.Now() - t0, limit + Nanos(1'000'000'000));
+    EXPECT_EQ(t.error.args, std::vector<std::string>{"10"});
     EXPECT_EQ(rig.port.Output(), 0);
 
-    TSettings s = MachineOfType(3, 1);
+    CutRig stopped(s);
+    stopped.input.at[100] = OperatorEvent::OtherKey;
+    const HomeResult h = stopped.run.Home({}, false);
+    EXPECT_FALSE(h.reachedHome) << "a stopped home run leaves the machine where it is";
+    EXPECT_EQ(h.cause, StopCause::Operator);
+    EXPECT_EQ(stopped.port.MotorPosition(0), -99);
+    EXPECT_EQ(stopped.port.Output(), 0);
+
     s.EmergencyInput = -1;
     CutRig emergency(s);
     emergency.port.SetEmergency([](const SimPort& p) { return p.MotorSteps(0) >= 10; });
     const HomeResult e = emergency.run.Home({}, false);
     EXPECT_FALSE(e.reachedHome) << "the emergency input says nothing about home";
     EXPECT_EQ(e.cause, StopCause::Emergency);
+}
+
+// The simulated machine's home switches close at its origin: a home run
+// by the switches ends there, on any type that has switches for it.
+TEST(Home, TheSimulatedSwitchesCloseAtTheOrigin)
+{
+    for (const auto& [type, interface] : {std::pair{1, 1}, {2, 2}}) {
+        TSettings s = MachineOfType(type, interface);
+        s.HomeSwitches = true;
+        CutRig rig(s);
+        rig.port.PlaceMotors(140, 60);
+        rig.port.HomeSwitchesAtOrigin();
+        const HomeResult h = rig.run.Home({}, true);
+        EXPECT_TRUE(h.reachedHome) << type;
+        EXPECT_FALSE(h.error) << type;
+        EXPECT_EQ(rig.port.MotorPosition(0), 0) << type;
+        EXPECT_EQ(rig.port.MotorPosition(1), 0) << type;
+    }
 }
 
 // --- the program as the cut takes it ------------------------------------------------

@@ -358,7 +358,9 @@ TEST(HomeProbe, EndsByTheSwitchesOrCountsOfEachMachineType)
         {9, 7, {}, {3, 33}, 10, true, {-3, -33}, "type 9: the home count"},
     };
     for (const HomeCase& c : cases) {
-        EngineRig rig(MachineOfType(c.machineType, c.interfaceType));
+        TSettings s = MachineOfType(c.machineType, c.interfaceType);
+        s.HomeSwitches = true;
+        EngineRig rig(s);
         if (c.switches)
             rig.port.SetSwitches(c.switches);
         RunStart start;
@@ -373,10 +375,33 @@ TEST(HomeProbe, EndsByTheSwitchesOrCountsOfEachMachineType)
     }
 }
 
+// Without home switches in the settings every type counts its way home
+// from where the cuts left it; its switches are not looked at.
+TEST(HomeProbe, WithoutHomeSwitchesInTheSettingsEveryTypeCounts)
+{
+    for (const int type : {1, 2, 3, 4}) {
+        TSettings s = MachineOfType(type, type == 1 ? 1 : type == 2 ? 2 : 4);
+        s.HomeSwitches = false;
+        EngineRig rig(s);
+        rig.port.SetSwitches([](const SimPort&) { return std::uint8_t(0xFF); });
+        RunStart start;
+        start.homeCount = {25, 8};
+        ASSERT_TRUE(rig.Start(start)) << type;
+        bool reached = false;
+        for (int i = 0; i < 5 && !reached; ++i)
+            reached = rig.engine.HomeProbe();
+        EXPECT_TRUE(reached) << type;
+        EXPECT_EQ(rig.port.MotorPosition(0), -25) << type;
+        EXPECT_EQ(rig.port.MotorPosition(1), -8) << type;
+    }
+}
+
 TEST(HomeProbe, AtHomeBySwitchesNeedsBothSwitches)
 {
     std::uint8_t in = 0x01;
-    EngineRig rig(ShiftRegisterMachine());
+    TSettings s = ShiftRegisterMachine();
+    s.HomeSwitches = true;
+    EngineRig rig(s);
     rig.port.SetSwitches([&](const SimPort&) { return in; });
     ASSERT_TRUE(rig.Start());
     EXPECT_FALSE(rig.engine.AtHomeBySwitches());
@@ -386,7 +411,9 @@ TEST(HomeProbe, AtHomeBySwitchesNeedsBothSwitches)
 
 TEST(HomeProbe, AStopEndsTheProbe)
 {
-    EngineRig rig(MachineOfType(3, 4));
+    TSettings s = MachineOfType(3, 4);
+    s.HomeSwitches = true;
+    EngineRig rig(s);
     ASSERT_TRUE(rig.Start());
     rig.input.at[5] = OperatorEvent::OtherKey;
     EXPECT_TRUE(rig.engine.HomeProbe());

@@ -19,20 +19,14 @@ std::optional<CutProgress::Outcome> CutOnController(ControllerLink& link, const 
             common::ShowMessageDlg(text, common::MsgWarning, common::BtnOk, options.parent);
     };
     // A path beyond the working area would drive the wire into the frame.
-    const double width = options.areaWidth > 0 ? options.areaWidth : Settings().MachineWidth;
-    const double height = options.areaHeight > 0 ? options.areaHeight : Settings().MachineHeight;
-    const PathBounds bounds = BoundsOfProgram(program);
-    if (!InsideWorkArea(bounds, width, height)) {
-        auto mm = [](double v) { return QString::number(v, 'f', 1); };
-        const QString question = common::Text(TextOutsideWorkArea)
-                                     .arg(mm(width), mm(height), mm(bounds.minX), mm(bounds.maxX), mm(bounds.minY),
-                                          mm(bounds.maxY)) +
-                                 QStringLiteral("\r\n\r\n") + common::Text(TextStartAnyway);
-        const bool go = options.askOutsideArea
-                            ? options.askOutsideArea(question)
-                            : common::ShowMessageDlg(question, common::MsgQuestion, common::BtnYes | common::BtnNo,
-                                                     options.parent) == common::ResultYes;
-        if (!go)
+    if (options.checkArea) {
+        const QString question =
+            QString::fromStdString(WorkAreaQuestion(program, options.areaWidth, options.areaHeight));
+        if (!question.isEmpty() && !(options.askOutsideArea ? options.askOutsideArea(question)
+                                                            : common::ShowMessageDlg(question, common::MsgQuestion,
+                                                                                     common::BtnYes | common::BtnNo,
+                                                                                     options.parent, common::BtnNo) ==
+                                                                  common::ResultYes))
             return std::nullopt;
     }
     if (LinkResult r = link.SendProgram(program); !r.ok()) {

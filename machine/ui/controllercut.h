@@ -25,6 +25,8 @@ struct ControllerCutOptions {
     std::function<bool(const QString&)> askOutsideArea;
     // The working area (mm); 0: the settings' MachineWidth and MachineHeight.
     double areaWidth = 0, areaHeight = 0;
+    // False when the caller asked before the start dialog (WorkAreaQuestion).
+    bool checkArea = true;
 };
 
 // Asks first when the path leaves the working area. Sends the program

@@ -406,6 +406,64 @@ TEST(Interpreter, ExtentsAndLength)
     EXPECT_NEAR(interp.TotalLength(), 10 + M_PI * 10 + std::hypot(30, 5) + 5, 1e-9);
 }
 
+// A whole circle ends where it starts, so no single arc through three points
+// describes it: the absolute form holds it as two half circles, and the
+// length and extents count the whole turn.
+TEST(Interpreter, WholeCirclesStayWholeCircles)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<std::string> absolute;
+        double maxX, maxY, length;
+        const char* why;
+    };
+    const double turn = 2 * M_PI * 50;
+    const Case cases[] = {
+        {{"zp 150 50", "wi 0", "bl 360 50", "zu"},
+         {"zumpunkt 150  50", "bogen 150  150  200  100", "bogen 150  50  100  100", "zumpunkt 0  0"},
+         200, 150, 2 * std::hypot(150, 50) + turn, "a turtle circle to the left"},
+        {{"zp 150 50", "wi 0", "br 720 50", "zu"},
+         {"zumpunkt 150  50", "bogen 150  -50  200  0", "bogen 150  50  100  0", "zumpunkt 0  0"},
+         200, 50, 2 * std::hypot(150, 50) + turn, "720 degrees to the right: one circle below"},
+        {{"zp 150 50", "bogen 150 50 150 150", "zu"},
+         {"zumpunkt 150  50", "bogen 150  150  200  100", "bogen 150  50  100  100", "zumpunkt 0  0"},
+         200, 150, 2 * std::hypot(150, 50) + turn, "an absolute arc back to its start"},
+        {{"zp 150 50", "wi 180", "bogen 150 50 150 150", "zu"},
+         {"zumpunkt 150  50", "bogen 150  150  100  100", "bogen 150  50  200  100", "zumpunkt 0  0"},
+         200, 150, 2 * std::hypot(150, 50) + turn, "turning the way the heading goes on"},
+    };
+    for (const Case& c : cases) {
+        Interpreter interp;
+        TProg prog = Program(c.lines);
+        ASSERT_FALSE(interp.RunSilently(prog)) << c.why;
+        const Extents e = interp.ComputeExtents();
+        EXPECT_NEAR(e.MaxX, c.maxX, 1e-9) << c.why;
+        EXPECT_NEAR(e.MaxY, c.maxY, 1e-9) << c.why;
+        EXPECT_NEAR(interp.TotalLength(), c.length, 1e-6) << c.why;
+
+        TProg absolute = Program(c.lines);
+        ASSERT_FALSE(interp.ToAbsolute(absolute)) << c.why;
+        EXPECT_EQ(absolute.Lines, c.absolute) << c.why;
+        TProg again = Program(absolute.Lines);
+        ASSERT_FALSE(interp.RunSilently(again)) << c.why;
+        const Extents a = interp.ComputeExtents();
+        EXPECT_NEAR(a.MaxX, c.maxX, 1e-9) << c.why;
+        EXPECT_NEAR(a.MaxY, c.maxY, 1e-9) << c.why;
+        EXPECT_NEAR(interp.TotalLength(), c.length, 1e-6) << c.why;
+    }
+}
+
+// An arc's bulge counts, not only its ends.
+TEST(Interpreter, ExtentsHoldTheBulgeOfArcs)
+{
+    Interpreter interp;
+    TProg prog = Program({"zp 10 0", "wi 90", "br 180 20"});  // round (30, 0) over its top
+    ASSERT_FALSE(interp.RunSilently(prog));
+    const Extents e = interp.ComputeExtents();
+    EXPECT_NEAR(e.MaxX, 50, 1e-9);
+    EXPECT_NEAR(e.MaxY, 20, 1e-9);
+}
+
 // Right after a run the extents are read from the elements' end points;
 // they must be what running the list once more gives, also when the run
 // moved the reference point that the list starts from again.

@@ -83,6 +83,27 @@ TEST_F(CutCommandTest, PrintsTheResultAndTracesEveryWrite)
     EXPECT_EQ(last.substr(last.rfind(',')), ",57") << "the outputs end switched off (latch of a zero byte)";
 }
 
+// A whole circle ends where it starts: it is still cut all the way round
+// (R 50 at 0.05 mm is 4000 steps on each axis), and a circle that leaves the
+// working area is refused though its start and end lie inside.
+TEST_F(CutCommandTest, AWholeCircleIsCutAndCheckedAgainstTheWorkingArea)
+{
+    CliRun r = RunCli({"cut", File("circle.rmp", "zp 150 50\r\nwi 0\r\nbl 360 50\r\nzu\r\n"), "--no-wait"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const size_t at = r.out.find("\"steps\":[");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string rest = r.out.substr(at + 9, r.out.find(']', at) - at - 9);
+    const std::vector<long> steps = Numbers(rest, ',');
+    ASSERT_EQ(steps.size(), 2u) << r.out;
+    EXPECT_NEAR(steps[0], 10000, 8) << r.out;
+    EXPECT_NEAR(steps[1], 6000, 8) << r.out;
+
+    r = RunCli({"cut", File("big.rmp", "zp 150 50\r\nwi 0\r\nbl 360 100\r\nzu\r\n"), "--no-wait"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("250.0"), std::string::npos) << "the circle's top: " << r.err;
+}
+
 TEST_F(CutCommandTest, AsIsHandsTurtleCommandsToTheEngine)
 {
     const std::string program = File("turtle.rmp", "ge 10 0\r\nvw 5\r\n");

@@ -7,13 +7,16 @@
 #include "common/messagedlg.h"
 #include "common/translations.h"
 #include "drawing/ui/grafikwinaccess.h"
+#include "drawing/ui/homerundlg.h"
 #include "drawing/ui/mathline.h"
 #include "drawing/ui/paintbox.h"
 #include "machine/settings.h"
 #include "machine/ui/cutmessagedlg.h"
+#include "machine/ui/rumausbform.h"
 #include "mainwindow/rumascriptform.h"
 #include "production/printsheet.h"
 #include "mainwindow/usbcontroller.h"
+#include "startwizard/startprofidlg.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +25,7 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -71,6 +75,52 @@ public:
     int toggles = 0;
 };
 
+// A controller that is there and takes every cut.
+class PresentController : public mainwindow::NoController {
+public:
+    bool ControllerPresent() override { return true; }
+    bool Cut(const std::vector<std::string>& program) override { return cuts.push_back(program), true; }
+    std::vector<Lines> cuts;
+};
+
+// Answers the real message dialogs that come up with one button, noting
+// what they said and whether "Nein" was the button Enter presses.
+struct DialogAnswers {
+    explicit DialogAnswers(common::MsgButton a) : answer(a)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* d = qobject_cast<common::TUDMsgDlg*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            texts << d->lines().join(' ');
+            noIsDefault << d->button(common::BtnNo)->isDefault();
+            if (shot) {
+                Screenshot(*d, shot);
+                shot = nullptr;
+            }
+            if (onDialog)
+                onDialog();
+            d->button(answer)->click();
+        });
+        timer.start(20);
+    }
+    common::MsgButton answer;
+    QTimer timer;
+    QStringList texts;
+    QList<bool> noIsDefault;
+    std::function<void()> onDialog;
+    const char* shot = nullptr;  // the screenshot of the next dialog
+};
+
+// The visible window of a running home run, if any.
+THomeRunDlg* HomeWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<THomeRunDlg*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
 bool Blue(QRgb c) { return qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 255; }
 
 }  // namespace
@@ -103,6 +153,18 @@ class GrafikWinCutTest : public QObject {
         sv.askCutStart = [this](const Lines&) { return ++starts, true; };
         sv.controller = controller;
         return sv;
+    }
+
+    // Runs on one simulated machine on a clock that does not wait.
+    void OnSimClock(machine::SimPort& port)
+    {
+        win->Cutting().openMachine = [&port](const machine::TSettings&) {
+            CutMachine m;
+            m.clock = std::make_unique<machine::SimClock>();
+            m.port = std::make_unique<SharedPort>(port);
+            m.realtime = false;
+            return m;
+        };
     }
 
 private slots:
@@ -432,6 +494,219 @@ private slots:
         QVERIFY(!win->Model().UndoEnabled());
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         access->SetServices(Services());
+    }
+
+    // A path that leaves the working area is asked about before any start
+    // dialog, with "Nein" as the button Enter presses; no cuts nothing.
+    void aStepCutBeyondTheWorkingAreaIsAskedFirst()
+    {
+        // The machine of these tests is 100 x 70 mm; the part is 110 mm wide.
+        DialogAnswers no(common::BtnNo);
+        no.shot = "arbeitsbereich-frage.png";
+        access->EnterDrawingMode(Request({"zp 110 0", "zp 110 10", "zp 0 0"}));
+        win->CutExecute();
+        QCOMPARE(no.texts.size(), 1);
+        QCOMPARE(no.noIsDefault, QList<bool>{true});
+        QVERIFY2(no.texts[0].contains(QStringLiteral("bis 110,0")), qPrintable(no.texts[0]));
+        QVERIFY(no.texts[0].contains(common::Text(823)));
+        QCOMPARE(starts, 0);
+        QVERIFY(!win->Busy());
+
+        // Yes goes on to the start dialog; a path inside asks nothing.
+        int asked = -1;
+        mainwindow::DrawingWindowServices sv = Services();
+        sv.askCutStart = [&](const Lines&) { return ++starts, false; };
+        access->SetServices(sv);
+        no.answer = common::BtnYes;
+        no.onDialog = [&] { asked = starts; };
+        win->CutExecute();
+        QCOMPARE(no.texts.size(), 2);
+        QCOMPARE(asked, 0);
+        QCOMPARE(starts, 1);
+        access->EnterDrawingMode(Request({"zp 90 60", "zp 0 0"}));
+        win->CutExecute();
+        QCOMPARE(no.texts.size(), 2);
+        QCOMPARE(starts, 2);
+        no.answer = common::BtnNo;
+        no.onDialog = nullptr;
+
+        // The main window's cut asks the same before its start dialog.
+        QTemporaryDir dir;
+        mainwindow::NoController none;
+        auto form = MainWindow(dir.path() + '/', none);
+        QVERIFY(form);
+        form->SetEditorLines({"zp 0 50", "zp 410 50", "zp 0 0"});
+        no.texts.clear();
+        form->StartCut();
+        QCOMPARE(no.texts.size(), 1);
+        QVERIFY2(no.texts[0].contains(QStringLiteral("410,0")), qPrintable(no.texts[0]));
+        QCOMPARE(no.noIsDefault.last(), true);
+        QCOMPARE(starts, 2);
+        access->SetServices(Services());
+    }
+
+    // On the production workstation the controller's cut asks before the
+    // wizard's seven steps, not after them, and only once.
+    void aControllerCutBeyondTheWorkingAreaIsAskedBeforeTheWizard()
+    {
+        QTemporaryDir dir;
+        PresentController controller;
+        auto form = MainWindow(dir.path() + '/', controller);
+        QVERIFY(form);
+        machine::Settings().MachineType = machine::MachineKind::Controller;
+        form->SetEditorLines({"zp 0 50", "zp 410 50", "zp 0 0"});
+        DialogAnswers answers(common::BtnNo);
+        form->StartCut();
+        QCOMPARE(answers.texts.size(), 1);
+        QCOMPARE(answers.noIsDefault, QList<bool>{true});
+        QVERIFY2(answers.texts[0].contains(QStringLiteral("X 0,0 bis 410,0")), qPrintable(answers.texts[0]));
+        QCOMPARE(starts, 0);
+        QVERIFY(controller.cuts.empty());
+
+        answers.answer = common::BtnYes;
+        form->StartCut();
+        QCOMPARE(answers.texts.size(), 2);
+        QCOMPARE(starts, 1);
+        QCOMPARE(controller.cuts.size(), size_t(1));
+        StepMachine();
+    }
+
+    // Shift, Ctrl, Alt and AltGr alone are half of a key: the cut goes on,
+    // and Shift with "+" (as many keyboards type it) speeds up.
+    void modifierKeysAloneDoNotStopTheCut()
+    {
+        access->ShowDrawing(Request({"zp 5 5", "anhalten", "zp 15 5", "zp 15 10"}));
+        const auto defaultPause = win->showPause;
+        win->showPause = [&](const QString&) {
+            for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_Meta})
+                QApplication::postEvent(win->PaintBox1, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+            QApplication::postEvent(win->PaintBox1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Plus, Qt::ShiftModifier));
+        };
+        win->Starten1->trigger();
+        win->showPause = defaultPause;
+        machine::SimPort* sim = win->Cutting().Sim();
+        QVERIFY(sim);
+        QCOMPARE(sim->MotorPosition(0), 300);  // the whole path: 15 mm ...
+        QCOMPARE(sim->MotorPosition(1), 200);  // ... and 10 mm
+        QCOMPARE(machine::Settings().CutSpeed, std::uint16_t(205));
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+    }
+
+    // The simulated machine goes home: by counting when the settings have
+    // no home switches, by its switches at the origin when they have; the
+    // run shows a window with a stop button.
+    void homeRunOnTheSimulatedMachineEnds()
+    {
+        for (const bool switches : {false, true}) {
+            StepMachine();
+            machine::Settings().HomeSwitches = switches;
+            access->MachineAtHome();
+            access->EnterDrawingMode(Request({"zp 5 5", "zp 10 5"}));
+            win->CutExecute();
+            QVERIFY(win->Cutting().Sim());
+            QCOMPARE(win->Cutting().Sim()->MotorPosition(0), 200);
+            bool shown = false;
+            QTimer look;
+            connect(&look, &QTimer::timeout, this, [&] {
+                if (THomeRunDlg* d = HomeWindow(); d && !shown) {
+                    shown = true;
+                    QCOMPARE(d->StopBtn->text(), common::Text(324));
+                    QCOMPARE(d->InfoLbl->text(), common::Text(1101));
+                    Screenshot(*d, "grafikwin-nullpunktfahrt.png");
+                }
+            });
+            look.start(5);
+            win->CutHomeExecute(false);
+            look.stop();
+            QVERIFY(shown);
+            QVERIFY(!HomeWindow());
+            QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+            QVERIFY(win->Cutting().AtHome());
+            QCOMPARE(win->Cutting().Sim()->MotorPosition(0), 0);
+            QCOMPARE(win->Cutting().Sim()->MotorPosition(1), 0);
+            QCOMPARE(win->Cutting().Sim()->Output(), std::uint8_t(0));
+        }
+    }
+
+    // Switches that never close end the home run with an error after its
+    // time limit; the window's stop button ends it at once. Neither leaves
+    // the machine taken as at home.
+    void homeRunThatFindsNoSwitchEndsWithAnErrorOrByItsStopButton()
+    {
+        StepMachine(3, 1);  // its switches act only on steps the probe does not make
+        machine::Settings().HomeSwitches = true;
+        machine::SimClock clock;
+        machine::SimPort port(machine::Settings(), &clock);
+        OnSimClock(port);
+        win->CutHomeExecute(false);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(common::Text(1100).left(30)), qPrintable(messages[0]));
+        // 1.5 times 2000 steps on the diagonal at 20 mm/s: 10.6 s.
+        QVERIFY2(messages[0].contains(QStringLiteral("In 11 s")), qPrintable(messages[0]));
+        QVERIFY(!win->Cutting().AtHome());
+        QCOMPARE(port.Output(), std::uint8_t(0));
+        QVERIFY(!win->Busy());
+
+        messages.clear();
+        win->Cutting().openMachine = drawing::OpenCutMachine;  // the real clock
+        QTimer::singleShot(200, win, [] {
+            if (THomeRunDlg* d = HomeWindow())
+                d->StopBtn->click();
+        });
+        QElapsedTimer t;
+        t.start();
+        win->CutHomeExecute(false);
+        QVERIFY(t.elapsed() < 5000);
+        QVERIFY(messages.isEmpty());  // the operator's stop is what he wanted
+        QVERIFY(!win->Cutting().AtHome());
+        QVERIFY(win->Cutting().Sim()->MotorSteps(0) > 0);
+    }
+
+    // The simulated step-driven machine has no controller to look for: the
+    // first cut neither searches for one nor opens the tester window.
+    void aStepCutLooksForNoController()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + '/';
+        QFile::copy(QStringLiteral(RUMA_DATA_DIR "/ruma-de.trt"), folder + QStringLiteral("ruma-de.trt"));
+        mainwindow::UsbController usb;
+        mainwindow::TRumaScriptForm form(mainwindow::MainWindowOptions{folder, QString()}, access.get(), &usb);
+        form.showMessage = [this](const QString& text, std::uint8_t, std::uint16_t) {
+            messages << text;
+            return int(common::ResultOk);
+        };
+        form.askLogin = [](bool, QString& user, QString& group) {
+            user = QStringLiteral("anna");
+            group = QStringLiteral("gruppe1");
+            return true;
+        };
+        QVERIFY(form.StartUp());
+        StepMachine();
+        messages.clear();
+        machine::SimClock clock;
+        machine::SimPort port(machine::Settings(), &clock);
+        OnSimClock(port);
+        form.SetEditorLines({"zp 10 0"});
+        int dialogs = 0;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m)
+                return;
+            ++dialogs;
+            if (auto* d = qobject_cast<startwizard::TStartProfiDlg*>(m))
+                d->SpeedButton1->click();
+            else
+                m->close();
+        });
+        answer.start(20);
+        form.StartCut();
+        answer.stop();
+        QCOMPARE(dialogs, 1);  // the start dialog, nothing else
+        QCOMPARE(port.MotorPosition(0), 200);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!qobject_cast<machine::TRumaUSBForm*>(w), "no tester window");
     }
 
     void mainWindowCutsThroughTheSameRun()

@@ -1,0 +1,27 @@
+// Shown while the machine runs home: what it does and a button that stops
+// it. The run itself is followed by the drawing window.
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace ruma::drawing {
+
+class THomeRunDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit THomeRunDlg(QWidget* parent = nullptr);
+    QLabel* InfoLbl;
+    QPushButton* StopBtn;
+
+signals:
+    void stopRequested();
+
+protected:
+    // Closing the window stops the run as the button does; the window goes
+    // when the run has ended.
+    void reject() override;
+};
+
+}  // namespace ruma::drawing

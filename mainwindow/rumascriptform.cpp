@@ -792,8 +792,10 @@ bool TRumaScriptForm::StartUp()
     }
     script::CommandTable& table = script::Vocabulary();
     const std::string vocab = m_options.programFolder.toStdString() + "ruma-" + s.Language + ".trt";
-    if (!table.LoadCommandWords(vocab))
-        showMessage(VocabularyMissingMessage(vocab), common::MsgWarning, common::BtnOk);
+    if (const script::VocabularyLoad load = table.LoadCommandWords(vocab); !load)
+        showMessage(VocabularyMissingMessage(vocab, load),
+                    load.status == script::VocabularyLoad::Missing ? common::MsgWarning : common::MsgError,
+                    common::BtnOk);
     else
         table.LoadFileStrings(vocab);
     table.SetNumberPicture(ToCp1252Lossy(Text(385)));
@@ -1232,7 +1234,7 @@ bool TRumaScriptForm::OpenSample(const QString& name)
         script::TranslateResult t =
             script::TranslateProgram(lines, lang, Settings().Language, m_options.programFolder.toStdString());
         if (!t.ok)
-            showMessage(VocabularyMissingMessage(t.missingFile), common::MsgWarning, common::BtnOk);
+            showMessage(VocabularyMissingMessage(t.missingFile, t.vocabulary), common::MsgWarning, common::BtnOk);
     }
     QString text;
     for (size_t i = 0; i < lines.size(); ++i)
@@ -1400,7 +1402,8 @@ bool TRumaScriptForm::OpenFile(const QString& path)
         return false;
     }
     if (!r.program.missingVocabulary.empty())
-        showMessage(VocabularyMissingMessage(r.program.missingVocabulary), common::MsgWarning, common::BtnOk);
+        showMessage(VocabularyMissingMessage(r.program.missingVocabulary, r.program.vocabulary), common::MsgWarning,
+                    common::BtnOk);
     SetEditorLines(r.program.lines);
     if (m_drawing && !r.picture.empty()) {
         // Programs of older versions have no offset line: the picture

@@ -337,8 +337,10 @@ LoadedProgram LoadProgramText(std::string_view bytes, bool rmp, const ProgramLoa
     std::string current = options.currentLanguage.empty() ? std::string("de") : options.currentLanguage;
     if (!options.vocabularyFolder.empty() && out.language != common::LowerAscii(current)) {
         TranslateResult t = TranslateProgram(out.lines, out.language, current, options.vocabularyFolder);
-        if (!t.ok)
+        if (!t.ok) {
             out.missingVocabulary = t.missingFile;
+            out.vocabulary = t.vocabulary;
+        }
     }
     return out;
 }
@@ -549,9 +551,16 @@ TranslateResult TranslateProgram(std::vector<std::string>& lines, std::string fr
     CommandTable from, to;
     for (auto [code, table] : {std::pair{&fromLang, &from}, std::pair{&toLang, &to}}) {
         const std::string file = base + "ruma-" + *code + ".trt";
-        if (!ValidLanguageCode(*code) || !table->LoadCommandWords(file)) {
+        if (!ValidLanguageCode(*code)) {
             r.ok = false;
             r.missingFile = file;
+            r.vocabulary.status = VocabularyLoad::Missing;
+            return r;
+        }
+        if (VocabularyLoad v = table->LoadCommandWords(file); !v) {
+            r.ok = false;
+            r.missingFile = file;
+            r.vocabulary = std::move(v);
             return r;
         }
     }

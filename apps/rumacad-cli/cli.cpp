@@ -191,11 +191,21 @@ std::string Utf8(std::string_view cp1252) { return common::Cp1252ToUtf8(cp1252);
 
 std::string Message(int number, const std::vector<std::string>& args = {})
 {
-    QString text = common::Text(number);
-    for (size_t i = 0; i < args.size(); ++i)
-        if (text.contains(QStringLiteral("%") + QString::number(i + 1)))
-            text = text.arg(QString::fromStdString(args[i]));
-    return text.toStdString();
+    // In one pass, so that an argument holding "%2" stays as it is.
+    const QString text = common::Text(number);
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('%') && i + 1 < text.size()) {
+            const int n = text[i + 1].digitValue();
+            if (n >= 1 && static_cast<size_t>(n) <= args.size()) {
+                out += QString::fromStdString(args[static_cast<size_t>(n - 1)]);
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out.toStdString();
 }
 
 std::string RunErrorMessage(const RunError& e, const TProg& prog)
@@ -375,9 +385,12 @@ private:
         m_lang = !o.lang.empty() ? o.lang : machine::Settings().Language;
         CommandTable& table = Vocabulary();
         const std::string vocab = m_folder + "ruma-" + m_lang + ".trt";
-        if (!table.LoadCommandWords(vocab)) {
-            m_err << "rumacad-cli: "
-                  << OneLine(Message(13) + vocab + Message(12) + "\r\n" + Message(11)) << "\n";
+        if (const VocabularyLoad load = table.LoadCommandWords(vocab); !load) {
+            // A missing file leaves the built-in words, as RumaCAD does; a
+            // file that is there but unfit would change what programs mean.
+            m_err << "rumacad-cli: " << OneLine(VocabularyWarning(vocab, load)) << "\n";
+            if (load.status != VocabularyLoad::Missing)
+                return 2;
         } else {
             table.LoadFileStrings(vocab);
         }
@@ -438,15 +451,20 @@ private:
     // A one-line message of the translation table with its arguments.
     std::string Said(int number, const std::vector<std::string>& args = {}) { return OneLine(Message(number, args)); }
 
-    std::string VocabularyWarning(const std::string& file)
+    std::string VocabularyWarning(const std::string& file, const VocabularyLoad& load = {})
     {
+        if (load.status == VocabularyLoad::Unreadable)
+            return Message(load.message, {file, load.reason});
+        if (load.status == VocabularyLoad::BadWord)
+            return Message(load.message,
+                           {file, Utf8(load.word), std::to_string(load.line), std::to_string(kMaxCommandWordLength)});
         return Message(TextVocabularyFile) + file + Message(TextVocabularyNotFound) + "\r\n" +
                Message(TextVocabularyKeep);
     }
 
     void PrintCheckError(const ProgramCheck& c)
     {
-        m_out << c.line + 1 << ':' << c.errPos + 1 << ':' << c.errLen << ": " << Message(c.message) << '\n';
+        m_err << c.line + 1 << ':' << c.errPos + 1 << ':' << c.errLen << ": " << Message(c.message) << '\n';
     }
 
     // Checked, loops expanded, "," turned into "."; false (and the reason
@@ -684,8 +702,12 @@ private:
     {
         r = OpenProgram(path, LoadOptions());
         if (r.ok) {
-            if (!r.program.missingVocabulary.empty())
-                m_err << "rumacad-cli: " << OneLine(VocabularyWarning(r.program.missingVocabulary)) << "\n";
+            if (!r.program.missingVocabulary.empty()) {
+                m_err << "rumacad-cli: " << OneLine(VocabularyWarning(r.program.missingVocabulary, r.program.vocabulary))
+                      << "\n";
+                if (r.program.vocabulary.status != VocabularyLoad::Missing)
+                    return false;
+            }
             return true;
         }
         ReadError(r.message, path, r.reason);
@@ -754,7 +776,7 @@ private:
             return Usage("translate needs --from and --to");
         TranslateResult t = TranslateProgram(m_lines, o.from, o.to, m_folder);
         if (!t.ok)
-            return FileError(VocabularyWarning(t.missingFile));
+            return FileError(VocabularyWarning(t.missingFile, t.vocabulary));
         PrintLines(m_lines, o.raw);
         return 0;
     }

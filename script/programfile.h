@@ -34,6 +34,7 @@ enum ProgramFileText : int {
     TextLintraNothing = 858,          // %1 file
     TextProgramTooManyLines = 820,    // %1 file, %2 line limit
     TextNewProgramNotSaved = 821,     // %1 file, %2 reason (there was no file before)
+    TextHeaderNamesInvalid = 1408,    // %1 file: user, group or language unfit for the header lines
 };
 
 // File dialog filters of the editor's commands.

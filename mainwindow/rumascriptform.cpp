@@ -1211,6 +1211,8 @@ void TRumaScriptForm::Move()
                                                        Settings().MachineHeight);
     if (r.badLine >= 0)
         showMessage(Text(961).arg(r.badLine + 1), common::MsgError, common::BtnOk);
+    else if (r.outsideLine >= 0)
+        showMessage(Text(drawing::TextMoveOutsideArea).arg(r.outsideLine + 1), common::MsgError, common::BtnOk);
     else if (r.changed) {
         SetEditorLines(lines, true);
         if (m_drawing)

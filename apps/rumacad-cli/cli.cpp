@@ -55,7 +55,7 @@ constexpr const char* kUsage =
     "\n"
     "Commands:\n"
     "  check FILE        check the program; on the first error print\n"
-    "                    LINE:COL:LEN: MESSAGE and exit 1\n"
+    "                    LINE:COL:LEN: MESSAGE on standard error and exit 1\n"
     "  expand FILE       print the program with its repeat loops expanded\n"
     "  run FILE          run the program; one JSON object per path element\n"
     "                    (--as-is: no check or expansion, the lines as they stand)\n"
@@ -152,6 +152,8 @@ constexpr const char* kUsage =
     "Arc outlines are computed in a fixed view of 10 pixels per millimetre with\n"
     "the origin at the bottom-left, as no drawing window is present.\n"
     "\n"
+    "Every command prints its errors on standard error; a program that check\n"
+    "refuses is refused by every command with the same LINE:COL:LEN: MESSAGE.\n"
     "Errors of a run name the line of FILE. A program file is read as RumaCAD\n"
     "opens it: a regular file of at most 32 MB and 1,000,000 lines, Windows-1252\n"
     "or UTF-8 text (so what this program prints reads back unchanged).\n"
@@ -216,16 +218,6 @@ std::string RunErrorMessage(const RunError& e, const TProg& prog)
     if (e.message == TextTooManyElements)
         return Message(e.message, {std::to_string(prog.MaxElements), line});
     return Message(e.message, {line});
-}
-
-int ExpandErrorText(int err)
-{
-    switch (err) {
-    case ExpandNoEnd: return TextRepeatWithoutEnd;
-    case ExpandCountAbove999: return TextCountAbove999;
-    case ExpandTooLarge: return TextExpansionTooLarge;
-    default: return TextCountNotWhole;
-    }
 }
 
 class Cli {
@@ -480,7 +472,7 @@ private:
             return false;
         }
         if (p.expandError != ExpandOk) {
-            m_out << Message(ExpandErrorText(p.expandError)) << '\n';
+            m_err << Message(ExpandErrorText(p.expandError)) << '\n';
             return false;
         }
         out = std::move(p.lines);
@@ -521,7 +513,7 @@ private:
     {
         Expansion e = ExpandLoops(m_lines);
         if (e.err != ExpandOk) {
-            m_out << Message(ExpandErrorText(e.err)) << '\n';
+            m_err << Message(ExpandErrorText(e.err)) << '\n';
             return 1;
         }
         PrintLines(SplitProgramText(e.text));
@@ -553,7 +545,7 @@ private:
             m_out << row;
         });
         if (e) {
-            m_out << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';
+            m_err << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';
             return 1;
         }
         return 0;
@@ -568,7 +560,7 @@ private:
         Interpreter interp;
         RunError e = absolute ? interp.ToAbsolute(prog) : interp.MergeRun(prog);
         if (e) {
-            m_out << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';
+            m_err << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';
             return 1;
         }
         PrintLines(prog.Lines);
@@ -595,7 +587,7 @@ private:
         TProg prog = Load(std::move(lines));
         Interpreter interp;
         if (RunError e = interp.RunSilently(prog)) {
-            m_out << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';
+            m_err << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';
             return 1;
         }
         double length = interp.TotalLength();
@@ -610,7 +602,7 @@ private:
                     break;
                 }
             }
-            m_out << line + 1 << ":1:0: " << Message(TextNotFinite, {std::to_string(line + 1)}) << '\n';
+            m_err << line + 1 << ":1:0: " << Message(TextNotFinite, {std::to_string(line + 1)}) << '\n';
             return 1;
         }
         Extents ext = interp.ComputeExtents();
@@ -793,7 +785,7 @@ private:
                 return Usage("shift needs two numbers, not " + o.args[1 + i]);
         }
         if (int bad = ShiftProgram(m_lines, d[0], d[1], Vocabulary()); bad >= 0) {
-            m_out << bad + 1 << ":1:0: " << Message(TextNotFinite, {std::to_string(bad + 1)}) << '\n';
+            m_err << bad + 1 << ":1:0: " << Message(TextNotFinite, {std::to_string(bad + 1)}) << '\n';
             return 1;
         }
         PrintLines(m_lines, o.raw);
@@ -965,7 +957,7 @@ private:
             CutProgram cp = PrepareCutProgram(lines, Vocabulary(), m_origins);
             if (cp.error) {
                 TProg prog;
-                m_out << cp.error.line + 1 << ":1:0: " << RunErrorMessage(cp.error, prog) << '\n';
+                m_err << cp.error.line + 1 << ":1:0: " << RunErrorMessage(cp.error, prog) << '\n';
                 return 1;
             }
             lines = std::move(cp.lines);

@@ -177,10 +177,11 @@ TEST(Interpreter, NumbersThatOverflowAreNeverWrittenOrRun)
 
 TEST(Interpreter, RewritesFlattenNestedLoopsWithoutTheirWords)
 {
+    // The check refuses nested loops; the interpreter follows them in a
+    // program run as it stands.
     std::vector<std::string> lines = {"wh 1", "wh 1", "ge 1 1", "we", "we"};
-    PreparedProgram p = PrepareProgram(lines);
-    ASSERT_TRUE(p.ok());
-    TProg prog = Program(p.lines);
+    EXPECT_EQ(PrepareProgram(lines).check.message, TextNestedLoop);
+    TProg prog = Program(lines);
     Interpreter interp;
     ASSERT_FALSE(interp.ToAbsolute(prog));
     std::vector<std::string> commands;

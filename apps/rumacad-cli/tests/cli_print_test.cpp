@@ -69,11 +69,12 @@ TEST_F(CliPrint, RefusedPrograms)
     const std::string pdf = (dir / "x.pdf").string();
     Result shortOne = Cli({"print", Program("zp 1 1\r\nzp 2 2\r\n"), "--pdf", pdf});
     EXPECT_EQ(shortOne.rc, 1);
-    EXPECT_NE(shortOne.out.find("weniger als 6"), std::string::npos) << shortOne.out;
+    EXPECT_NE(shortOne.err.find("weniger als 6"), std::string::npos) << shortOne.err;
     Result bad = Cli({"print", Program("zp 1 1\r\nzp 2 2\r\nzp 3\r\nzp 4 4\r\nzp 5 5\r\nzp 6 6\r\n"), "--pdf", pdf,
                       "--drawing"});
     EXPECT_EQ(bad.rc, 1);
-    EXPECT_EQ(bad.out.rfind("3:", 0), 0u) << bad.out;
+    EXPECT_EQ(bad.err.rfind("3:", 0), 0u) << bad.err;
+    EXPECT_EQ(bad.out, "");
     EXPECT_FALSE(fs::exists(pdf));
 
     EXPECT_EQ(Cli({"print", Program(Lines(6))}).rc, 2);

@@ -95,10 +95,11 @@ bool IniFile::HasSection(std::string_view section) const
     return false;
 }
 
-std::optional<std::string> IniFile::Value(std::string_view section, std::string_view key) const
+int IniFile::KeyLine(std::string_view section, std::string_view key) const
 {
     bool inSection = false;
-    for (const auto& line : m_lines) {
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const std::string& line = m_lines[i];
         if (auto s = SectionOf(line)) {
             if (inSection)
                 break;
@@ -111,9 +112,18 @@ std::optional<std::string> IniFile::Value(std::string_view section, std::string_
         if (eq == std::string::npos)
             continue;
         if (EqualsIgnoreCase(Trim(std::string_view(line).substr(0, eq)), key))
-            return std::string(Trim(std::string_view(line).substr(eq + 1)));
+            return static_cast<int>(i);
     }
-    return std::nullopt;
+    return -1;
+}
+
+std::optional<std::string> IniFile::Value(std::string_view section, std::string_view key) const
+{
+    const int at = KeyLine(section, key);
+    if (at < 0)
+        return std::nullopt;
+    const std::string& line = m_lines[static_cast<size_t>(at)];
+    return std::string(Trim(std::string_view(line).substr(line.find('=') + 1)));
 }
 
 std::string IniFile::Value(std::string_view section, std::string_view key, std::string_view fallback) const

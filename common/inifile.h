@@ -22,6 +22,8 @@ public:
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
     std::string Value(std::string_view section, std::string_view key, std::string_view fallback) const;
     bool HasSection(std::string_view section) const;
+    // The 0-based line of the key that Value reads, -1 when there is none.
+    int KeyLine(std::string_view section, std::string_view key) const;
 
     // Sets key=value in the first section of that name. An existing key line
     // keeps its spelling, the blanks around "=" and a trailing "*" comment;

@@ -5,6 +5,7 @@
 #include "machine/settings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ruma::drawing {
 
@@ -190,14 +191,97 @@ std::string DrawingModel::LineText(int line) const
     return line >= 0 && line < m_prog.Count() ? m_prog.Lines[static_cast<size_t>(line)] : std::string();
 }
 
+namespace {
+
+// The command as the fetch gave it, without what executing it added.
+TDrawCommand Fetched(const TDrawCommand& c)
+{
+    TDrawCommand s;
+    s.Cmd = c.Cmd;
+    s.ArgKind = c.ArgKind;
+    s.Arg1 = c.Arg1;
+    s.Arg2 = c.Arg2;
+    s.Arg3 = c.Arg3;
+    s.Arg4 = c.Arg4;
+    s.LineNo = c.LineNo;
+    s.Name = c.Name;
+    return s;
+}
+
+// A line whose commands only move or turn the turtle: appended, it runs on
+// from where the drawing ended, whatever came before it.
+bool RunsOnItsOwn(std::string_view line, const CommandTable& table)
+{
+    line = line.substr(0, std::min(line.size(), line.find('*')));
+    int pos = 0;
+    for (;;) {
+        const std::string_view word = NextWord(line, pos);
+        if (word.empty())
+            return true;
+        const std::int32_t code = table.LookupCommand(word).code;
+        if (code == CmdWiederhole || code == CmdWiederholeEnde || code == CmdProzedur || code == CmdProzedurEnde ||
+            code == CmdAusfuehren || code == CmdCallByName)
+            return false;
+    }
+}
+
+}  // namespace
+
+bool DrawingModel::RunAppendedLine(int line)
+{
+    // The run ended at the end of the text with an empty element for the
+    // line after the last one, which the appended line now is.
+    ElementList& list = m_interp.Elements();
+    if (list.empty() || m_sequence.size() != list.size())
+        return false;
+    const TDrawCommand& end = list.back();
+    const TurtleState& t = m_interp.Turtle();
+    if (end.Cmd != CmdNone || end.LineNo != line || !(end.StartPos == t.Position) || !(end.EndPos == t.Position))
+        return false;
+    list.pop_back();
+    m_sequence.pop_back();
+    m_prog.ResumeAtLast();
+    m_commandsOnLine.resize(static_cast<size_t>(m_prog.Count()), 0);
+    while (!m_prog.AtEnd()) {
+        TDrawCommand c = m_prog.NextCommand();
+        if (m_prog.Error || static_cast<long long>(list.size()) >= m_prog.MaxElements)
+            return false;
+        c.BuildOutline(t.Position, m_view);
+        list.push_back(std::move(c));
+        m_interp.Execute(list.back(), false);
+        if (!std::isfinite(t.Position.X) || !std::isfinite(t.Position.Y))
+            return false;
+        m_sequence.push_back(Fetched(list.back()));
+        const TDrawCommand& c2 = list.back();
+        if (c2.Cmd != CmdNone && c2.LineNo >= 0 && c2.LineNo < m_prog.Count())
+            ++m_commandsOnLine[static_cast<size_t>(c2.LineNo)];
+    }
+    m_sequenceVersion = m_version;
+    m_view.ScaleX = t.ScaleX != 0 ? t.ScaleX : 1;
+    m_view.ScaleY = t.ScaleY != 0 ? t.ScaleY : 1;
+    return true;
+}
+
 void DrawingModel::AppendLine(const std::string& text)
 {
+    // A line appended to a drawing that ran to its end without error runs
+    // on its own: drawing line after line costs one line each, not a run
+    // of the whole drawing.
+    const bool onItsOwn = m_sequenceVersion == m_version && !m_runError && m_prog.Count() > 0 &&
+                          m_prog.Procedures.empty() && RunsOnItsOwn(text, *m_table);
     const int line = Edit().AddLine(text);
-    Rebuild();
+    if (!onItsOwn || !RunAppendedLine(line)) {
+        // Anything unexpected: the whole run, as after any other edit.
+        ++m_version;
+        Rebuild();
+    }
     TDrawCommand added;
-    for (const TDrawCommand& c : Elements())
-        if (c.LineNo == line && c.Cmd != CmdNone)
-            added.CopyFrom(c);
+    const ElementList& list = Elements();
+    for (size_t i = list.size(); i-- > 0 && list[i].LineNo >= line;)
+        if (list[i].LineNo == line && list[i].Cmd != CmdNone) {
+            added.CopyFrom(list[i]);
+            break;
+        }
     PushUndo(UndoAdded, line, false, added);
     Notify();
 }

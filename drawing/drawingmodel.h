@@ -191,6 +191,9 @@ private:
     }
     void Remember();
     void Replay();
+    // Runs only the line just appended, on from the end of the last run;
+    // false (and the element list then to be rebuilt) when it cannot.
+    bool RunAppendedLine(int line);
     std::string LineText(int line) const;
 
     script::CommandTable* m_table;

@@ -6,7 +6,10 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
+#include <queue>
 #include <numbers>
 
 namespace ruma::drawing {
@@ -262,6 +265,231 @@ void Traverse(const std::vector<std::vector<QPointF>>& outlines, std::vector<Nod
     FitRun(pts, at, n, tol, out);
 }
 
+
+// The vertices of one outline in a grid of square cells, for the nearest
+// vertex to a point without looking at every vertex.
+class VertexGrid {
+public:
+    explicit VertexGrid(const std::vector<QPointF>& pts) : m_pts(pts)
+    {
+        double x0 = pts[0].x(), y0 = pts[0].y(), x1 = x0, y1 = y0;
+        for (QPointF p : pts) {
+            x0 = std::min(x0, p.x()), y0 = std::min(y0, p.y());
+            x1 = std::max(x1, p.x()), y1 = std::max(y1, p.y());
+        }
+        double length = 0;
+        for (size_t i = 0; i < pts.size(); ++i)
+            length += Dist(pts[i], pts[(i + 1) % pts.size()]);
+        // A few vertices a cell along the outline, and no more cells than
+        // a few per vertex.
+        m_cell = std::max({4 * length / double(pts.size()), std::sqrt((x1 - x0) * (y1 - y0) / (4.0 * pts.size())),
+                           1e-3});
+        m_x0 = x0, m_y0 = y0;
+        m_nx = static_cast<long>((x1 - x0) / m_cell) + 1;
+        m_ny = static_cast<long>((y1 - y0) / m_cell) + 1;
+        m_first.assign(static_cast<size_t>(m_nx * m_ny), kNone);
+        m_next.assign(pts.size(), kNone);
+        // Linked in reverse, so that each cell lists its vertices in order.
+        for (size_t i = pts.size(); i-- > 0;) {
+            const size_t c = static_cast<size_t>(CellX(pts[i].x()) + m_nx * CellY(pts[i].y()));
+            m_next[i] = m_first[c];
+            m_first[c] = static_cast<std::uint32_t>(i);
+        }
+    }
+
+    // The vertex nearest p if nearer than (or as near as) bound: the lowest
+    // index among equally near ones; false when there is none.
+    bool Nearest(QPointF p, double& bound, size_t& index) const
+    {
+        const long cx = CellX(p.x()), cy = CellY(p.y());
+        // Rings of cells around p's cell; ring r lies at least (r - 1)
+        // cells from p. Rings wholly outside the grid hold nothing.
+        const long outside = std::max({-cx, cx - (m_nx - 1), -cy, cy - (m_ny - 1), 0L});
+        const long last = std::max({cx, m_nx - 1 - cx, cy, m_ny - 1 - cy, 0L});
+        bool found = false;
+        for (long r = outside; r <= last; ++r) {
+            if (double(r - 1) * m_cell > bound)
+                break;
+            auto visit = [&](long x, long y) {
+                if (x < 0 || y < 0 || x >= m_nx || y >= m_ny)
+                    return;
+                for (std::uint32_t i = m_first[static_cast<size_t>(x + m_nx * y)]; i != kNone; i = m_next[i]) {
+                    const double d = Dist(p, m_pts[i]);
+                    if (d < bound || (d == bound && (!found || i < index))) {
+                        bound = d;
+                        index = i;
+                        found = true;
+                    }
+                }
+            };
+            for (long y = std::max(cy - r, 0L); y <= std::min(cy + r, m_ny - 1); ++y) {
+                if (y == cy - r || y == cy + r) {
+                    for (long x = std::max(cx - r, 0L); x <= std::min(cx + r, m_nx - 1); ++x)
+                        visit(x, y);
+                } else {
+                    visit(cx - r, y);
+                    visit(cx + r, y);
+                }
+            }
+        }
+        return found;
+    }
+
+private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    long CellOf(double v) const { return static_cast<long>(std::clamp(std::floor(v / m_cell), -1e12, 1e12)); }
+    long CellX(double x) const { return CellOf(x - m_x0); }
+    long CellY(double y) const { return CellOf(y - m_y0); }
+
+    const std::vector<QPointF>& m_pts;
+    double m_cell = 1, m_x0 = 0, m_y0 = 0;
+    long m_nx = 1, m_ny = 1;
+    std::vector<std::uint32_t> m_first, m_next;
+};
+
+struct Box {
+    double x0, y0, x1, y1;
+};
+
+Box BoxOf(const std::vector<QPointF>& pts)
+{
+    Box b{pts[0].x(), pts[0].y(), pts[0].x(), pts[0].y()};
+    for (QPointF p : pts) {
+        b.x0 = std::min(b.x0, p.x()), b.y0 = std::min(b.y0, p.y());
+        b.x1 = std::max(b.x1, p.x()), b.y1 = std::max(b.y1, p.y());
+    }
+    return b;
+}
+
+// No vertex of the two boxes is nearer than this.
+double BoxDistance(const Box& a, const Box& b)
+{
+    const double dx = std::max({0.0, a.x0 - b.x1, b.x0 - a.x1});
+    const double dy = std::max({0.0, a.y0 - b.y1, b.y0 - a.y1});
+    return std::hypot(dx, dy);
+}
+
+struct Channel {
+    size_t from = 0, to = 0;  // outline reached before, outline reached by it
+    Link link;                // link.a on from, link.b on to
+};
+
+// The shortest channels that join all outlines into one tree from root (a
+// minimum spanning tree, grown from root as Prim grows it: each step takes
+// the shortest link from a reached outline to one not yet reached; equal
+// ones by the lower outline, then the lower vertex). The exact distance of
+// two outlines is only measured when the distance of their boxes says the
+// pair may be next, and then with a grid of the larger one, so that a long
+// text costs about as much per outline as a short one.
+std::vector<Channel> ChannelTree(const std::vector<std::vector<QPointF>>& outlines, size_t root)
+{
+    const size_t count = outlines.size();
+    std::vector<Box> boxes;
+    boxes.reserve(count);
+    for (const auto& o : outlines)
+        boxes.push_back(BoxOf(o));
+    std::vector<std::unique_ptr<VertexGrid>> grids(count);
+    auto grid = [&](size_t i) -> const VertexGrid& {
+        if (!grids[i])
+            grids[i] = std::make_unique<VertexGrid>(outlines[i]);
+        return *grids[i];
+    };
+    // The nearest pair of vertices, a on outline i and b on j: the lowest
+    // a, then the lowest b among equally near pairs.
+    auto closest = [&](size_t i, size_t j) {
+        const bool swap = i > j;
+        const size_t lo = swap ? j : i, hi = swap ? i : j;
+        Link best;
+        const std::vector<QPointF>& A = outlines[lo];
+        const std::vector<QPointF>& B = outlines[hi];
+        if (A.size() * B.size() <= 4096) {
+            for (size_t a = 0; a < A.size(); ++a)
+                for (size_t b = 0; b < B.size(); ++b)
+                    if (const double d = Dist(A[a], B[b]); d < best.dist)
+                        best = {d, a, b};
+        } else if (B.size() >= A.size()) {
+            const VertexGrid& g = grid(hi);
+            for (size_t a = 0; a < A.size(); ++a) {
+                double bound = best.dist;
+                size_t b = 0;
+                // Strictly nearer only: a later a does not win a tie.
+                if (g.Nearest(A[a], bound, b) && bound < best.dist)
+                    best = {bound, a, b};
+            }
+        } else {
+            const VertexGrid& g = grid(lo);
+            for (size_t b = 0; b < B.size(); ++b) {
+                double bound = best.dist;
+                size_t a = 0;
+                if (g.Nearest(B[b], bound, a) && (bound < best.dist || (bound == best.dist && a < best.a)))
+                    best = {bound, a, b};
+            }
+        }
+        return swap ? Link{best.dist, best.b, best.a} : best;
+    };
+
+    struct Candidate {
+        double dist;
+        bool exact;  // dist is the outlines' distance, else their boxes'
+        size_t from, to;
+        Link link;
+        // The smallest first; a box distance before an equal exact one,
+        // which it may still beat.
+        bool operator>(const Candidate& o) const
+        {
+            if (dist != o.dist)
+                return dist > o.dist;
+            if (exact != o.exact)
+                return exact;
+            if (from != o.from)
+                return from > o.from;
+            return to > o.to;
+        }
+    };
+    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> queue;
+    // For each reached outline, the others by the distance of their boxes;
+    // one of them at a time is in the queue.
+    std::vector<std::vector<std::pair<double, size_t>>> order(count);
+    std::vector<size_t> cursor(count, 0);
+    std::vector<bool> reached(count, false);
+    auto offerNext = [&](size_t r) {
+        std::vector<std::pair<double, size_t>>& o = order[r];
+        while (cursor[r] < o.size() && reached[o[cursor[r]].second])
+            ++cursor[r];
+        if (cursor[r] < o.size())
+            queue.push({o[cursor[r]].first, false, r, o[cursor[r]].second, {}});
+    };
+    auto reach = [&](size_t r) {
+        reached[r] = true;
+        std::vector<std::pair<double, size_t>>& o = order[r];
+        for (size_t j = 0; j < count; ++j)
+            if (!reached[j])
+                o.push_back({BoxDistance(boxes[r], boxes[j]), j});
+        std::sort(o.begin(), o.end());
+        offerNext(r);
+    };
+    std::vector<Channel> tree;
+    reach(root);
+    while (tree.size() + 1 < count && !queue.empty()) {
+        const Candidate c = queue.top();
+        queue.pop();
+        if (!c.exact) {
+            // Measured now; the next box of the same outline takes its place.
+            ++cursor[c.from];
+            offerNext(c.from);
+            if (!reached[c.to]) {
+                const Link l = closest(c.from, c.to);
+                queue.push({l.dist, true, c.from, c.to, l});
+            }
+            continue;
+        }
+        if (reached[c.to])
+            continue;
+        tree.push_back({c.from, c.to, c.link});
+        reach(c.to);
+    }
+    return tree;
+}
 }  // namespace
 
 LetteringContour MakeLetteringContour(const LetteringOptions& o)
@@ -269,6 +497,10 @@ LetteringContour MakeLetteringContour(const LetteringOptions& o)
     LetteringContour r;
     if (o.text.trimmed().isEmpty()) {
         r.message = TextLetteringNoText;
+        return r;
+    }
+    if (o.text.size() > kMaxLetteringChars) {
+        r.message = TextLetteringTooLong;
         return r;
     }
     if (!(o.capHeight >= 1 && o.capHeight <= 2000)) {
@@ -326,19 +558,6 @@ LetteringContour MakeLetteringContour(const LetteringOptions& o)
     // reached by the shortest channel from those reached before (a tree, so
     // that no channel crosses an outline on the way), and left through it.
     const size_t count = outlines.size();
-    std::vector<std::vector<Link>> links(count, std::vector<Link>(count));
-    for (size_t i = 0; i < count; ++i)
-        for (size_t j = i + 1; j < count; ++j) {
-            Link best;
-            for (size_t a = 0; a < outlines[i].size(); ++a)
-                for (size_t b = 0; b < outlines[j].size(); ++b) {
-                    const double d = Dist(outlines[i][a], outlines[j][b]);
-                    if (d < best.dist)
-                        best = {d, a, b};
-                }
-            links[i][j] = best;
-            links[j][i] = {best.dist, best.b, best.a};
-        }
     std::vector<Node> nodes(count);
     size_t root = 0;
     double nearest = std::numeric_limits<double>::infinity();
@@ -349,22 +568,9 @@ LetteringContour MakeLetteringContour(const LetteringOptions& o)
                 root = i;
                 nodes[i].start = a;
             }
-    std::vector<bool> reached(count, false);
-    reached[root] = true;
-    for (size_t step = 1; step < count; ++step) {
-        Link best;
-        size_t from = 0, to = 0;
-        for (size_t i = 0; i < count; ++i)
-            if (reached[i])
-                for (size_t j = 0; j < count; ++j)
-                    if (!reached[j] && links[i][j].dist < best.dist) {
-                        best = links[i][j];
-                        from = i;
-                        to = j;
-                    }
-        reached[to] = true;
-        nodes[to].start = best.b;
-        nodes[from].children.push_back({best.a, to});
+    for (const Channel& c : ChannelTree(outlines, root)) {
+        nodes[c.to].start = c.link.b;
+        nodes[c.from].children.push_back({c.link.a, c.to});
     }
 
     const QPointF entry = outlines[root][nodes[root].start];

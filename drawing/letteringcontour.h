@@ -19,6 +19,11 @@ namespace ruma::drawing {
 inline constexpr int TextLetteringNoText = 973;     // nothing to write
 inline constexpr int TextLetteringHeight = 974;     // height out of range
 inline constexpr int TextLetteringNoOutline = 975;  // the font gives no outline
+inline constexpr int TextLetteringTooLong = 1410;   // %1 the most characters
+
+// A lettering is cut as one block of foam; a longer text is no lettering
+// but a page, and its thousands of outlines would only keep the program busy.
+inline constexpr int kMaxLetteringChars = 500;
 
 struct LetteringOptions {
     QString text;

@@ -108,9 +108,11 @@ TransformResult StretchProgram(std::vector<std::string>& lines, double factor, c
     std::vector<std::string> out = lines;
     const std::string& picture = table.NumberPicture();
     for (size_t index = 0; index < out.size(); ++index) {
-        const std::string lowered = common::LowerAnsi(out[index]);
-        const size_t star = CommentStart(lowered);
-        std::vector<std::string> words = CutWords(std::string_view(lowered).substr(0, star));
+        // The comment is the user's text (and may be a header or picture
+        // line, whose marker is read with its case): it stays as written.
+        const size_t star = CommentStart(out[index]);
+        const std::string lowered = common::LowerAnsi(std::string_view(out[index]).substr(0, star));
+        std::vector<std::string> words = CutWords(lowered);
         StretchShape shape;
         int taken = 0;
         for (std::string& w : words) {
@@ -130,7 +132,7 @@ TransformResult StretchProgram(std::vector<std::string>& lines, double factor, c
             shape = ShapeOf(w, table);
             taken = 0;
         }
-        std::string line = JoinWords(words) + lowered.substr(star);
+        std::string line = JoinWords(words) + out[index].substr(star);
         if (line != out[index]) {
             out[index] = std::move(line);
             result.changed = true;
@@ -190,6 +192,14 @@ MoveResult MoveProgram(std::vector<std::string>& lines, double dx, double dy, do
             if (!IsWordOf(w[k], script::CmdZumPunkt, table) || !script::ParseNumber(w[k + 1], x) ||
                 !script::ParseNumber(w[k + 2], y))
                 continue;
+            // A point already beyond the working area on the side the move
+            // goes to would turn the clamped move round (a point at 1e308
+            // would pull the whole program back by 1e308).
+            if ((dx > 0 && !(x <= width)) || (dx < 0 && !(x >= 0)) || (dy > 0 && !(y <= height)) ||
+                (dy < 0 && !(y >= 0))) {
+                r.outsideLine = static_cast<int>(i);
+                return r;
+            }
             if (dx < 0 && x + dx < 0)
                 dx = -x;
             if (dx > 0 && x + dx > width)

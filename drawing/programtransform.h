@@ -36,16 +36,23 @@ struct TransformResult {
     int badLine = -1;  // 0-based line whose numbers would stop being finite; nothing changed then
 };
 
-// Every line lower-cased; the lengths and points of the moving commands
+// Every line's commands lower-cased; the lengths and points of the moving commands
 // multiplied by factor: "gerade", "zumpunkt" two numbers, "vorwärts" and
 // "rückwärts" one, "bogenlinks"/"bogenrechts" the radius (the angle stays
 // as written), "bogen" all four. Numbers are written with the table's number
-// picture. Comments are lower-cased too but their numbers stay as written.
+// picture. Comments stay as written.
 TransformResult StretchProgram(std::vector<std::string>& lines, double factor,
                                const script::CommandTable& table = script::Vocabulary());
 
+// %1 the line of a point beyond the working area.
+inline constexpr int TextMoveOutsideArea = 1409;
+
 struct MoveResult : TransformResult {
     double dx = 0, dy = 0;  // the offset after clamping to the working area
+    // 0-based line of a "zumpunkt" point beyond the working area on the side
+    // the move goes to; nothing changed then (the clamp would turn the move
+    // round).
+    int outsideLine = -1;
 };
 
 // Moves the program by (dx, dy) mm, first reduced point by point so that

@@ -96,9 +96,12 @@ CutResult CutRun::Cut(script::TProg& prog)
         r.error = e.Error();
     r.drawingEnd = m_drawing.Turtle().Position;
     // A stop inside a move leaves the motors short of the move's target:
-    // the end is where they are.
-    r.endX = r.completed ? m.EnginePosX : double(m.MachinePosX);
-    r.endY = r.completed ? m.EnginePosY : double(m.MachinePosY);
+    // the end is where they are. A completed run ends on the step the
+    // planned position leads to; its fractions (sums of rounded mm) are no
+    // place the motors can stand.
+    // (+ 0.0: a fraction just below zero is no "-0" step.)
+    r.endX = r.completed ? std::round(m.EnginePosX) + 0.0 : double(m.MachinePosX);
+    r.endY = r.completed ? std::round(m.EnginePosY) + 0.0 : double(m.MachinePosY);
     r.machineEnd = {m.MachinePosX, m.MachinePosY};
     r.steps = e.StepsMade();
     r.cutSpeed = s.CutSpeed;

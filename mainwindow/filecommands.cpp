@@ -23,8 +23,15 @@ QString ProgramFileMessage(int message, const QString& file, const QString& reas
     }
 }
 
-QString VocabularyMissingMessage(std::string_view file)
+QString VocabularyMissingMessage(std::string_view file, const script::VocabularyLoad& load)
 {
+    if (load.status == script::VocabularyLoad::Unreadable)
+        return Text(load.message).arg(common::FromCp1252(file), QString::fromStdString(load.reason)) +
+               QStringLiteral("\r\n") + Text(TextVocabularyKept);
+    if (load.status == script::VocabularyLoad::BadWord)
+        return Text(load.message).arg(common::FromCp1252(file), common::FromCp1252(load.word),
+                                      QString::number(load.line), QString::number(script::kMaxCommandWordLength)) +
+               QStringLiteral("\r\n") + Text(TextVocabularyKept);
     return Text(TextVocabularyFileHead) + common::FromCp1252(file) + Text(TextVocabularyFileTail) +
            QStringLiteral("\r\n") + Text(TextVocabularyKept);
 }

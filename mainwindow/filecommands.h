@@ -3,6 +3,7 @@
 // save changes the command list. The main window asks the questions and
 // shows the answers.
 #pragma once
+#include "script/commandtable.h"
 #include <QString>
 #include <string_view>
 
@@ -12,9 +13,10 @@ namespace ruma::mainwindow {
 // appended: its file and the limit or the reason.
 QString ProgramFileMessage(int message, const QString& file, const QString& reason);
 
-// The warning of a vocabulary file that could not be read; the previous
-// command words stay valid.
-QString VocabularyMissingMessage(std::string_view file);
+// The warning of a vocabulary file that is missing or refused (the word
+// and line at fault, or why it cannot be read); the previous command words
+// stay valid.
+QString VocabularyMissingMessage(std::string_view file, const script::VocabularyLoad& load = {});
 
 // Why nothing can be appended to the editor's program (a refusal of
 // script::CheckAppendable).

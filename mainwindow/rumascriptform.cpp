@@ -797,8 +797,10 @@ bool TRumaScriptForm::StartUp()
     }
     script::CommandTable& table = script::Vocabulary();
     const std::string vocab = m_options.programFolder.toStdString() + "ruma-" + s.Language + ".trt";
-    if (!table.LoadCommandWords(vocab))
-        showMessage(VocabularyMissingMessage(vocab), common::MsgWarning, common::BtnOk);
+    if (const script::VocabularyLoad load = table.LoadCommandWords(vocab); !load)
+        showMessage(VocabularyMissingMessage(vocab, load),
+                    load.status == script::VocabularyLoad::Missing ? common::MsgWarning : common::MsgError,
+                    common::BtnOk);
     else
         table.LoadFileStrings(vocab);
     table.SetNumberPicture(ToCp1252Lossy(Text(385)));
@@ -1216,6 +1218,8 @@ void TRumaScriptForm::Move()
                                                        Settings().MachineHeight);
     if (r.badLine >= 0)
         showMessage(Text(961).arg(r.badLine + 1), common::MsgError, common::BtnOk);
+    else if (r.outsideLine >= 0)
+        showMessage(Text(drawing::TextMoveOutsideArea).arg(r.outsideLine + 1), common::MsgError, common::BtnOk);
     else if (r.changed) {
         SetEditorLines(lines, true);
         if (m_drawing)
@@ -1239,7 +1243,7 @@ bool TRumaScriptForm::OpenSample(const QString& name)
         script::TranslateResult t =
             script::TranslateProgram(lines, lang, Settings().Language, m_options.programFolder.toStdString());
         if (!t.ok)
-            showMessage(VocabularyMissingMessage(t.missingFile), common::MsgWarning, common::BtnOk);
+            showMessage(VocabularyMissingMessage(t.missingFile, t.vocabulary), common::MsgWarning, common::BtnOk);
     }
     QString text;
     for (size_t i = 0; i < lines.size(); ++i)
@@ -1414,7 +1418,8 @@ bool TRumaScriptForm::OpenFile(const QString& path)
         return false;
     }
     if (!r.program.missingVocabulary.empty())
-        showMessage(VocabularyMissingMessage(r.program.missingVocabulary), common::MsgWarning, common::BtnOk);
+        showMessage(VocabularyMissingMessage(r.program.missingVocabulary, r.program.vocabulary), common::MsgWarning,
+                    common::BtnOk);
     SetEditorLines(r.program.lines);
     if (m_drawing && !r.picture.empty()) {
         // Programs of older versions have no offset line: the picture

@@ -2,6 +2,7 @@
 
 #include "common/fileio.h"
 #include "common/inifile.h"
+#include "common/loginnames.h"
 #include "common/textcodec.h"
 #include "machine/settings.h"
 
@@ -47,18 +48,7 @@ void SetPermittedGroups(std::vector<std::string> groups) { TheGroups() = std::mo
 
 const std::vector<std::string>& PermittedGroups() { return TheGroups(); }
 
-bool IsValidGroupName(std::string_view group)
-{
-    const std::string g = TrimBlanks(group);
-    if (g.empty() || g == "." || g == "..")
-        return false;
-    for (char c : g)
-        // ";" would shift the fields of the production list, ":" names a
-        // drive on the cutting workstation's side.
-        if (c == '/' || c == '\\' || c == ';' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            return false;
-    return true;
-}
+bool IsValidGroupName(std::string_view group) { return common::IsValidGroupName(group); }
 
 bool IsPermittedGroup(std::string_view group, bool protection, const std::vector<std::string>& groups)
 {
@@ -78,13 +68,7 @@ bool IsPermittedGroup(std::string_view group)
     return IsPermittedGroup(group, machine::Settings().GroupProtection, PermittedGroups());
 }
 
-bool IsValidUserName(std::string_view user)
-{
-    for (char c : user)
-        if (c == ';' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            return false;
-    return true;
-}
+bool IsValidUserName(std::string_view user) { return common::IsValidUserName(user); }
 
 LoginVerdict CheckLogin(std::string_view user, std::string_view group, bool protection,
                         const std::vector<std::string>& groups)

@@ -1,5 +1,6 @@
 #include "commandtable.h"
 
+#include "common/fileio.h"
 #include "common/inifile.h"
 #include "common/textcodec.h"
 
@@ -146,20 +147,66 @@ void CommandTable::SetWords(int code, std::string longWord, std::string shortWor
     RebuildWordLists();
 }
 
-bool CommandTable::LoadCommandWords(const std::string& file)
+VocabularyLoad CommandTable::LoadCommandWords(const std::string& file)
 {
+    VocabularyLoad r;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return false;
+    if (!std::filesystem::exists(file, ec)) {
+        r.status = VocabularyLoad::Missing;
+        return r;
+    }
+    const common::FileBytes bytes = std::filesystem::is_regular_file(file, ec)
+                                        ? common::ReadWholeFile(file, kMaxVocabularyBytes)
+                                        : common::FileBytes{common::ReadStatus::Unreadable, {}, "not a regular file"};
+    if (!bytes.ok()) {
+        r.status = VocabularyLoad::Unreadable;
+        r.message = TextVocabularyUnreadable;
+        r.reason = bytes.status == common::ReadStatus::TooLarge
+                       ? "larger than " + std::to_string(kMaxVocabularyBytes >> 20) + " MB"
+                       : bytes.reason;
+        return r;
+    }
     common::IniFile ini;
-    if (!ini.Load(file))
-        return false;
-    for (int i = 0; i < kCommandCount; ++i) {
-        m_long[i] = ini.Value("commands", kBuiltIn[i].key, kBuiltIn[i].key);
-        m_short[i] = ini.Value("commands", kBuiltIn[i].shortWord, kBuiltIn[i].shortWord);
+    ini.SetText(bytes.bytes);
+    struct Word {
+        std::string text;
+        std::string key;
+        int line;  // 1-based, 0 for a key the file does not hold
+        int code;
+    };
+    std::vector<Word> words;
+    for (int i = 0; i < kCommandCount; ++i)
+        for (const char* key : {kBuiltIn[i].key, kBuiltIn[i].shortWord})
+            words.push_back({ini.Value("commands", key, key), key, ini.KeyLine("commands", key) + 1, i + 1});
+    // In the order of the file, so that the message names the first line at fault.
+    std::stable_sort(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.line < b.line; });
+    auto refuse = [&](int message, const Word& w) {
+        r.status = VocabularyLoad::BadWord;
+        r.message = message;
+        r.word = w.text.empty() ? w.key : w.text;
+        r.line = w.line;
+        return r;
+    };
+    for (const Word& w : words) {
+        if (w.text.empty())
+            return refuse(TextVocabularyEmptyWord, w);
+        if (w.text.size() > kMaxCommandWordLength)
+            return refuse(TextVocabularyLongWord, w);
+        if (std::any_of(w.text.begin(), w.text.end(), [](char c) {
+                return c == ' ' || c == '*' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+            }))
+            return refuse(TextVocabularyBadCharacter, w);
+    }
+    for (size_t a = 0; a < words.size(); ++a)
+        for (size_t b = a + 1; b < words.size(); ++b)
+            if (words[a].code != words[b].code && LowerAnsi(words[a].text) == LowerAnsi(words[b].text))
+                return refuse(TextVocabularyDuplicateWord, words[b].line ? words[b] : words[a]);
+    for (const Word& w : words) {
+        const bool isShort = w.key == kBuiltIn[w.code - 1].shortWord;
+        (isShort ? m_short : m_long)[static_cast<size_t>(w.code - 1)] = w.text;
     }
     RebuildWordLists();
-    return true;
+    return r;
 }
 
 bool CommandTable::LoadFileStrings(const std::string& file)

@@ -47,14 +47,40 @@ std::int8_t ArgKindOf(std::int32_t code);
 // The key of a command in the vocabulary file ("Gerade", ...), 1-based code.
 std::string_view VocabularyKey(int code);
 
+// Why a vocabulary file was not taken. Every translation text names the
+// file as %1; a word at fault is %2 and its line %3 (the limit of a long
+// word %4); for a file that cannot be read %2 is the reason.
+struct VocabularyLoad {
+    enum Status { Ok, Missing, Unreadable, BadWord } status = Ok;
+    int message = 0;
+    std::string word;    // Windows-1252
+    int line = 0;        // 1-based line of the file
+    std::string reason;  // of an unreadable file
+    explicit operator bool() const { return status == Ok; }
+};
+
+// Translation texts of a refused vocabulary file.
+inline constexpr int TextVocabularyEmptyWord = 1403;
+inline constexpr int TextVocabularyDuplicateWord = 1404;
+inline constexpr int TextVocabularyLongWord = 1405;
+inline constexpr int TextVocabularyBadCharacter = 1406;
+inline constexpr int TextVocabularyUnreadable = 1407;
+// A vocabulary file holds a few hundred bytes of words; one far larger is
+// no vocabulary, and a word longer than this no command word.
+inline constexpr std::size_t kMaxVocabularyBytes = 1u << 20;
+inline constexpr std::size_t kMaxCommandWordLength = 40;
+
 class CommandTable {
 public:
     CommandTable();  // built-in German words
 
     void ResetToBuiltIn();
-    // Reads section "commands"; a missing key gives the key itself. False
-    // (and the table unchanged) when the file cannot be read.
-    bool LoadCommandWords(const std::string& file);
+    // Reads section "commands"; a missing key gives the key itself. Not Ok
+    // (and the table unchanged) when the file is missing or cannot be read,
+    // or when a word is empty, too long, holds a blank, "*" or a control
+    // character, or is the word of another command as well: such a table
+    // would quietly turn one command into another, or drop it.
+    VocabularyLoad LoadCommandWords(const std::string& file);
     // The strings section; false when the file cannot be read.
     bool LoadFileStrings(const std::string& file);
     void RebuildWordLists();

@@ -141,19 +141,23 @@ RunError Interpreter::CheckFinite(const TDrawCommand& c, const TProg& prog) cons
     return {TextNotFinite, prog.OriginOf(c.LineNo)};
 }
 
-void Interpreter::ReserveFor(const TProg& prog)
+RunError Interpreter::CountRun(TProg& prog, long long& elements) const
 {
-    // A large program may run any number of elements per line (several
-    // commands on a line, loops, calls). Growing the list would hold the old
-    // and the new list at once and copy every element; so a large run gets
-    // room for as many elements as a run may keep. The room is address
-    // space only: a page takes memory when an element is first written
-    // into it.
-    const long long lines = static_cast<long long>(prog.Lines.size()) + 1;
-    const long long cap = std::min<long long>(prog.MaxElements, kMaxElements);
-    const long long want = lines >= kLargeRun ? cap : std::min(lines, cap);
-    if (want > 0 && static_cast<size_t>(want) > m_elements.capacity())
-        m_elements.reserve(static_cast<size_t>(want));
+    // The fetches alone, without outlines or turtle: a program whose loops
+    // and calls multiply into millions of elements is refused before it
+    // takes the memory for them, and before a caller has shown any of them.
+    elements = 0;
+    prog.Reset();
+    while (!prog.AtEnd()) {
+        const TDrawCommand c = prog.NextCommand();
+        if (prog.Error)
+            break;
+        if (++elements > prog.MaxElements)
+            return {TextTooManyElements, prog.OriginOf(c.LineNo)};
+    }
+    const RunError e{prog.Error.message, prog.Error ? prog.OriginOf(prog.Error.line) : -1};
+    prog.Reset();
+    return e;
 }
 
 RunError Interpreter::RunSilently(TProg& prog, const std::function<void(const TDrawCommand&)>& afterEach)
@@ -161,8 +165,14 @@ RunError Interpreter::RunSilently(TProg& prog, const std::function<void(const TD
     m_listAsRun = false;
     if (prog.Lines.empty())
         return {};
+    long long count = 0;
+    if (RunError e = CountRun(prog, count))
+        return e;
     m_elements.clear();
-    ReserveFor(prog);
+    // Exactly the room the run takes: a list that grows by doubling would
+    // hold the old and the new list at once.
+    if (static_cast<size_t>(count) > m_elements.capacity())
+        m_elements.reserve(static_cast<size_t>(count));
     ResetTurtle();
     m_referenceBeforeRun = m_turtle.Reference;
     prog.Reset();
@@ -277,6 +287,9 @@ bool ArgsFinite(const TDrawCommand& c)
 
 RunError Interpreter::MergeRun(TProg& prog)
 {
+    long long count = 0;
+    if (RunError e = CountRun(prog, count))
+        return e;
     Writer w(*m_table, prog);
     ResetTurtle();
     prog.Reset();

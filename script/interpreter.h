@@ -80,11 +80,11 @@ public:
     Extents ComputeExtents();
     double TotalLength() const;
 
-    // Programs of at least this many lines get the list's whole room at once.
-    static constexpr long long kLargeRun = 65536;
-
 private:
-    void ReserveFor(const TProg& prog);
+    // Runs the fetches of the whole program without building anything:
+    // how many elements a run makes, or the error that stops it (then also
+    // TextTooManyElements beyond prog.MaxElements). prog is reset after.
+    RunError CountRun(TProg& prog, long long& elements) const;
     // The run error for a turtle that is no longer at a finite place.
     RunError CheckFinite(const TDrawCommand& c, const TProg& prog) const;
     void SetHeading(double h);

@@ -205,6 +205,12 @@ LineCheck CheckLineInto(std::string_view line, const CommandTable& table, const 
                     r.errPos -= 1;
                     return fail(TextNameMissing);
                 }
+                // A line of one character is no command, so a procedure of a
+                // one-letter name could never be called by its name.
+                if (lk.code == CmdProzedur && name.size() < 2) {
+                    r.errLen = static_cast<int>(name.size());
+                    return fail(TextShortProcedureName);
+                }
                 // Count the name, so an error after it is marked where it is.
                 r.errPos += static_cast<int>(name.size());
             }
@@ -309,7 +315,137 @@ bool CheckNormalisedLine(std::string& line, size_t index, const CommandTable& ta
     return true;
 }
 
+// The repeat loops of a program as the expansion reads them, so that a
+// program the check passes also expands: a loop word opens a loop whose
+// count is the next word of its line, the next end word closes it. A loop
+// word inside an open loop, a count that is no whole number from 0 to 999
+// and a loop that is still open at the end are errors, marked like the
+// errors of a line.
+class LoopTracker {
+public:
+    explicit LoopTracker(const CommandTable& table)
+        : m_loop{&table.LowerLongWord(CmdWiederhole), &table.LowerShortWord(CmdWiederhole)},
+          m_end{&table.LowerLongWord(CmdWiederholeEnde), &table.LowerShortWord(CmdWiederholeEnde)}
+    {
+    }
+
+    // line as checked (comment not yet cut); offset of its first character.
+    bool Line(std::string_view line, size_t index, long long offset, ProgramCheck& r)
+    {
+        if (size_t star = line.find('*'); star != std::string_view::npos)
+            line = line.substr(0, star);
+        size_t i = 0;
+        while (i < line.size()) {
+            if (line[i] == ' ') {
+                ++i;
+                continue;
+            }
+            size_t end = line.find(' ', i);
+            if (end == std::string_view::npos)
+                end = line.size();
+            const std::string_view word = line.substr(i, end - i);
+            if (Is(word, m_end)) {
+                m_open = false;
+            } else if (Is(word, m_loop)) {
+                if (m_open)
+                    return Fail(r, index, offset, i, word.size(), TextNestedLoop);
+                // The count: the next word of the line.
+                size_t c = end;
+                while (c < line.size() && line[c] == ' ')
+                    ++c;
+                size_t cEnd = line.find(' ', c);
+                if (cEnd == std::string_view::npos)
+                    cEnd = line.size();
+                const std::string_view count = line.substr(c, cEnd - c);
+                if (count.empty())
+                    return Fail(r, index, offset, i, word.size(), TextCountNotWhole);
+                const int message = CountError(count);
+                if (message)
+                    return Fail(r, index, offset, c, count.size(), message);
+                m_open = true;
+                m_line = static_cast<int>(index);
+                m_pos = static_cast<int>(i);
+                m_len = static_cast<int>(word.size());
+                m_offset = offset;
+                end = cEnd;
+            }
+            i = end;
+        }
+        return true;
+    }
+
+    bool Finish(ProgramCheck& r) const
+    {
+        if (!m_open)
+            return true;
+        return Fail(r, static_cast<size_t>(m_line), m_offset, static_cast<size_t>(m_pos),
+                    static_cast<size_t>(m_len), TextRepeatWithoutEnd);
+    }
+
+    // The message for a repeat count the expansion refuses, 0 for a good one.
+    static int CountError(std::string_view count)
+    {
+        size_t i = 0;
+        if (count[0] == '+' || count[0] == '-')
+            ++i;
+        if (i == count.size() || count.find_first_not_of("0123456789", i) != std::string_view::npos)
+            return TextCountNotWhole;
+        if (count[0] == '-' && count.find_first_not_of('0', 1) != std::string_view::npos)
+            return TextCountNegative;
+        const std::string_view digits = count.substr(count.find_first_not_of('0', i) == std::string_view::npos
+                                                         ? count.size()
+                                                         : count.find_first_not_of('0', i));
+        return digits.size() > 3 ? TextCountAbove999 : 0;
+    }
+
+private:
+    static bool Is(std::string_view word, const std::array<const std::string*, 2>& forms)
+    {
+        for (const std::string* f : forms)
+            if (word.size() == f->size() && !f->empty() && common::LowerAnsi(std::string(word)) == *f)
+                return true;
+        return false;
+    }
+
+    static bool Fail(ProgramCheck& r, size_t index, long long offset, size_t pos, size_t len, int message)
+    {
+        r.ok = false;
+        r.line = static_cast<int>(index);
+        r.errPos = static_cast<int>(pos);
+        r.errLen = static_cast<int>(len);
+        r.message = message;
+        r.offset = offset + static_cast<long long>(pos);
+        return false;
+    }
+
+    std::array<const std::string*, 2> m_loop, m_end;
+    bool m_open = false;
+    int m_line = 0, m_pos = 0, m_len = 0;
+    long long m_offset = 0;
+};
+
+// One line through the line check and the loop check.
+bool CheckProgramLine(std::string& line, size_t index, const CommandTable& table, const NameWords& words,
+                      std::string& scratch, long long& offset, LoopTracker& loops, ProgramCheck& r)
+{
+    const long long lineOffset = offset;
+    return CheckNormalisedLine(line, index, table, words, scratch, offset, r) &&
+           loops.Line(line, index, lineOffset, r);
+}
+
 }  // namespace
+
+int ExpandErrorText(int err)
+{
+    switch (err) {
+    case ExpandNoEnd: return TextRepeatWithoutEnd;
+    case ExpandCountAbove999: return TextCountAbove999;
+    case ExpandTooLarge: return TextExpansionTooLarge;
+    case ExpandNested: return TextNestedLoop;
+    case ExpandCountNegative: return TextCountNegative;
+    default: return TextCountNotWhole;
+    }
+}
 
 ProgramCheck CheckProgram(std::vector<std::string>& lines, CommandTable& table, const NameWords& words)
 {
@@ -317,9 +453,11 @@ ProgramCheck CheckProgram(std::vector<std::string>& lines, CommandTable& table, 
     ProgramCheck r;
     long long offset = 0;
     std::string scratch;
+    LoopTracker loops(table);
     for (size_t i = 0; i < lines.size(); ++i)
-        if (!CheckNormalisedLine(lines[i], i, table, words, scratch, offset, r))
+        if (!CheckProgramLine(lines[i], i, table, words, scratch, offset, loops, r))
             return r;
+    loops.Finish(r);
     return r;
 }
 
@@ -421,18 +559,21 @@ public:
         const std::array<char, 256>& lower = LowerTable();
         // Room for the line, the words it may grow by, the blank and CR LF.
         Room(line.size() + 3);
-        if (!convert) {
-            for (char c : line)
-                Put(lower, c);
-            Put(lower, ' ');
-            Raw('\r');
-            Raw('\n');
-            return;
-        }
+        // The comment is the user's text: it keeps its case and blanks.
         std::string_view comment;
         if (size_t star = line.find('*'); star != std::string_view::npos) {
             comment = line.substr(star);
             line = line.substr(0, star);
+        }
+        if (!convert) {
+            for (char c : line)
+                Put(lower, c);
+            for (char c : comment)
+                Raw(c);
+            Put(lower, ' ');
+            Raw('\r');
+            Raw('\n');
+            return;
         }
         size_t i = 0;
         while (i < line.size()) {
@@ -456,7 +597,7 @@ public:
             i = end;
         }
         for (char c : comment)
-            Put(lower, c);
+            Raw(c);
         Put(lower, ' ');
         Raw('\r');
         Raw('\n');
@@ -491,6 +632,29 @@ private:
     std::string m_text;  // m_size characters written, the rest room
     size_t m_size = 0;
 };
+
+// Where word (a command word and its blank) next stands as a word of its
+// own in the joined text, from a place that is outside a comment: at the
+// start of a line or after a blank, and not in a comment (from "*" to the
+// end of its line).
+size_t FindCommandWord(std::string_view text, std::string_view word, size_t from)
+{
+    bool comment = false;
+    for (size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            comment = false;
+        } else if (comment) {
+            continue;
+        } else if (c == '*') {
+            comment = true;
+        } else if (c == word.front() && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\n') &&
+                   text.compare(i, word.size(), word) == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
 
 // keepBlanks: the blank in front of each line break is left for the
 // caller, who drops it while cutting the text into lines.
@@ -531,7 +695,7 @@ Expansion ExpandJoined(std::string text, const CommandTable& table, bool keepBla
     size_t resultSize = 0;
     size_t pos = 0;
     for (;;) {
-        size_t at = text.find(loopWord, pos);
+        size_t at = FindCommandWord(text, loopWord, pos);
         if (at == std::string::npos) {
             pieces.push_back({pos, text.size() - pos, 1, false});
             resultSize += text.size() - pos;
@@ -540,7 +704,8 @@ Expansion ExpandJoined(std::string text, const CommandTable& table, bool keepBla
         pieces.push_back({pos, at - pos, 1, false});
         resultSize += at - pos;
         pos = at + loopWord.size();
-        size_t wordEnd = text.find(' ', pos);
+        // The count ends at a blank, or where a comment begins.
+        size_t wordEnd = text.find_first_of(" *", pos);
         if (wordEnd == std::string::npos)
             wordEnd = text.size();
         std::string_view countWord(text.data() + pos, wordEnd - pos);
@@ -550,10 +715,17 @@ Expansion ExpandJoined(std::string text, const CommandTable& table, bool keepBla
             return {{}, ExpandCountNotWhole, {}};
         if (count > 999)
             return {{}, ExpandCountAbove999, {}};
-        size_t end = text.find(endWord, pos);
+        // A count below 0 is a slip of the pen, not a loop run no times.
+        if (count < 0)
+            return {{}, ExpandCountNegative, {}};
+        size_t end = FindCommandWord(text, endWord, pos);
         if (end == std::string::npos)
             return {{}, ExpandNoEnd, {}};
-        long long copies = count > 0 ? count : 0;
+        // Loops cannot be nested: a loop word in the body would be copied
+        // into the result as an ordinary word.
+        if (FindCommandWord(std::string_view(text).substr(0, end), loopWord, pos) != std::string::npos)
+            return {{}, ExpandNested, {}};
+        const long long copies = count;
         pieces.push_back({pos, end - pos, copies, true});
         resultSize += static_cast<size_t>(copies) * (end - pos + 2);
         if (resultSize > kMaxExpandedBytes)
@@ -697,12 +869,15 @@ PreparedProgram PrepareProgram(std::vector<std::string> lines, CommandTable& tab
     JoinedText joined(table, total);
     std::string scratch;
     long long offset = 0;
+    LoopTracker loops(table);
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (!CheckNormalisedLine(lines[i], i, table, words, scratch, offset, p.check))
+        if (!CheckProgramLine(lines[i], i, table, words, scratch, offset, loops, p.check))
             return p;
         joined.Append(lines[i]);
         std::string().swap(lines[i]);
     }
+    if (!loops.Finish(p.check))
+        return p;
     const auto last = static_cast<std::int32_t>(lines.empty() ? 0 : lines.size() - 1);
     std::vector<std::string>().swap(lines);
     Expand(p, joined, last, table);
@@ -725,18 +900,19 @@ PreparedProgram PrepareProgramText(std::string_view text, CommandTable& table, c
     long long offset = 0;
     size_t count = 0;
     bool ok = true;
+    LoopTracker loops(table);
     ForEachLine(text, [&](std::string_view raw) {
         if (!ok)
             return;
         line.assign(raw);
-        if (!CheckNormalisedLine(line, count, table, words, scratch, offset, p.check)) {
+        if (!CheckProgramLine(line, count, table, words, scratch, offset, loops, p.check)) {
             ok = false;
             return;
         }
         joined.Append(line);
         ++count;
     });
-    if (!ok)
+    if (!ok || !loops.Finish(p.check))
         return p;
     Expand(p, joined, static_cast<std::int32_t>(count == 0 ? 0 : count - 1), table);
     return p;

@@ -31,6 +31,9 @@ enum ParseText : int {
     TextTooManyElements = 817,  // %1 the limit, %2 the line
     TextNotFinite = 818,        // %1 the line
     TextExpansionTooLarge = 819,
+    TextNestedLoop = 1400,
+    TextCountNegative = 1401,
+    TextShortProcedureName = 1402,
 };
 
 // Programs larger than this are refused before they are run: the lines of
@@ -94,7 +97,12 @@ enum ExpandError : int {
     ExpandCountAbove999 = 2,
     ExpandCountNotWhole = 3,
     ExpandTooLarge = 4,  // more than kMaxProgramLines lines or kMaxExpandedBytes
+    ExpandNested = 5,    // a loop word inside a loop's body
+    ExpandCountNegative = 6,
 };
+
+// The translation text for an expansion error.
+int ExpandErrorText(int err);
 
 struct Expansion {
     std::string text;

@@ -177,6 +177,17 @@ bool TProg::AtEnd() const
     return LoopCount == 0 && CurLine >= MainEnd;
 }
 
+void TProg::ResumeAtLast()
+{
+    LoopStart = 0;
+    LoopCount = 0;
+    Stack.clear();
+    m_frames.clear();
+    Fetched = 0;
+    Error = {};
+    SkipToLast();
+}
+
 void TProg::SkipToLast()
 {
     CurLine = Count() - 2;

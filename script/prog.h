@@ -47,6 +47,9 @@ public:
     TDrawCommand NextCommand();
     bool AtEnd() const;
     void SkipToLast();
+    // Ready to run the last line alone, as if the lines before it had run
+    // to their end: no loop or call open, no error.
+    void ResumeAtLast();
     std::string_view CurText() const { return std::string_view(m_curLine).substr(m_curPos); }
 
     std::vector<std::string> Lines;

@@ -3,6 +3,7 @@
 #include "common/fields.h"
 #include "common/fileio.h"
 #include "common/inifile.h"
+#include "common/loginnames.h"
 #include "common/paths.h"
 #include "common/textcodec.h"
 #include "script/parser.h"
@@ -43,6 +44,13 @@ bool ValidLanguageCode(std::string_view code)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
             return false;
     return true;
+}
+
+// The login's rules for the names of the header line; no login (empty
+// names) writes empty fields.
+bool HeaderNamesFit(const SaveOptions& o)
+{
+    return (o.group.empty() || common::IsValidGroupName(o.group)) && common::IsValidUserName(o.user);
 }
 
 void DropShortTrailingLines(std::vector<std::string>& lines)
@@ -337,8 +345,10 @@ LoadedProgram LoadProgramText(std::string_view bytes, bool rmp, const ProgramLoa
     std::string current = options.currentLanguage.empty() ? std::string("de") : options.currentLanguage;
     if (!options.vocabularyFolder.empty() && out.language != common::LowerAscii(current)) {
         TranslateResult t = TranslateProgram(out.lines, out.language, current, options.vocabularyFolder);
-        if (!t.ok)
+        if (!t.ok) {
             out.missingVocabulary = t.missingFile;
+            out.vocabulary = t.vocabulary;
+        }
     }
     return out;
 }
@@ -449,7 +459,11 @@ std::vector<std::string> AddSaveHeaders(std::vector<std::string> lines, const st
         if (picturePath)
             *picturePath = target;
         const std::string marker = PictureMarker(options.language);
-        const std::optional<std::string> targetText = common::Utf8ToCp1252(target);
+        std::optional<std::string> targetText = common::Utf8ToCp1252(target);
+        // A path with a line break in it would end the picture line early.
+        if (targetText && std::any_of(targetText->begin(), targetText->end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+            targetText.reset();
         if (pictureLineSkipped)
             *pictureLineSkipped = !targetText;
         const std::string pictureLine = marker + targetText.value_or(std::string()) + "]";
@@ -485,10 +499,13 @@ std::vector<std::string> AddSaveHeaders(std::vector<std::string> lines, const st
         text += l;
         text += kCrLf;
     }
-    if (lines.size() > 1 && text.find(german ? "* Gruppe" : "* Group") == std::string::npos)
+    // A name that breaks the login's rules (a line break above all) would
+    // write lines of its own into the program.
+    const bool namesFit = HeaderNamesFit(options);
+    if (namesFit && lines.size() > 1 && text.find(german ? "* Gruppe" : "* Group") == std::string::npos)
         lines.insert(lines.begin(), std::string(german ? "* Gruppe: " : "* Group: ") + options.group +
                                         " * Name:   " + options.user);
-    if (text.find(kLangMarker) == std::string::npos)
+    if (text.find(kLangMarker) == std::string::npos && ValidLanguageCode(options.language))
         lines.insert(lines.begin(), kLangMarker + options.language);
     return lines;
 }
@@ -496,6 +513,10 @@ std::vector<std::string> AddSaveHeaders(std::vector<std::string> lines, const st
 SaveResult SaveProgram(const std::string& path, std::vector<std::string> lines, const SaveOptions& options)
 {
     SaveResult r;
+    if (!HeaderNamesFit(options) || !ValidLanguageCode(options.language)) {
+        r.message = TextHeaderNamesInvalid;
+        return r;
+    }
     r.lines = AddSaveHeaders(std::move(lines), path, options, &r.picturePath, &r.pictureLineSkipped);
     std::string bytes;
     for (const std::string& l : r.lines) {
@@ -549,9 +570,16 @@ TranslateResult TranslateProgram(std::vector<std::string>& lines, std::string fr
     CommandTable from, to;
     for (auto [code, table] : {std::pair{&fromLang, &from}, std::pair{&toLang, &to}}) {
         const std::string file = base + "ruma-" + *code + ".trt";
-        if (!ValidLanguageCode(*code) || !table->LoadCommandWords(file)) {
+        if (!ValidLanguageCode(*code)) {
             r.ok = false;
             r.missingFile = file;
+            r.vocabulary.status = VocabularyLoad::Missing;
+            return r;
+        }
+        if (VocabularyLoad v = table->LoadCommandWords(file); !v) {
+            r.ok = false;
+            r.missingFile = file;
+            r.vocabulary = std::move(v);
             return r;
         }
     }

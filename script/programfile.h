@@ -34,6 +34,7 @@ enum ProgramFileText : int {
     TextLintraNothing = 858,          // %1 file
     TextProgramTooManyLines = 820,    // %1 file, %2 line limit
     TextNewProgramNotSaved = 821,     // %1 file, %2 reason (there was no file before)
+    TextHeaderNamesInvalid = 1408,    // %1 file: user, group or language unfit for the header lines
 };
 
 // File dialog filters of the editor's commands.
@@ -84,7 +85,8 @@ struct LoadedProgram {
     std::vector<std::string> pictures;  // paths of the picture lines as written (cp1252), in file order
     // The last offset line's numbers, when the file has one.
     std::optional<std::pair<std::int32_t, std::int32_t>> pictureOffset;
-    std::string missingVocabulary;      // translation stopped: this file is missing
+    std::string missingVocabulary;      // translation stopped: this file is missing or refused
+    VocabularyLoad vocabulary;          // why (Missing, Unreadable, BadWord)
 };
 
 // The bytes of a file as the editor loads them: text check, conversion
@@ -166,6 +168,7 @@ void TranslateLines(std::vector<std::string>& lines, const CommandTable& from, c
 struct TranslateResult {
     bool ok = true;
     std::string missingFile;  // the vocabulary file that could not be read
+    VocabularyLoad vocabulary;  // why it was not taken
 };
 
 // Loads both vocabularies ("ruma-" + code + ".trt" in folder) into tables

@@ -55,7 +55,7 @@ constexpr const char* kUsage =
     "\n"
     "Commands:\n"
     "  check FILE        check the program; on the first error print\n"
-    "                    LINE:COL:LEN: MESSAGE and exit 1\n"
+    "                    LINE:COL:LEN: MESSAGE on standard error and exit 1\n"
     "  expand FILE       print the program with its repeat loops expanded\n"
     "  run FILE          run the program; one JSON object per path element\n"
     "                    (--as-is: no check or expansion, the lines as they stand)\n"
@@ -152,6 +152,8 @@ constexpr const char* kUsage =
     "Arc outlines are computed in a fixed view of 10 pixels per millimetre with\n"
     "the origin at the bottom-left, as no drawing window is present.\n"
     "\n"
+    "Every command prints its errors on standard error; a program that check\n"
+    "refuses is refused by every command with the same LINE:COL:LEN: MESSAGE.\n"
     "Errors of a run name the line of FILE. A program file is read as RumaCAD\n"
     "opens it: a regular file of at most 32 MB and 1,000,000 lines, Windows-1252\n"
     "or UTF-8 text (so what this program prints reads back unchanged).\n"
@@ -191,11 +193,21 @@ std::string Utf8(std::string_view cp1252) { return common::Cp1252ToUtf8(cp1252);
 
 std::string Message(int number, const std::vector<std::string>& args = {})
 {
-    QString text = common::Text(number);
-    for (size_t i = 0; i < args.size(); ++i)
-        if (text.contains(QStringLiteral("%") + QString::number(i + 1)))
-            text = text.arg(QString::fromStdString(args[i]));
-    return text.toStdString();
+    // In one pass, so that an argument holding "%2" stays as it is.
+    const QString text = common::Text(number);
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('%') && i + 1 < text.size()) {
+            const int n = text[i + 1].digitValue();
+            if (n >= 1 && static_cast<size_t>(n) <= args.size()) {
+                out += QString::fromStdString(args[static_cast<size_t>(n - 1)]);
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out.toStdString();
 }
 
 std::string RunErrorMessage(const RunError& e, const TProg& prog)
@@ -206,16 +218,6 @@ std::string RunErrorMessage(const RunError& e, const TProg& prog)
     if (e.message == TextTooManyElements)
         return Message(e.message, {std::to_string(prog.MaxElements), line});
     return Message(e.message, {line});
-}
-
-int ExpandErrorText(int err)
-{
-    switch (err) {
-    case ExpandNoEnd: return TextRepeatWithoutEnd;
-    case ExpandCountAbove999: return TextCountAbove999;
-    case ExpandTooLarge: return TextExpansionTooLarge;
-    default: return TextCountNotWhole;
-    }
 }
 
 class Cli {
@@ -380,9 +382,12 @@ private:
         m_lang = !o.lang.empty() ? o.lang : machine::Settings().Language;
         CommandTable& table = Vocabulary();
         const std::string vocab = m_folder + "ruma-" + m_lang + ".trt";
-        if (!table.LoadCommandWords(vocab)) {
-            m_err << "rumacad-cli: "
-                  << OneLine(Message(13) + vocab + Message(12) + "\r\n" + Message(11)) << "\n";
+        if (const VocabularyLoad load = table.LoadCommandWords(vocab); !load) {
+            // A missing file leaves the built-in words, as RumaCAD does; a
+            // file that is there but unfit would change what programs mean.
+            m_err << "rumacad-cli: " << OneLine(VocabularyWarning(vocab, load)) << "\n";
+            if (load.status != VocabularyLoad::Missing)
+                return 2;
         } else {
             table.LoadFileStrings(vocab);
         }
@@ -443,15 +448,20 @@ private:
     // A one-line message of the translation table with its arguments.
     std::string Said(int number, const std::vector<std::string>& args = {}) { return OneLine(Message(number, args)); }
 
-    std::string VocabularyWarning(const std::string& file)
+    std::string VocabularyWarning(const std::string& file, const VocabularyLoad& load = {})
     {
+        if (load.status == VocabularyLoad::Unreadable)
+            return Message(load.message, {file, load.reason});
+        if (load.status == VocabularyLoad::BadWord)
+            return Message(load.message,
+                           {file, Utf8(load.word), std::to_string(load.line), std::to_string(kMaxCommandWordLength)});
         return Message(TextVocabularyFile) + file + Message(TextVocabularyNotFound) + "\r\n" +
                Message(TextVocabularyKeep);
     }
 
     void PrintCheckError(const ProgramCheck& c)
     {
-        m_out << c.line + 1 << ':' << c.errPos + 1 << ':' << c.errLen << ": " << Message(c.message) << '\n';
+        m_err << c.line + 1 << ':' << c.errPos + 1 << ':' << c.errLen << ": " << Message(c.message) << '\n';
     }
 
     // Checked, loops expanded, "," turned into "."; false (and the reason
@@ -467,7 +477,7 @@ private:
             return false;
         }
         if (p.expandError != ExpandOk) {
-            m_out << Message(ExpandErrorText(p.expandError)) << '\n';
+            m_err << Message(ExpandErrorText(p.expandError)) << '\n';
             return false;
         }
         out = std::move(p.lines);
@@ -508,7 +518,7 @@ private:
     {
         Expansion e = ExpandLoops(m_lines);
         if (e.err != ExpandOk) {
-            m_out << Message(ExpandErrorText(e.err)) << '\n';
+            m_err << Message(ExpandErrorText(e.err)) << '\n';
             return 1;
         }
         PrintLines(SplitProgramText(e.text));
@@ -540,7 +550,7 @@ private:
             m_out << row;
         });
         if (e) {
-            m_out << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';
+            m_err << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';
             return 1;
         }
         return 0;
@@ -555,7 +565,7 @@ private:
         Interpreter interp;
         RunError e = absolute ? interp.ToAbsolute(prog) : interp.MergeRun(prog);
         if (e) {
-            m_out << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';
+            m_err << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';
             return 1;
         }
         PrintLines(prog.Lines);
@@ -582,7 +592,7 @@ private:
         TProg prog = Load(std::move(lines));
         Interpreter interp;
         if (RunError e = interp.RunSilently(prog)) {
-            m_out << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';
+            m_err << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';
             return 1;
         }
         double length = interp.TotalLength();
@@ -597,7 +607,7 @@ private:
                     break;
                 }
             }
-            m_out << line + 1 << ":1:0: " << Message(TextNotFinite, {std::to_string(line + 1)}) << '\n';
+            m_err << line + 1 << ":1:0: " << Message(TextNotFinite, {std::to_string(line + 1)}) << '\n';
             return 1;
         }
         Extents ext = interp.ComputeExtents();
@@ -689,8 +699,12 @@ private:
     {
         r = OpenProgram(path, LoadOptions());
         if (r.ok) {
-            if (!r.program.missingVocabulary.empty())
-                m_err << "rumacad-cli: " << OneLine(VocabularyWarning(r.program.missingVocabulary)) << "\n";
+            if (!r.program.missingVocabulary.empty()) {
+                m_err << "rumacad-cli: " << OneLine(VocabularyWarning(r.program.missingVocabulary, r.program.vocabulary))
+                      << "\n";
+                if (r.program.vocabulary.status != VocabularyLoad::Missing)
+                    return false;
+            }
             return true;
         }
         ReadError(r.message, path, r.reason);
@@ -759,7 +773,7 @@ private:
             return Usage("translate needs --from and --to");
         TranslateResult t = TranslateProgram(m_lines, o.from, o.to, m_folder);
         if (!t.ok)
-            return FileError(VocabularyWarning(t.missingFile));
+            return FileError(VocabularyWarning(t.missingFile, t.vocabulary));
         PrintLines(m_lines, o.raw);
         return 0;
     }
@@ -776,7 +790,7 @@ private:
                 return Usage("shift needs two numbers, not " + o.args[1 + i]);
         }
         if (int bad = ShiftProgram(m_lines, d[0], d[1], Vocabulary()); bad >= 0) {
-            m_out << bad + 1 << ":1:0: " << Message(TextNotFinite, {std::to_string(bad + 1)}) << '\n';
+            m_err << bad + 1 << ":1:0: " << Message(TextNotFinite, {std::to_string(bad + 1)}) << '\n';
             return 1;
         }
         PrintLines(m_lines, o.raw);
@@ -948,7 +962,7 @@ private:
             CutProgram cp = PrepareCutProgram(lines, Vocabulary(), m_origins);
             if (cp.error) {
                 TProg prog;
-                m_out << cp.error.line + 1 << ":1:0: " << RunErrorMessage(cp.error, prog) << '\n';
+                m_err << cp.error.line + 1 << ":1:0: " << RunErrorMessage(cp.error, prog) << '\n';
                 return 1;
             }
             lines = std::move(cp.lines);

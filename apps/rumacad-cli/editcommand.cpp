@@ -115,18 +115,12 @@ int RunEditCommand(const std::vector<std::string>& args, const script::NameWords
     DrawingModel::Entry entry = model.EnterDrawingMode(lines, [] { return true; }, words);
     switch (entry.outcome) {
     case DrawingModel::Entry::CheckFailed:
-        out << entry.check.line + 1 << ':' << entry.check.errPos + 1 << ':' << entry.check.errLen << ": "
+        err << entry.check.line + 1 << ':' << entry.check.errPos + 1 << ':' << entry.check.errLen << ": "
             << Message(entry.check.message) << '\n';
         return 1;
-    case DrawingModel::Entry::ExpandFailed: {
-        const int e = entry.expandError;
-        const int text = e == script::ExpandNoEnd           ? script::TextRepeatWithoutEnd
-                         : e == script::ExpandCountAbove999 ? script::TextCountAbove999
-                         : e == script::ExpandTooLarge      ? script::TextExpansionTooLarge
-                                                            : script::TextCountNotWhole;
-        out << OneLine(Message(text)) << '\n';
+    case DrawingModel::Entry::ExpandFailed:
+        err << OneLine(Message(script::ExpandErrorText(entry.expandError))) << '\n';
         return 1;
-    }
     case DrawingModel::Entry::RunFailed: {
         const script::TProg& prog = model.DrawingProgram();
         const QString line = QString::number(entry.runError.line + 1);
@@ -137,7 +131,7 @@ int RunEditCommand(const std::vector<std::string>& args, const script::NameWords
             text = text.arg(QString::number(prog.MaxElements), line);
         else if (text.contains(QStringLiteral("%1")))
             text = text.arg(line);
-        out << entry.runError.line + 1 << ":1:0: " << OneLine(text.toStdString()) << '\n';
+        err << entry.runError.line + 1 << ":1:0: " << OneLine(text.toStdString()) << '\n';
         return 1;
     }
     default:

@@ -57,7 +57,10 @@ int RunLetteringCommand(const std::vector<std::string>& args, std::ostream& out,
         return Usage(err, "lettering needs a text");
     const drawing::LetteringContour c = drawing::MakeLetteringContour(o);
     if (!c.ok) {
-        err << "rumacad-cli: " << OneLine(common::Text(c.message)) << "\n";
+        const QString text = common::Text(c.message);
+        err << "rumacad-cli: "
+            << OneLine(c.message == drawing::TextLetteringTooLong ? text.arg(drawing::kMaxLetteringChars) : text)
+            << "\n";
         return c.message == drawing::TextLetteringNoOutline ? 1 : 2;
     }
     for (const std::string& line : drawing::ContourProgram(c))

@@ -101,17 +101,12 @@ int RunPrintCommand(const std::vector<std::string>& args, const ProgramContext& 
         script::PreparedProgram p = script::PrepareProgram(std::move(opened.program.lines), script::Vocabulary(),
                                                            context.words);
         if (!p.check.ok) {
-            out << p.check.line + 1 << ':' << p.check.errPos + 1 << ':' << p.check.errLen << ": "
+            err << p.check.line + 1 << ':' << p.check.errPos + 1 << ':' << p.check.errLen << ": "
                 << OneLine(common::Text(p.check.message)) << '\n';
             return 1;
         }
         if (p.expandError != script::ExpandOk) {
-            const int e = p.expandError;
-            out << OneLine(common::Text(e == script::ExpandNoEnd           ? script::TextRepeatWithoutEnd
-                                        : e == script::ExpandCountAbove999 ? script::TextCountAbove999
-                                        : e == script::ExpandTooLarge      ? script::TextExpansionTooLarge
-                                                                           : script::TextCountNotWhole))
-                << '\n';
+            err << OneLine(common::Text(script::ExpandErrorText(p.expandError))) << '\n';
             return 1;
         }
         doc.lines = std::move(p.lines);
@@ -120,7 +115,7 @@ int RunPrintCommand(const std::vector<std::string>& args, const ProgramContext& 
         prog.Origins = p.origins;
         script::Interpreter run;
         if (script::RunError e = run.RunSilently(prog)) {
-            out << e.line + 1 << ":1:0: " << OneLine(RunErrorText(e)) << '\n';
+            err << e.line + 1 << ":1:0: " << OneLine(RunErrorText(e)) << '\n';
             return 1;
         }
         production::ChooseDrawingScale(doc, run.ComputeExtents());
@@ -128,7 +123,7 @@ int RunPrintCommand(const std::vector<std::string>& args, const ProgramContext& 
         doc.lines = std::move(opened.program.lines);
     }
     if (doc.lines.size() < 6) {
-        out << OneLine(common::Text(29)) << '\n';
+        err << OneLine(common::Text(29)) << '\n';
         return 1;
     }
     production::PdfResult r = production::WriteSheetsPdf(pdf, doc, QDateTime::currentDateTime());

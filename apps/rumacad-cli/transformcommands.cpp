@@ -104,6 +104,10 @@ int RunMoveCommand(const std::vector<std::string>& args, const ProgramContext& c
     drawing::MoveResult r = drawing::MoveProgram(lines, dx, dy, s.MachineWidth, s.MachineHeight);
     if (r.badLine >= 0)
         return Overflow(r.badLine, err);
+    if (r.outsideLine >= 0) {
+        err << "rumacad-cli: " << OneLine(common::Text(drawing::TextMoveOutsideArea).arg(r.outsideLine + 1)) << "\n";
+        return 1;
+    }
     return Print(lines, out);
 }
 

@@ -5,6 +5,7 @@
 #include "testnames.h"
 
 #include <cctype>
+#include <chrono>
 #include <sstream>
 
 using namespace ruma::drawing;
@@ -395,4 +396,58 @@ TEST_F(Tools, EscapeDropsAHalfDrawnArcAndADragWithoutTouchingTheProgram)
     Event(PointerEvent::Release, Px({20, 5}));
     EXPECT_EQ(model.Lines(), (Lines{"zumpunkt 10  0", "bogen 30  0  20  10"}));
     EXPECT_TRUE(model.UndoHistory().Empty());
+}
+
+namespace {
+
+// Lines drawn one after another on an empty drawing; seconds taken.
+double DrawLines(int count, DrawingModel& model)
+{
+    DrawingTools tools(model);
+    EditOperations ops(tools, model);
+    tools.SelectTool(ToolLine);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i)
+        ops.Line({1 + (i % 100) * 0.5, 1 + (i / 100) * 0.5 + (i % 2) * 0.25});
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+// A line drawn on runs on from where the drawing ends: the element list is
+// the one a run of the whole program gives, and drawing costs each line
+// the same however long the drawing already is.
+TEST_F(Tools, DrawingALineCostsOneLineNotTheWholeDrawing)
+{
+    Load({"zumpunkt 10 10", "* Kante", "", "bogen 20 10  15 15", "li 90"});
+    ops.Line({30, 30});
+    ops.Arc({40, 30}, {35, 33});
+    const Lines beforeLast = model.Lines();
+    ops.Line({30, 40});
+    DrawingModel fresh;
+    fresh.View() = model.View();
+    fresh.Load(model.Lines());
+    ASSERT_EQ(model.ElementCount(), fresh.ElementCount());
+    for (int i = 0; i < model.ElementCount(); ++i) {
+        const TDrawCommand& a = model.Elements()[static_cast<size_t>(i)];
+        const TDrawCommand& b = fresh.Elements()[static_cast<size_t>(i)];
+        EXPECT_EQ(a.Cmd, b.Cmd) << i;
+        EXPECT_EQ(a.LineNo, b.LineNo) << i;
+        EXPECT_EQ(a.StartPos, b.StartPos) << i;
+        EXPECT_EQ(a.EndPos, b.EndPos) << i;
+        EXPECT_EQ(a.Shape.P2, b.Shape.P2) << i;
+    }
+    EXPECT_EQ(model.EndPoint(), fresh.EndPoint());
+    EXPECT_TRUE(model.Editable(model.ElementCount() - 2)) << "the new line is one element of its own";
+    model.Undo();
+    EXPECT_EQ(model.Lines(), beforeLast);
+
+    // Four times the lines, about four times the time (a run of the whole
+    // drawing per line took sixteen times).
+    DrawingModel small, large;
+    small.View() = large.View() = model.View();
+    const double t1 = DrawLines(1500, small);
+    const double t4 = DrawLines(6000, large);
+    ASSERT_EQ(large.Lines().size(), 6000u);
+    EXPECT_LT(t4, 8 * t1 + 0.05) << t1 << " s for 1500 lines, " << t4 << " s for 6000";
 }

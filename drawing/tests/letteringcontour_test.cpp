@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,37 @@ TEST(LetteringContour, RefusesWhatGivesNoContour)
     o = Bold("-", false);
     o.capHeight = 10;
     EXPECT_TRUE(MakeLetteringContour(o).ok);  // no capital needed in the text itself
+}
+
+// The channels between outlines are found without measuring every pair of
+// outlines vertex by vertex: four times the text takes about four times
+// the time (measuring every pair took a minute for a thousand letters), and
+// a text beyond the limit is refused at once.
+TEST(LetteringContour, LongTextsAreJoinedInTimeAndRefusedBeyondTheLimit)
+{
+    auto seconds = [](const QString& text) {
+        LetteringOptions o = Bold("", false);
+        o.text = text;
+        const auto start = std::chrono::steady_clock::now();
+        const LetteringContour c = MakeLetteringContour(o);
+        EXPECT_TRUE(c.ok) << c.message;
+        ExpectOnePath(c);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const QString word = QStringLiteral("Bad%8o ");  // letters with two and three outlines
+    const double t1 = seconds(word.repeated(8));
+    const double t4 = seconds(word.repeated(32));
+    EXPECT_LT(t4, 8 * t1 + 0.5) << t1 << " s for " << 8 * word.size() << " characters, " << t4 << " s for "
+                                << 32 * word.size();
+
+    EXPECT_GE(kMaxLetteringChars, 200);
+    LetteringOptions o = Bold("", false);
+    o.text = QString(kMaxLetteringChars + 1, QLatin1Char('A'));
+    EXPECT_EQ(MakeLetteringContour(o).message, TextLetteringTooLong);
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::RunCli({"--home", RUMA_DATA_DIR, "lettering", o.text.toStdString()}, out, err), 2);
+    EXPECT_NE(err.str().find(std::to_string(kMaxLetteringChars)), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
 }
 
 TEST(LetteringContour, CutOnTheSimulatedMachineAsOnePath)

@@ -92,9 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
         StretchCase{"several commands on a line", {"ge 1 1 ge 2 2"}, 3, {"ge 3 3 ge 6 6"}},
         StretchCase{"commands not named are left as they are", {"winkel 45", "wh 4", "mx 2"}, 2,
                     {"winkel 45", "wh 4", "mx 2"}},
-        StretchCase{"a comment is lowered but its numbers are no command's", {"zp 1 1 * Gerade 10 10"}, 2,
-                    {"zp 2 2 * gerade 10 10"}},
-        StretchCase{"a capital comment line changes by its case alone", {"* ENDE"}, 2, {"* ende"}}));
+        StretchCase{"a comment stays as written, its numbers are no command's", {"ZP 1 1 * Gerade 10 10"}, 2,
+                    {"zp 2 2 * Gerade 10 10"}},
+        StretchCase{"header and picture lines keep their case, so they are found again",
+                    {"* Lang: de", "* [BILD=C:\\Bilder\\Stern.bmp]", "* ENDE"}, 2,
+                    {"* Lang: de", "* [BILD=C:\\Bilder\\Stern.bmp]", "* ENDE"}}));
 
 TEST(Stretch, UndoByInverseFactorRestoresTheNumbers)
 {

@@ -298,7 +298,8 @@ void TGrafikWin::ContourFromLettering()
     o.capHeight = 0.72 * LetterFont.pointSizeF() * 25.4 / 72;
     const LetteringContour c = MakeLetteringContour(o);
     if (!c.ok) {
-        showMessage(Text(c.message), common::MsgWarning);
+        showMessage(c.message == TextLetteringTooLong ? Text(c.message).arg(kMaxLetteringChars) : Text(c.message),
+                    common::MsgWarning);
         return;
     }
     bool drawn = false;

@@ -199,3 +199,50 @@ TEST(DrawCommand, ElementLength)
     EXPECT_DOUBLE_EQ(ElementLength(flat), 10);
     EXPECT_DOUBLE_EQ(ElementLength(Command(CmdLinks, 90)), 0);
 }
+
+// A vocabulary that would drop a command or turn one into another is
+// refused as a whole, naming the word and its line; the words in force stay.
+TEST(CommandTable, VocabularyFileWithUnfitWordsIsRefused)
+{
+    struct Case {
+        const char* text;
+        int message;
+        const char* word;
+        int line;
+    } cases[] = {
+        {"[commands]\r\nGerade=line\r\nzp=\r\n", TextVocabularyEmptyWord, "zp", 3},
+        {"[commands]\r\nLinks=re\r\n", TextVocabularyDuplicateWord, "re", 2},
+        {"[commands]\r\nge=LN\r\nGerade=ln\r\nzp=Ln\r\n", TextVocabularyDuplicateWord, "Ln", 4},
+        {"[commands]\r\nvw=vor wärts\r\n", TextVocabularyBadCharacter, "vor wärts", 2},
+        {"[commands]\r\n\r\nvw=v*\r\n", TextVocabularyBadCharacter, "v*", 3},
+        {"[commands]\r\nGerade=geradeausgeradeausgeradeausgeradeausgeradeaus\r\n", TextVocabularyLongWord,
+         "geradeausgeradeausgeradeausgeradeausgeradeaus", 2},
+    };
+    for (const Case& c : cases) {
+        const std::string file = TempFile("ruma-test-unfit.trt", c.text);
+        CommandTable t;
+        const VocabularyLoad r = t.LoadCommandWords(file);
+        EXPECT_EQ(r.status, VocabularyLoad::BadWord) << c.text;
+        EXPECT_EQ(r.message, c.message) << c.text;
+        EXPECT_EQ(r.word, c.word) << c.text;
+        EXPECT_EQ(r.line, c.line) << c.text;
+        EXPECT_EQ(t.LongWord(CmdGerade), "gerade") << c.text;
+        EXPECT_EQ(t.LookupCommand("re").code, CmdRechts) << c.text;
+        std::remove(file.c_str());
+    }
+    // The same word for the long and the short form of one command is no clash.
+    const std::string same = TempFile("ruma-test-same.trt", "[commands]\r\nanhalten=stop\r\nah=stop\r\n");
+    CommandTable t;
+    EXPECT_TRUE(t.LoadCommandWords(same));
+    EXPECT_EQ(t.LookupCommand("STOP").code, CmdAnhalten);
+    std::remove(same.c_str());
+
+    // Too large to be a vocabulary: unreadable, not missing.
+    const std::string huge = TempFile("ruma-test-huge.trt", "[commands]\r\n" + std::string(kMaxVocabularyBytes, ';'));
+    const VocabularyLoad r = t.LoadCommandWords(huge);
+    EXPECT_EQ(r.status, VocabularyLoad::Unreadable);
+    EXPECT_EQ(r.message, TextVocabularyUnreadable);
+    EXPECT_EQ(t.LookupCommand("stop").code, CmdAnhalten);
+    std::remove(huge.c_str());
+    EXPECT_EQ(t.LoadCommandWords("/nonexistent/ruma-xx.trt").status, VocabularyLoad::Missing);
+}

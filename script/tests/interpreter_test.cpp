@@ -113,6 +113,30 @@ TEST(Interpreter, RunawayProgramsAreRefusedWithALine)
     }
 }
 
+// Procedures that call each other inside loops multiply into a billion
+// elements: the run is refused before it builds any (no memory taken for
+// them, nothing handed to the caller that prints them), and so is a rewrite.
+TEST(Interpreter, ARunTooLargeIsRefusedBeforeItBuildsAnything)
+{
+    CommandTable table;
+    PreparedProgram p = PrepareProgram({"go eins", "pr eins", "wh 999", "go zwei", "we", "pe", "pr zwei", "wh 999",
+                                        "go drei", "we", "pe", "pr drei", "wh 999", "vw 1", "we", "pe"},
+                                       table);
+    ASSERT_TRUE(p.ok());
+    TProg prog = Program(p.lines, table);
+    prog.MaxElements = 50000;
+    Interpreter interp(DefaultView(), table);
+    long long shown = 0;
+    const RunError e = interp.RunSilently(prog, [&](const TDrawCommand&) { ++shown; });
+    EXPECT_EQ(e.message, TextTooManyElements);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(interp.Elements().capacity(), 0u) << "no room was taken for the elements";
+    TProg again = Program(p.lines, table);
+    again.MaxElements = 50000;
+    EXPECT_EQ(interp.MergeRun(again).message, TextTooManyElements);
+    EXPECT_EQ(again.Count(), static_cast<int>(p.lines.size())) << "nothing was written";
+}
+
 TEST(Interpreter, ACopiedProgramKeepsItsGuards)
 {
     TProg prog = Program({"wh 999", "wh 999", "vw 1", "we", "we"});
@@ -153,10 +177,11 @@ TEST(Interpreter, NumbersThatOverflowAreNeverWrittenOrRun)
 
 TEST(Interpreter, RewritesFlattenNestedLoopsWithoutTheirWords)
 {
+    // The check refuses nested loops; the interpreter follows them in a
+    // program run as it stands.
     std::vector<std::string> lines = {"wh 1", "wh 1", "ge 1 1", "we", "we"};
-    PreparedProgram p = PrepareProgram(lines);
-    ASSERT_TRUE(p.ok());
-    TProg prog = Program(p.lines);
+    EXPECT_EQ(PrepareProgram(lines).check.message, TextNestedLoop);
+    TProg prog = Program(lines);
     Interpreter interp;
     ASSERT_FALSE(interp.ToAbsolute(prog));
     std::vector<std::string> commands;

@@ -176,6 +176,9 @@ TEST(Parser, ExpandLoopsErrors)
         {{"wh 1000", "vw 1", "we"}, ExpandCountAbove999},
         {{"wh 99999999999999999999", "vw 1", "we"}, ExpandCountAbove999},
         {{"wh 3", "vw 1"}, ExpandNoEnd},
+        {{"wh 3", "vw 1", "* we"}, ExpandNoEnd},
+        {{"wh -1", "vw 1", "we"}, ExpandCountNegative},
+        {{"wh 2", "wh 3", "vw 1", "we", "we"}, ExpandNested},
         {{"wh 2.5", "vw 1", "we"}, ExpandCountNotWhole},
         {{"wh", "vw 1", "we"}, ExpandCountNotWhole},
     };
@@ -291,4 +294,80 @@ TEST(Parser, ParseNumberGivesTheCorrectlyRoundedValue)
         const double want = library(n);
         EXPECT_EQ(std::memcmp(&v, &want, sizeof v), 0) << n << ": " << v << " instead of " << want;
     }
+}
+
+// The loops of a program are checked as the expansion reads them, so a
+// program the check passes expands, and one the expansion refuses is
+// marked where its loop is, like any other error.
+TEST(Parser, CheckMarksTheLoopsTheExpansionRefuses)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        int line, pos, len, message;
+    } cases[] = {
+        {{"vw 1", "wh 3", "vw 10"}, 1, 0, 2, TextRepeatWithoutEnd},
+        {{"wh 2", "  wh 3", "vw 1", "we", "we"}, 1, 2, 2, TextNestedLoop},
+        {{"wiederhole 2 vw 1 WH 3 li 1 we"}, 0, 18, 2, TextNestedLoop},
+        {{"wh 1e308", "vw 1", "we"}, 0, 3, 5, TextCountNotWhole},
+        {{"wh 999.5", "vw 1", "we"}, 0, 3, 5, TextCountNotWhole},
+        {{"wh -5", "vw 1", "we"}, 0, 3, 2, TextCountNegative},
+        {{"wh 1000", "vw 1", "we"}, 0, 3, 4, TextCountAbove999},
+        {{"pr wh", "vw 1", "pe"}, 0, 3, 2, TextCountNotWhole},
+    };
+    for (const Case& c : cases) {
+        CommandTable table;
+        std::vector<std::string> lines = c.lines;
+        const ProgramCheck r = CheckProgram(lines, table);
+        EXPECT_FALSE(r.ok) << c.lines[0];
+        EXPECT_EQ(r.line, c.line) << c.lines[0];
+        EXPECT_EQ(r.errPos, c.pos) << c.lines[0];
+        EXPECT_EQ(r.errLen, c.len) << c.lines[0];
+        EXPECT_EQ(r.message, c.message) << c.lines[0];
+        // The preparation stops at the same place, before it expands anything.
+        const PreparedProgram p = PrepareProgram(c.lines, table);
+        EXPECT_EQ(p.check.message, c.message) << c.lines[0];
+        EXPECT_EQ(p.check.offset, r.offset) << c.lines[0];
+        Expansion e = ExpandLoops(lines = c.lines, table);
+        EXPECT_NE(e.err, ExpandOk) << c.lines[0];
+    }
+    // Loop and end words count as words only: in a comment or inside a
+    // word they are text.
+    for (std::vector<std::string> ok : {std::vector<std::string>{"wh 2 * wh 5 im Kommentar", "vw 1", "we"},
+                                        std::vector<std::string>{"pr swh", "vw 1", "pe", "wh +0", "swh", "we"},
+                                        std::vector<std::string>{"we", "wh 0", "li 1", "we"}}) {
+        CommandTable table;
+        std::vector<std::string> lines = ok;
+        EXPECT_TRUE(CheckProgram(lines, table).ok) << ok[0];
+        EXPECT_TRUE(PrepareProgram(ok, table).ok()) << ok[0];
+    }
+}
+
+// The comments of a program are the user's text: the expansion that every
+// preparation goes through lowers the commands, not the comments.
+TEST(Parser, ExpansionKeepsTheCaseOfComments)
+{
+    CommandTable table;
+    PreparedProgram p = PrepareProgram({"* Rechteck lang", "WH 2", "VW 10 * Kante  OBEN", "we"}, table);
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p.lines[0], "* Rechteck lang");
+    EXPECT_EQ(std::count(p.lines.begin(), p.lines.end(), "vw 10 * Kante  OBEN"), 2);
+    std::vector<std::string> lines = {"* [BILD=C:\\Bilder\\Stern.bmp]", "Vorw\xE4rts 1"};
+    const Expansion e = ExpandLoops(lines, table);
+    EXPECT_EQ(SplitProgramText(e.text)[0], "* [BILD=C:\\Bilder\\Stern.bmp]");
+}
+
+// A line of one character is no command, so a procedure with a one-letter
+// name could be defined but never called by its name.
+TEST(Parser, ProcedureNamesHaveTwoCharactersAtLeast)
+{
+    CommandTable table;
+    std::vector<std::string> lines = {"a", "pr a", "vw 1", "pe"};
+    const ProgramCheck r = CheckProgram(lines, table);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line, 1);
+    EXPECT_EQ(r.errPos, 3);
+    EXPECT_EQ(r.errLen, 1);
+    EXPECT_EQ(r.message, TextShortProcedureName);
+    lines = {"ab", "pr ab", "vw 1", "pe"};
+    EXPECT_TRUE(CheckProgram(lines, table).ok);
 }

@@ -127,6 +127,42 @@ TEST(ProgramFileTest, HeaderLinesFollowTheLanguage)
               (Lines{"* Lang: de", "* Gruppe: A * Name:   B", "zp 1 1"}));
 }
 
+// The header lines hold the login's names: a name that breaks the login's
+// rules (a line break above all) would write program lines of its own.
+TEST(ProgramFileTest, NamesThatBreakTheLoginRulesAreNotSaved)
+{
+    TempDir dir;
+    const std::string path = dir.File("teil.rmp");
+    struct Case {
+        const char* user;
+        const char* group;
+        const char* language;
+    } cases[] = {{"a\r\nzu\r\n", "Konstruktion", "de"},
+                 {"Meier", "A\nzu", "de"},
+                 {"Meier", "A;B", "de"},
+                 {"Me;ier", "Konstruktion", "de"},
+                 {"Meier", "Konstruktion", "de\r\nzu"}};
+    for (const Case& c : cases) {
+        SaveOptions o = Saver();
+        o.user = c.user;
+        o.group = c.group;
+        o.language = c.language;
+        const SaveResult r = SaveProgram(path, {"zp 1 1", "zp 2 2"}, o);
+        EXPECT_FALSE(r.ok) << c.user << c.group;
+        EXPECT_EQ(r.message, TextHeaderNamesInvalid);
+        EXPECT_FALSE(fs::exists(path));
+        // Nor does the header writer itself write such a line.
+        for (const std::string& l : AddSaveHeaders({"zp 1 1", "zp 2 2"}, path, o))
+            EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos);
+    }
+    // A picture file name with a line break gets no picture line.
+    bool skipped = false;
+    EXPECT_EQ(AddSaveHeaders({"zp 1 1"}, path, Saver(dir.File("a\nzu\n.bmp")), nullptr, &skipped),
+              (Lines{"* Lang: de", "zp 1 1"}));
+    EXPECT_TRUE(skipped);
+    EXPECT_TRUE(SaveProgram(path, {"zp 1 1", "zp 2 2"}, Saver()).ok);
+}
+
 TEST(ProgramFileTest, LoadsKsrAndOddFiles)
 {
     TempDir dir;

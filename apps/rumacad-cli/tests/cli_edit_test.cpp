@@ -61,7 +61,8 @@ TEST_F(CliEdit, ProgramWithAnErrorIsRefused)
 {
     Result r = Edit("zp 10 0\r\nblub\r\n", {"undo"});
     EXPECT_EQ(r.rc, 1);
-    EXPECT_EQ(r.out.substr(0, 6), "2:1:4:");
+    EXPECT_EQ(r.err.substr(0, 6), "2:1:4:");
+    EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

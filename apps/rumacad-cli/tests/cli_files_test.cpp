@@ -1,5 +1,6 @@
 // The settings and program-file commands of rumacad-cli, run in-process.
 #include "clifixture.h"
+#include "copyfolder.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -121,6 +122,52 @@ TEST_F(CliFilesTest, RefusesWithOneLine)
         EXPECT_EQ(r.rc, c.rc) << c.args[0] << " " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args[0] << " " << r.err;
     }
+}
+
+// A name with a line break would write program lines of its own into the
+// header: the login's rules apply to --user and --group as well.
+TEST_F(CliFilesTest, SaveRefusesNamesThatBreakTheHeaderLine)
+{
+    const std::string program = Write("p.rmp", "zumpunkt 1 1\r\nzumpunkt 2 2\r\n");
+    const fs::path out = dir / "neu.rmp";
+    for (std::vector<std::string> names : {std::vector<std::string>{"a\r\nzu\r\n", "g"}, {"a", "g\nzu"}, {"a;b", "g"}}) {
+        CliRun r = Cli({"save", program, out.string(), "--user", names[0], "--group", names[1]});
+        EXPECT_EQ(r.rc, 2) << names[0] << names[1];
+        EXPECT_FALSE(fs::exists(out)) << names[0] << names[1];
+        EXPECT_NE(r.err.find("Kopfzeilen"), std::string::npos) << r.err;
+    }
+}
+
+// A vocabulary file that is there but unfit changes what programs mean:
+// every command refuses it with the word and its line, and exits non-zero.
+TEST_F(CliFilesTest, UnfitVocabularyIsRefused)
+{
+    const QString home = QString::fromStdString((dir / "home").string());
+    ASSERT_TRUE(ruma::test::CopyFolder(QStringLiteral(RUMA_DATA_DIR), home));
+    const std::string program = Write("p.rmp", "zumpunkt 1 1\r\nrechts 90\r\n");
+    const fs::path vocab = dir / "home" / "ruma-de.trt";
+    const struct {
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"[commands]\r\nzp=\r\n", "„zp“ in Zeile 2 ist leer"},
+        {"[commands]\r\nGerade=gerade\r\nLinks=re\r\n", "„re“ in Zeile 3"},
+        {"[commands]\r\n" + std::string(30 << 20, ';'), "kann nicht gelesen werden"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(vocab, std::ios::binary | std::ios::trunc) << c.text;
+        for (const char* command : {"check", "length", "open"}) {
+            CliRun r = ruma::test::RunCliInProcess({"--home", home.toStdString(), command, program}, false);
+            EXPECT_EQ(r.rc, 2) << command << " " << r.err;
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            EXPECT_EQ(r.out, "") << command;
+        }
+    }
+    // Missing, it is a warning as before, and the built-in words are used.
+    fs::remove(vocab);
+    CliRun r = ruma::test::RunCliInProcess({"--home", home.toStdString(), "check", program}, false);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.err.find("nicht gefunden"), std::string::npos) << r.err;
 }
 
 }  // namespace

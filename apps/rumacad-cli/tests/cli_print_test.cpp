@@ -69,11 +69,12 @@ TEST_F(CliPrint, RefusedPrograms)
     const std::string pdf = (dir / "x.pdf").string();
     Result shortOne = Cli({"print", Program("zp 1 1\r\nzp 2 2\r\n"), "--pdf", pdf});
     EXPECT_EQ(shortOne.rc, 1);
-    EXPECT_NE(shortOne.out.find("weniger als 6"), std::string::npos) << shortOne.out;
+    EXPECT_NE(shortOne.err.find("weniger als 6"), std::string::npos) << shortOne.err;
     Result bad = Cli({"print", Program("zp 1 1\r\nzp 2 2\r\nzp 3\r\nzp 4 4\r\nzp 5 5\r\nzp 6 6\r\n"), "--pdf", pdf,
                       "--drawing"});
     EXPECT_EQ(bad.rc, 1);
-    EXPECT_EQ(bad.out.rfind("3:", 0), 0u) << bad.out;
+    EXPECT_EQ(bad.err.rfind("3:", 0), 0u) << bad.err;
+    EXPECT_EQ(bad.out, "");
     EXPECT_FALSE(fs::exists(pdf));
 
     EXPECT_EQ(Cli({"print", Program(Lines(6))}).rc, 2);
@@ -108,6 +109,33 @@ TEST_F(CliPrint, StretchAndMoveAsTheDialogsLeaveTheEditor)
     }
     EXPECT_EQ(Cli({"stretch", p}).rc, 2);
     EXPECT_EQ(Cli({"stretch", Program("zp 1e300 1\r\n", "big.rmp"), "1e10"}).rc, 1);
+}
+
+// Header, picture and comment lines are the user's text and are read with
+// their case when the program is opened again: a stretch keeps them.
+TEST_F(CliPrint, StretchKeepsCommentsAsWritten)
+{
+    const std::string p =
+        Program("* [BILD=C:\\Bilder\\Stern.bmp]\r\n* Rechteck lang\r\nZP 10 20 * Ecke OBEN\r\nzu\r\n");
+    Result s = Cli({"stretch", p, "2"});
+    ASSERT_EQ(s.rc, 0) << s.err;
+    EXPECT_EQ(s.out, "* [BILD=C:\\Bilder\\Stern.bmp]\n* Rechteck lang\nzp 20 40 * Ecke OBEN\nzu\n");
+}
+
+// A point already beyond the working area would turn the clamped move
+// round (a point at 1e308 pulled everything back to 0): refused, unchanged.
+TEST_F(CliPrint, MoveRefusesAPointBeyondTheWorkingArea)
+{
+    for (const char* program : {"zp 1e308 1e308\r\nzp 1 1\r\n", "zp 10 10\r\nzp 500 10\r\n"}) {
+        Result m = Cli({"move", Program(program, "far.rmp"), "10", "10"});
+        EXPECT_EQ(m.rc, 1) << program;
+        EXPECT_EQ(m.out, "") << program;
+        EXPECT_NE(m.err.find("Arbeitsbereich"), std::string::npos) << m.err;
+    }
+    // Moving away from the far side is no reversal.
+    Result back = Cli({"move", Program("zp 10 10\r\nzp 500 10\r\n", "far.rmp"), "-5", "0"});
+    EXPECT_EQ(back.rc, 0) << back.err;
+    EXPECT_EQ(back.out, "zp 5 10\nzp 495 10\n");
 }
 
 }  // namespace

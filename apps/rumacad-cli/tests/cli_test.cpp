@@ -28,10 +28,38 @@ TEST_F(Cli, CheckPrintsTheFirstErrorWithItsPlace)
 
     Result bad = Run({"check", Program("vw 10\r\n  ge a 5\r\nxx\r\n")});
     EXPECT_EQ(bad.rc, 1);
-    EXPECT_EQ(bad.out, "2:5:0: " + Text(6) + "\n");
+    EXPECT_EQ(bad.err, "2:5:0: " + Text(6) + "\n");
+    EXPECT_EQ(bad.out, "");
 
     Result word = Run({"check", Program("vw 10 blub\n")});
-    EXPECT_EQ(word.out, "1:7:4: " + Text(3) + "\n");
+    EXPECT_EQ(word.err, "1:7:4: " + Text(3) + "\n");
+}
+
+// What the loop expansion refuses, check refuses too, and every command
+// that prepares the program says it as check does: with its place, on
+// standard error, before any output.
+TEST_F(Cli, LoopErrorsAreMarkedAlikeByEveryCommand)
+{
+    const struct {
+        const char* program;
+        std::string error;
+    } cases[] = {
+        {"vw 1\r\nwh 3\r\nvw 10\r\n", "2:1:2: " + Text(805)},
+        {"wh 2\r\nwh 3\r\nvw 1\r\nwe\r\nwe\r\n", "2:1:2: " + Text(1400)},
+        {"wh 1e308\r\nvw 1\r\nwe\r\n", "1:4:5: " + Text(800)},
+        {"wh -5\r\nvw 1\r\nwe\r\n", "1:4:2: " + Text(1401)},
+        {"wh 999.5\r\nvw 1\r\nwe\r\n", "1:4:5: " + Text(800)},
+        {"pr a\r\nvw 1\r\npe\r\na\r\n", "1:4:1: " + Text(1402)},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Program(c.program);
+        for (const char* command : {"check", "length", "run", "absolute", "merge", "cut"}) {
+            Result r = Run({command, file});
+            EXPECT_EQ(r.rc, 1) << command << " " << c.program;
+            EXPECT_EQ(r.err, c.error + "\n") << command << " " << c.program;
+            EXPECT_EQ(r.out, "") << command << " " << c.program;
+        }
+    }
 }
 
 TEST_F(Cli, RunPrintsOneJsonObjectPerElement)
@@ -64,8 +92,8 @@ TEST_F(Cli, RunStopsProgramsThatNeverEnd)
 {
     Result r = Run({"run", "--as-is", Program("go p\r\npr p\r\nvw 1\r\n")});
     EXPECT_EQ(r.rc, 1);
-    EXPECT_NE(r.out.find("2:1:0: "), std::string::npos);
-    EXPECT_NE(r.out.find("(Zeile 2)"), std::string::npos);
+    EXPECT_NE(r.err.find("2:1:0: "), std::string::npos);
+    EXPECT_NE(r.err.find("(Zeile 2)"), std::string::npos);
 }
 
 TEST_F(Cli, RewritesAndConversions)
@@ -89,13 +117,15 @@ TEST_F(Cli, RefusedPrograms)
 {
     Result loop = Run({"expand", Program("wh 1000\r\nvw 1\r\nwe\r\n")});
     EXPECT_EQ(loop.rc, 1);
-    EXPECT_EQ(loop.out, Text(804) + "\n");
+    EXPECT_EQ(loop.err, Text(804) + "\n");
+    EXPECT_EQ(loop.out, "");
     Result half = Run({"run", Program("wh 2.5\r\nvw 1\r\nwe\r\n")});
     EXPECT_EQ(half.rc, 1);
-    EXPECT_EQ(half.out, Text(800) + "\n");
+    EXPECT_EQ(half.err, "1:4:3: " + Text(800) + "\n");
     Result check = Run({"absolute", Program("ge 1\r\n")});
     EXPECT_EQ(check.rc, 1);
-    EXPECT_EQ(check.out.substr(0, 6), "1:5:0:");
+    EXPECT_EQ(check.err.substr(0, 6), "1:5:0:");
+    EXPECT_EQ(check.out, "");
 }
 
 TEST_F(Cli, UsageAndFileErrors)

@@ -112,6 +112,16 @@ TEST_F(CutCommandTest, AsIsHandsTurtleCommandsToTheEngine)
     EXPECT_NE(r.out.find("\"end\":[300,0]"), std::string::npos) << r.out;
 }
 
+// Points of a tenth of a millimetre are fractions of a step on the way;
+// the end is reported on the step grid (it came out as 8.9e-16 steps).
+TEST_F(CutCommandTest, TheEndIsInWholeSteps)
+{
+    const std::string program = File("small.rmp", "zp 0.1 0.2\r\nzp 0.3 0.1\r\nzp 0 0\r\n");
+    CliRun r = RunCli({"cut", program, "--no-wait"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.out.find("\"end\":[0,0]}"), std::string::npos) << r.out;
+}
+
 TEST_F(CutCommandTest, ASettingThatCannotCutIsReportedAsASentence)
 {
     const std::string program = File("p.rmp", "zp 10 0\r\n");

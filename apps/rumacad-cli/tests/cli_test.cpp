@@ -40,23 +40,25 @@ TEST_F(Cli, CheckPrintsTheFirstErrorWithItsPlace)
 // standard error, before any output.
 TEST_F(Cli, LoopErrorsAreMarkedAlikeByEveryCommand)
 {
+    // Texts are looked up after the run: the run opens the text store.
     const struct {
         const char* program;
-        std::string error;
+        const char* place;
+        int text;
     } cases[] = {
-        {"vw 1\r\nwh 3\r\nvw 10\r\n", "2:1:2: " + Text(805)},
-        {"wh 2\r\nwh 3\r\nvw 1\r\nwe\r\nwe\r\n", "2:1:2: " + Text(1400)},
-        {"wh 1e308\r\nvw 1\r\nwe\r\n", "1:4:5: " + Text(800)},
-        {"wh -5\r\nvw 1\r\nwe\r\n", "1:4:2: " + Text(1401)},
-        {"wh 999.5\r\nvw 1\r\nwe\r\n", "1:4:5: " + Text(800)},
-        {"pr a\r\nvw 1\r\npe\r\na\r\n", "1:4:1: " + Text(1402)},
+        {"vw 1\r\nwh 3\r\nvw 10\r\n", "2:1:2: ", 805},
+        {"wh 2\r\nwh 3\r\nvw 1\r\nwe\r\nwe\r\n", "2:1:2: ", 1400},
+        {"wh 1e308\r\nvw 1\r\nwe\r\n", "1:4:5: ", 800},
+        {"wh -5\r\nvw 1\r\nwe\r\n", "1:4:2: ", 1401},
+        {"wh 999.5\r\nvw 1\r\nwe\r\n", "1:4:5: ", 800},
+        {"pr a\r\nvw 1\r\npe\r\na\r\n", "1:4:1: ", 1402},
     };
     for (const auto& c : cases) {
         const std::string file = Program(c.program);
         for (const char* command : {"check", "length", "run", "absolute", "merge", "cut"}) {
             Result r = Run({command, file});
             EXPECT_EQ(r.rc, 1) << command << " " << c.program;
-            EXPECT_EQ(r.err, c.error + "\n") << command << " " << c.program;
+            EXPECT_EQ(r.err, c.place + Text(c.text) + "\n") << command << " " << c.program;
             EXPECT_EQ(r.out, "") << command << " " << c.program;
         }
     }

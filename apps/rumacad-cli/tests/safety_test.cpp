@@ -169,12 +169,13 @@ TEST_F(Safety, ALoopWithoutStepsEndsQuicklyWithTheOutputsOff)
     EXPECT_EQ(o.code, 1);
     EXPECT_EQ(ReadTrace(trace).last, 0);
 
+    // A loop inside a loop is refused, by check as by the run, at its place.
     const std::string nested = File("nested.rmp", "zp 10 0\r\nwh 1 wh 2000000000 we we\r\nzp 0 0\r\n");
-    EXPECT_EQ(Run({"check", nested}).code, 0);
+    EXPECT_EQ(Run({"check", nested}).code, 1);
     const auto t0 = std::chrono::steady_clock::now();
     const Outcome length = Run({"length", nested});
     EXPECT_EQ(length.code, 1);
-    EXPECT_NE(length.out.find("2:1:0: "), std::string::npos) << length.out << length.err;
+    EXPECT_NE(length.err.find("2:6:2: "), std::string::npos) << length.out << length.err;
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 20s);
 }
 
@@ -306,15 +307,18 @@ TEST_F(Safety, ErrorsNameTheLineOfTheFile)
     }
 }
 
-TEST_F(Safety, NestedLoopsThatTheRunFollowsCutAsTheyRun)
+// A loop inside a loop is refused alike by check, absolute and cut, so what
+// check passes is what the others run.
+TEST_F(Safety, NestedLoopsAreRefusedAlikeByCheckAndTheRun)
 {
     const std::string program = File("nested.rmp", "wh 1\r\nwh 1\r\nge 1 1\r\nwe\r\nwe\r\n");
-    EXPECT_EQ(Run({"check", program}).code, 0);
-    const Outcome absolute = Run({"absolute", program});
-    EXPECT_EQ(absolute.code, 0) << absolute.out;
-    EXPECT_NE(absolute.out.find("zumpunkt 1  1"), std::string::npos) << absolute.out;
-    const Outcome cut = Run({"cut", program, "--no-wait"});
-    EXPECT_EQ(cut.code, 0) << cut.err;
+    for (const char* command : {"check", "absolute", "cut"}) {
+        const Outcome o = Run(command == std::string("cut") ? std::vector<std::string>{command, program, "--no-wait"}
+                                                             : std::vector<std::string>{command, program});
+        EXPECT_EQ(o.code, 1) << command;
+        EXPECT_EQ(o.out, "") << command;
+        EXPECT_NE(o.err.find("2:1:2: "), std::string::npos) << command << ": " << o.err;
+    }
 }
 
 }  // namespace

@@ -80,8 +80,11 @@ void LoadReplyTexts(JobServerConfig& config)
     for (JobRefusal r : {JobRefusal::FieldMissing, JobRefusal::TextUnfinished, JobRefusal::NameEmpty,
                          JobRefusal::BadUserName, JobRefusal::BadGroupName, JobRefusal::BadJobName,
                          JobRefusal::GroupNotPermitted, JobRefusal::TooLarge, JobRefusal::TooSlow,
-                         JobRefusal::StoreFailed, JobRefusal::ListDamaged})
-        config.refusalReplies[r] = ansi(RefusalText(r));
+                         JobRefusal::StoreFailed, JobRefusal::ListDamaged, JobRefusal::ClosedEarly}) {
+        if (r != JobRefusal::ClosedEarly)
+            config.refusalReplies[r] = ansi(RefusalText(r));
+        config.refusalReasons[r] = common::TextUtf8(RefusalText(r));
+    }
 }
 
 std::string LocalComputerName()
@@ -200,8 +203,18 @@ void JobServer::Stop()
 
 void JobServer::Report(const JobEvent& e)
 {
-    if (m_observer)
-        m_observer(e);
+    if (!m_observer)
+        return;
+    // The texts were fetched before the threads started: the translation
+    // store belongs to the thread that opened it.
+    if (e.refusal != JobRefusal::None) {
+        JobEvent withText = e;
+        auto it = m_cfg.refusalReasons.find(e.refusal);
+        withText.refusalText = it != m_cfg.refusalReasons.end() ? it->second : std::string();
+        m_observer(withText);
+        return;
+    }
+    m_observer(e);
 }
 
 void JobServer::Watch(Conn& c)

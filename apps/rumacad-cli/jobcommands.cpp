@@ -99,11 +99,12 @@ int RunServeCommand(const std::string& programFolder, const std::vector<std::str
     std::mutex outLock;
     JobServer server(cfg, [&](const JobEvent& e) {
         std::lock_guard<std::mutex> g(outLock);
+        // Runs on the server's threads: no text is looked up here.
         if (e.stored) {
             out << "stored\t" << e.nr << '\t' << e.peer << '\t' << Utf8(e.user) << '\t' << Utf8(e.group) << '\t'
                 << Utf8(e.jobName) << '\t' << e.file << '\n';
         } else {
-            std::string reason = common::TextUtf8(RefusalText(e.refusal));
+            std::string reason = e.refusalText;
             if (!e.reason.empty())
                 reason += " (" + e.reason + ")";
             out << "refused\t" << e.peer << '\t' << Utf8(e.user) << '\t' << Utf8(e.group) << '\t' << Utf8(e.jobName)

@@ -14,7 +14,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <random>
 #include <spawn.h>
 #include <sstream>
@@ -154,6 +157,55 @@ TEST_F(JobCommandsTest, SendToServeStoresTheJobAndBothSayWhatHappened)
     r = Cli({"send", target, program.string(), "--user", "u", "--group", "g", "--timeout", "2"});
     EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.err.find("cannot connect"), std::string::npos);
+}
+
+// One connection to the server, sending raw bytes.
+std::string RawExchange(std::uint16_t port, const std::string& bytes, bool closeEarly = false)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return {};
+    }
+    ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    std::string got;
+    if (!closeEarly) {
+        timeval tv{10, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        char buf[4096];
+        for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+            got.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return got;
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> f;
+    std::istringstream in(line);
+    for (std::string x; std::getline(in, x, '\t');)
+        f.push_back(x);
+    return f;
+}
+
+// The log is one line a job with TAB-separated fields, whatever bytes came
+// from the network, and it says why in words, also for a client that left.
+TEST_F(JobCommandsTest, ServeLogKeepsItsFieldsAndNamesEveryReason)
+{
+    ServeProcess serve(dir / "jobs");
+    ASSERT_NE(serve.port(), 0) << serve.first();
+
+    RawExchange(serve.port(), "anna\r\nG\r\n", true);
+    std::vector<std::string> f = Fields(serve.ReadLine(5000));
+    ASSERT_EQ(f.size(), 6u);
+    EXPECT_EQ(f[0], "refused");
+    EXPECT_EQ(f[2], "anna");
+    EXPECT_EQ(f[5], "Die Verbindung wurde beendet, bevor der Auftrag vollst\xc3\xa4ndig war. Es wurde nichts gespeichert.");
 }
 
 TEST_F(JobCommandsTest, UsageErrors)

@@ -206,6 +206,16 @@ TEST_F(JobCommandsTest, ServeLogKeepsItsFieldsAndNamesEveryReason)
     EXPECT_EQ(f[0], "refused");
     EXPECT_EQ(f[2], "anna");
     EXPECT_EQ(f[5], "Die Verbindung wurde beendet, bevor der Auftrag vollst\xc3\xa4ndig war. Es wurde nichts gespeichert.");
+
+    const std::string reply =
+        RawExchange(serve.port(), std::string("a\tb\r\ng") + '\0' + "x\r\nj\rk\r\nzp 1 1\r\n\r\n" + '\0' + "\r\n");
+    EXPECT_NE(reply.find("Auftrag abgelehnt"), std::string::npos) << reply;
+    const std::string line = serve.ReadLine(5000);
+    f = Fields(line);
+    ASSERT_EQ(f.size(), 6u) << line;
+    EXPECT_EQ(f[2], "a\\tb");
+    EXPECT_EQ(f[3], "g\\0x");
+    EXPECT_EQ(f[4], "j\\rk");
 }
 
 TEST_F(JobCommandsTest, UsageErrors)

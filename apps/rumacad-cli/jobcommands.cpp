@@ -110,6 +110,11 @@ int RunServeCommand(const std::string& programFolder, const std::vector<std::str
     cfg.baseFolder = std::filesystem::absolute(v["--jobs"]).lexically_normal().string();
     if (cfg.baseFolder.find(';') != std::string::npos || !common::Utf8ToCp1252(cfg.baseFolder))
         return Usage(err, "the job folder's name must be Windows-1252 text without \";\"");
+    // Every job would fail on a file in the folder's place; better not to
+    // start than to acknowledge nothing.
+    std::error_code ec;
+    if (std::filesystem::exists(cfg.baseFolder, ec) && !std::filesystem::is_directory(cfg.baseFolder, ec))
+        return Usage(err, "--jobs " + cfg.baseFolder + " is not a folder");
     cfg.bindAddress = v["--bind"];
     if (v.count("--port") && !ParsePort(v["--port"], cfg.port))
         return Usage(err, "--port needs a number from 0 to 65535");

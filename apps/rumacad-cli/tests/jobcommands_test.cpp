@@ -221,6 +221,11 @@ TEST_F(JobCommandsTest, ServeLogKeepsItsFieldsAndNamesEveryReason)
 TEST_F(JobCommandsTest, UsageErrors)
 {
     EXPECT_EQ(Cli({"serve"}).rc, 2);
+    // A file where the job folder should be would fail every job.
+    std::ofstream(dir / "datei") << "x";
+    CliRun r = Cli({"serve", "--jobs", (dir / "datei").string(), "--port", "0"});
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_NE(r.err.find("is not a folder"), std::string::npos) << r.err;
     EXPECT_EQ(Cli({"serve", "--jobs", dir.string(), "--port", "70000"}).rc, 2);
     EXPECT_EQ(Cli({"send", "h", "f", "--user", "u"}).rc, 2);
     EXPECT_EQ(Cli({"send", "h:x", "f", "--user", "u", "--group", "g"}).rc, 2);

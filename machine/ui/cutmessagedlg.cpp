@@ -94,6 +94,16 @@ void TCutMessageDlg::CutTimerTimer()
     ProgressBar1->repaint();
     if (o == CutProgress::Outcome::Completed) {
         Finish(QDialog::Accepted);
+    } else if (o == CutProgress::Outcome::LinkFault) {
+        // Replies that cannot be true: whatever the machine does, it is
+        // stopped, and the operator learns that the link is damaged.
+        const bool confirmed = m_link.StartStop(false);
+        Finish(QDialog::Rejected);
+        QString text = QString::fromStdString(LinkMessage({TextCutLinkFault, {LinkMessage(m_progress.Fault())}}));
+        if (!confirmed)
+            text += QStringLiteral("\r\n\r\n") + Text(TextCutStopUnconfirmed);
+        if (m_showError)
+            m_showError(text);
     } else if (o == CutProgress::Outcome::LinkLost) {
         // The controller may still be cutting, or stopped half way: the
         // operator has to know that the part is not necessarily finished.

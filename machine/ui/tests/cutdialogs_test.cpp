@@ -101,7 +101,7 @@ private slots:
         QVERIFY(m_errors.isEmpty());
     }
 
-    void smallTotalsCloseAtTheFirstTick()
+    void smallTotalsCloseWhenTwoPollsSaySo()
     {
         for (int total : {0, 1}) {
             auto rig = Controller({0});
@@ -109,8 +109,26 @@ private slots:
             dlg.SetTotal(total);
             Exec(dlg);
             QCOMPARE(dlg.Outcome(), Outcome::Completed);
-            QCOMPARE(Codes(*rig), (std::vector<int>{CmdStart, CmdProgress}));
+            QCOMPARE(Codes(*rig), (std::vector<int>{CmdStart, CmdProgress, CmdProgress}));
         }
+    }
+
+    // A damaged reply once filled the bar and closed the dialog as a
+    // finished cut; now it stops the machine and says why.
+    void aReadingThatCannotBeTrueStopsTheCut()
+    {
+        auto rig = Controller({3, 1 << 30, 49});
+        TCutMessageDlg dlg(*rig->link);
+        dlg.SetTotal(50);
+        Exec(dlg);
+        QCOMPARE(dlg.Outcome(), Outcome::LinkFault);
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QCOMPARE(dlg.ProgressBar1->value(), 3);
+        QCOMPARE(Codes(*rig).back(), int(CmdStop));
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors[0].startsWith(Text(TextCutLinkFault).section(QStringLiteral("%1"), 0, 0)),
+                 qPrintable(m_errors[0]));
+        QVERIFY2(m_errors[0].contains(QStringLiteral("1073741824")), qPrintable(m_errors[0]));
     }
 
     void stopButtonStopsTheMachine()

@@ -216,6 +216,12 @@ TEST_F(JobCommandsTest, ServeLogKeepsItsFieldsAndNamesEveryReason)
     EXPECT_EQ(f[2], "a\\tb");
     EXPECT_EQ(f[3], "g\\0x");
     EXPECT_EQ(f[4], "j\\rk");
+
+    // A name line beyond its limit is told so, not "program too large".
+    const std::string longUser =
+        RawExchange(serve.port(), std::string(1200, 'u') + "\r\ng\r\nj\r\nzp 1 1\r\n" + '\0' + "\r\n");
+    EXPECT_NE(longUser.find("zu lang (h\xf6" "chstens 1000 Zeichen)"), std::string::npos) << longUser;
+    EXPECT_EQ(Fields(serve.ReadLine(5000)).size(), 6u);
 }
 
 TEST_F(JobCommandsTest, UsageErrors)

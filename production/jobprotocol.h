@@ -51,6 +51,7 @@ enum class JobRefusal {
     GroupNotPermitted, // GroupProtection on and the group not in the group list
     TooLarge,          // program text beyond its limit
     NameTooLong,       // a user, group or job name line beyond kMaxNameBytes
+    ReservedJobName,   // the job name is the list's or a temporary file's
     TooSlow,           // the whole request took longer than its deadline
     StoreFailed,       // folder, job file or list could not be written
     ListDamaged,       // line 1 of the list holds no job number

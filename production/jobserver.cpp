@@ -65,6 +65,7 @@ int RefusalText(JobRefusal why)
     case JobRefusal::GroupNotPermitted: return 926;
     case JobRefusal::TooLarge: return 927;
     case JobRefusal::NameTooLong: return 1305;
+    case JobRefusal::ReservedJobName: return 1306;
     case JobRefusal::TooSlow: return 928;
     case JobRefusal::StoreFailed: return 929;
     case JobRefusal::ListDamaged: return 930;
@@ -81,8 +82,8 @@ void LoadReplyTexts(JobServerConfig& config)
     for (JobRefusal r : {JobRefusal::FieldMissing, JobRefusal::TextUnfinished, JobRefusal::NameEmpty,
                          JobRefusal::BadUserName, JobRefusal::BadGroupName, JobRefusal::BadJobName,
                          JobRefusal::GroupNotPermitted, JobRefusal::TooLarge, JobRefusal::NameTooLong,
-                         JobRefusal::TooSlow, JobRefusal::StoreFailed, JobRefusal::ListDamaged,
-                         JobRefusal::ClosedEarly}) {
+                         JobRefusal::ReservedJobName, JobRefusal::TooSlow, JobRefusal::StoreFailed,
+                         JobRefusal::ListDamaged, JobRefusal::ClosedEarly}) {
         if (r != JobRefusal::ClosedEarly)
             config.refusalReplies[r] = ansi(RefusalText(r));
         config.refusalReasons[r] = common::TextUtf8(RefusalText(r));

@@ -68,6 +68,8 @@ void TCutMessageDlg::showEvent(QShowEvent* event)
     // A missing acknowledgement is not final: the polls decide whether the
     // controller is there.
     m_link.StartStop(true);
+    if (m_mmPerSecond > 0 && !m_starts.empty())
+        m_progress.SetPace(m_starts, m_mmPerSecond, m_link.Clock().NowMs());
     CutTimer->start();
 }
 
@@ -84,7 +86,7 @@ void TCutMessageDlg::CutTimerTimer()
     if (m_polling || m_progress.State() != CutProgress::Outcome::Running)
         return;
     m_polling = true;
-    const CutProgress::Outcome o = m_progress.Tick(m_link.ReadProgress());
+    const CutProgress::Outcome o = m_progress.Tick(m_link.ReadProgress(), m_link.Clock().NowMs());
     m_polling = false;
     if (m_stopAfterPoll) {
         StopBtnClick();

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QThread>
 
 namespace ruma::common {
 
@@ -16,6 +17,9 @@ const QString kConnection = QStringLiteral("tbtrans");
 
 struct Store {
     bool open = false;
+    // The database connection, and so the cache beside it, belongs to the
+    // thread that opened the store.
+    QThread* owner = nullptr;
     QString table;
     QString column;
     QHash<int, QString> cache;  // texts already looked up
@@ -52,6 +56,7 @@ bool OpenTranslations(const QString& file, const QString& table, const QString& 
             db.close();
         } else {
             s.open = true;
+            s.owner = QThread::currentThread();
             s.table = QString(table).replace('"', QString());
             s.column = QString(textColumn).replace('"', QString());
             return true;
@@ -69,7 +74,9 @@ bool TranslationsOpen()
 QString Text(int n)
 {
     Store& s = TheStore();
-    if (!s.open)
+    // Another thread would use the connection behind Qt's back and race on
+    // the cache; such a caller has to fetch its texts beforehand.
+    if (!s.open || QThread::currentThread() != s.owner)
         return QStringLiteral("???");
     auto it = s.cache.constFind(n);
     if (it != s.cache.constEnd())

@@ -12,6 +12,8 @@ bool OpenTranslations(const QString& file, const QString& table = QStringLiteral
                       const QString& textColumn = QStringLiteral("translation"));
 bool TranslationsOpen();
 // The text with number n, or "???" when there is none (or no store is open).
+// Only the thread that opened the store may look texts up; on any other it
+// is "???" without touching the store.
 QString Text(int n);
 std::string TextUtf8(int n);
 void CloseTranslations();

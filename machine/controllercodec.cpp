@@ -291,4 +291,20 @@ double TransferLowerBoundSeconds(const std::vector<std::size_t>& chunks)
     return lineFree;
 }
 
+std::vector<double> RecordStartsMm(const std::vector<ProgramRecord>& records)
+{
+    std::vector<double> starts;
+    starts.reserve(records.size() + 1);
+    double along = 0;
+    double x = 0, y = 0;
+    starts.push_back(0);
+    for (const ProgramRecord& r : records) {
+        along += std::hypot(r.x - x, r.y - y) / 1000.0;
+        x = r.x;
+        y = r.y;
+        starts.push_back(along);
+    }
+    return starts;
+}
+
 }  // namespace ruma::machine

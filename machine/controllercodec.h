@@ -142,4 +142,10 @@ std::vector<std::size_t> ChunkSchedule(const PreparedTransfer& program);
 double TransferLowerBoundSeconds(const std::vector<std::size_t>& chunks);
 inline constexpr double kLineBytesPerSecond = 57600.0 / 11.0;
 
+// Where each record begins on the path, in millimetres from the program's
+// start at (0, 0): n + 1 values for n records, the last one the whole path.
+// Arcs count with their chord, so the figure never exceeds the true path
+// whatever way an arc turns; it bounds how far a cut can have come.
+std::vector<double> RecordStartsMm(const std::vector<ProgramRecord>& records);
+
 }  // namespace ruma::machine

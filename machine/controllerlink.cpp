@@ -1,5 +1,7 @@
 #include "controllerlink.h"
 
+#include "cutprogress.h"
+
 #include "common/fileio.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
@@ -287,25 +289,26 @@ LinkResult ControllerLink::TransferProgram(const std::vector<std::string>& progr
 
 LinkResult ControllerLink::WaitIdleImpl()
 {
-    const std::int64_t start = m_clock->NowMs();
-    std::int64_t lastAnswer = start;
+    // A damaged reply must not pass for "idle": the watch wants two whole
+    // replies in a row that say so, with the version of the first.
+    IdleWatch watch(m_clock->NowMs(), idleNoReplyLimitMs, idleBusyLimitMs);
     for (;;) {
         m_clock->Pause(100);
         if (cancelled && cancelled())
             return {TextCutStopped, {}};
         const int got = Ask(CmdStatus, kStatusReply);
-        const std::int64_t now = m_clock->NowMs();
         if (got == kExchangePortFailed)
             return PortFailure();
-        if (got == kStatusReply) {
-            if (m_receive[kStatusBusyByte] == 0)
-                return LinkResult::Ok();
-            lastAnswer = now;
-        } else if (now - lastAnswer >= idleNoReplyLimitMs) {
-            return {TextLinkNoAnswer, {}};
+        switch (watch.Feed(std::span(m_receive).first(static_cast<std::size_t>(std::max(got, 0))), false,
+                           m_clock->NowMs())) {
+        case IdleWatch::Outcome::Busy: continue;
+        case IdleWatch::Outcome::Idle: return LinkResult::Ok();
+        case IdleWatch::Outcome::LinkLost: return {TextLinkNoAnswer, {}};
+        case IdleWatch::Outcome::LinkFault:
+            if (watch.Fault().text == TextFaultStaysBusy)
+                return {TextLinkStaysBusy, {std::to_string(idleBusyLimitMs / 1000)}};
+            return {TextLinkImplausible, {LinkMessage(watch.Fault())}};
         }
-        if (now - start >= idleBusyLimitMs)
-            return {TextLinkStaysBusy, {std::to_string(idleBusyLimitMs / 1000)}};
     }
 }
 

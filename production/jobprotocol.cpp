@@ -119,8 +119,10 @@ void JobRequestReader::Parse()
             const std::size_t lf = m_buf.find('\n', m_scanned);
             if (lf == std::string::npos) {
                 m_scanned = m_buf.size();
-                if (m_buf.size() > kMaxNameBytes + 2)
+                if (m_buf.size() > kMaxNameBytes + 2) {
                     m_step = Step::Overflow;
+                    m_nameTooLong = true;
+                }
                 return;
             }
             std::size_t end = lf;
@@ -128,6 +130,7 @@ void JobRequestReader::Parse()
                 --end;
             if (end > kMaxNameBytes) {
                 m_step = Step::Overflow;
+                m_nameTooLong = true;
                 return;
             }
             std::string field = m_buf.substr(0, end);
@@ -159,7 +162,7 @@ void JobRequestReader::Parse()
 JobRefusal JobRequestReader::Check() const
 {
     if (m_step == Step::Overflow)
-        return JobRefusal::TooLarge;
+        return m_nameTooLong ? JobRefusal::NameTooLong : JobRefusal::TooLarge;
     if (m_textTimedOut)
         return JobRefusal::TextUnfinished;
     const bool empty = m_req.user.empty() || m_req.group.empty() || m_req.jobName.empty();

@@ -49,7 +49,9 @@ enum class JobRefusal {
     BadGroupName,      // ";", a control character, a path or "."/".." as group
     BadJobName,        // the same for the job name
     GroupNotPermitted, // GroupProtection on and the group not in the group list
-    TooLarge,          // program text or a name line beyond its limit
+    TooLarge,          // program text beyond its limit
+    NameTooLong,       // a user, group or job name line beyond kMaxNameBytes
+    ReservedJobName,   // the job name is the list's or a temporary file's
     TooSlow,           // the whole request took longer than its deadline
     StoreFailed,       // folder, job file or list could not be written
     ListDamaged,       // line 1 of the list holds no job number
@@ -109,6 +111,7 @@ private:
     std::size_t m_maxText;
     bool m_timedOut = false;
     bool m_textTimedOut = false;
+    bool m_nameTooLong = false;
     JobRequest m_req;
 };
 

@@ -64,6 +64,8 @@ int RefusalText(JobRefusal why)
     case JobRefusal::BadJobName: return 925;
     case JobRefusal::GroupNotPermitted: return 926;
     case JobRefusal::TooLarge: return 927;
+    case JobRefusal::NameTooLong: return 1305;
+    case JobRefusal::ReservedJobName: return 1306;
     case JobRefusal::TooSlow: return 928;
     case JobRefusal::StoreFailed: return 929;
     case JobRefusal::ListDamaged: return 930;
@@ -79,9 +81,13 @@ void LoadReplyTexts(JobServerConfig& config)
     config.listName = common::TextUtf8(237);
     for (JobRefusal r : {JobRefusal::FieldMissing, JobRefusal::TextUnfinished, JobRefusal::NameEmpty,
                          JobRefusal::BadUserName, JobRefusal::BadGroupName, JobRefusal::BadJobName,
-                         JobRefusal::GroupNotPermitted, JobRefusal::TooLarge, JobRefusal::TooSlow,
-                         JobRefusal::StoreFailed, JobRefusal::ListDamaged})
-        config.refusalReplies[r] = ansi(RefusalText(r));
+                         JobRefusal::GroupNotPermitted, JobRefusal::TooLarge, JobRefusal::NameTooLong,
+                         JobRefusal::ReservedJobName, JobRefusal::TooSlow, JobRefusal::StoreFailed,
+                         JobRefusal::ListDamaged, JobRefusal::ClosedEarly}) {
+        if (r != JobRefusal::ClosedEarly)
+            config.refusalReplies[r] = ansi(RefusalText(r));
+        config.refusalReasons[r] = common::TextUtf8(RefusalText(r));
+    }
 }
 
 std::string LocalComputerName()
@@ -200,8 +206,18 @@ void JobServer::Stop()
 
 void JobServer::Report(const JobEvent& e)
 {
-    if (m_observer)
-        m_observer(e);
+    if (!m_observer)
+        return;
+    // The texts were fetched before the threads started: the translation
+    // store belongs to the thread that opened it.
+    if (e.refusal != JobRefusal::None) {
+        JobEvent withText = e;
+        auto it = m_cfg.refusalReasons.find(e.refusal);
+        withText.refusalText = it != m_cfg.refusalReasons.end() ? it->second : std::string();
+        m_observer(withText);
+        return;
+    }
+    m_observer(e);
 }
 
 void JobServer::Watch(Conn& c)

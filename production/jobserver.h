@@ -38,6 +38,7 @@ struct JobServerConfig {
     std::string listName = "produktionsliste.lst";  // text no. 237
     std::string okReply = "Auftrag empfangen";       // text no. 238, Windows-1252
     std::map<JobRefusal, std::string> refusalReplies;  // Windows-1252 lines
+    std::map<JobRefusal, std::string> refusalReasons;  // UTF-8, for a log (JobEvent::refusalText)
     // With GroupProtection on: is the group in the group list? Empty: all are.
     std::function<bool(const std::string& group)> groupPermitted;
     int maxConnections = 1000;
@@ -47,8 +48,9 @@ struct JobServerConfig {
     std::function<StampTexts()> stamp = LocalStamp;
 };
 
-// Fills the replies from the translation store. Call on the thread that
-// opened the store (its connection belongs to that thread).
+// Fills the replies and the reasons from the translation store. Call on the
+// thread that opened the store, before the server starts: the server's
+// threads never look a text up themselves.
 void LoadReplyTexts(JobServerConfig& config);
 
 struct JobEvent {
@@ -59,6 +61,7 @@ struct JobEvent {
     std::string user, group, jobName;  // as received (Windows-1252)
     std::string file;                  // local path of the job file when stored
     std::string reason;                // the system's reason when storing failed
+    std::string refusalText;           // why, in the user's words (UTF-8; from refusalReasons)
 };
 
 class JobServer {

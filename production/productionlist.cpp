@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -262,6 +263,30 @@ long NextJobNumber(const std::vector<std::string>& lines)
     return std::stol(nr) + 1;
 }
 
+bool IsReservedJobName(std::string_view jobName, std::string_view listName)
+{
+    // The list itself, and names of the server's temporary files (".name.
+    // XXXXXX"), which are removed as leftovers of a killed server.
+    if (!jobName.empty() && jobName.front() == '.')
+        return true;
+    return common::LowerAnsi(std::string(jobName)) == common::LowerAnsi(std::string(listName));
+}
+
+std::string FreeJobName(const std::string& jobName, const std::function<bool(const std::string&)>& taken)
+{
+    if (!taken(jobName))
+        return jobName;
+    const std::size_t dot = jobName.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExtension ? jobName.substr(0, dot) : jobName;
+    const std::string extension = hasExtension ? jobName.substr(dot) : std::string();
+    for (long n = 2;; ++n) {
+        std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
 std::vector<StoredJob> StoreJobs(const std::string& baseFolder, const std::string& listName,
                                  const std::vector<JobToStore>& jobs, const StampTexts& stamp)
 {
@@ -328,17 +353,25 @@ std::vector<StoredJob> StoreJobs(const std::string& baseFolder, const std::strin
             continue;
         }
 
-        // Job files first (a later job of the same name replaces an earlier
-        // one, as on disk), then the list that points to them.
+        // Job files first, then the list that points to them. A job never
+        // replaces the file of an earlier one: every acknowledged job keeps
+        // its program, so a name in use gets a free one beside it.
         std::map<std::string, PendingFile> jobFiles;
         std::vector<std::string> entries;
         bool ok = true;
         for (std::size_t i : indices) {
             const JobToStore& job = jobs[i];
-            const std::string target = folder + "/" + common::Cp1252ToUtf8(job.jobName);
-            auto found = jobFiles.find(target);
-            if (found != jobFiles.end())
-                Discard(found->second);
+            if (IsReservedJobName(job.jobName, listName)) {
+                results[i].refusal = JobRefusal::ReservedJobName;
+                continue;
+            }
+            const std::string name = FreeJobName(job.jobName, [&](const std::string& candidate) {
+                const std::string path = folder + "/" + common::Cp1252ToUtf8(candidate);
+                std::error_code ec;
+                return jobFiles.count(path) > 0 || fs::exists(fs::symlink_status(path, ec)) ||
+                       IsReservedJobName(candidate, listName);
+            });
+            const std::string target = folder + "/" + common::Cp1252ToUtf8(name);
             PendingFile& f = jobFiles[target];
             if (!BeginFile(target, JoinListLines(ProgramLines(job.text)), f, reason)) {
                 ok = false;
@@ -346,7 +379,7 @@ std::vector<StoredJob> StoreJobs(const std::string& baseFolder, const std::strin
             }
             results[i].nr = nr;
             results[i].file = target;
-            entries.push_back(NewEntry(nr, stamp, job.user, job.group, *baseAnsi + group + "/" + job.jobName));
+            entries.push_back(NewEntry(nr, stamp, job.user, job.group, *baseAnsi + group + "/" + name));
             ++nr;
         }
         PendingFile list;
@@ -404,9 +437,14 @@ std::vector<StoredJob> StoreJobs(const std::string& baseFolder, const std::strin
             Discard(f);
         Discard(list);
         if (!ok) {
-            failAll(JobRefusal::StoreFailed, reason);
-            for (std::size_t i : indices)
+            for (std::size_t i : indices) {
+                if (results[i].refusal != JobRefusal::None)
+                    continue;
+                results[i].refusal = JobRefusal::StoreFailed;
+                results[i].reason = reason;
                 results[i].nr = 0;
+                results[i].file.clear();
+            }
         }
     }
     return results;

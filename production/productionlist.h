@@ -7,6 +7,7 @@
 #include "production/jobprotocol.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -51,6 +52,13 @@ struct StoredJob {
     std::string file;    // local path of the job file (UTF-8)
     std::string reason;  // the system's reason when storing failed (English)
 };
+
+// A job name that must not become a file of the group folder: the list's
+// own name (without regard to case) or a name beginning with "." (the
+// server's temporary files).
+bool IsReservedJobName(std::string_view jobName, std::string_view listName);
+// jobName when it is not taken, else the first free "stem (n).ext", n = 2, 3...
+std::string FreeJobName(const std::string& jobName, const std::function<bool(const std::string&)>& taken);
 
 // Stores jobs that arrived together: creates the group folders, writes each
 // job file and inserts the entries (in the order given, so the last is on

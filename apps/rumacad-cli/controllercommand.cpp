@@ -1,5 +1,6 @@
 #include "controllercommand.h"
 
+#include "common/fields.h"
 #include "common/inifile.h"
 #include "jsonout.h"
 #include "machine/controllerlink.h"
@@ -226,6 +227,7 @@ private:
             m_err << "rumacad-cli: " << reason << "\n";
             return 2;
         }
+        m_lines = lines;
         const std::string name = m_name;
         m_name = "send";
         LinkResult r = m_link.SendProgram(lines);
@@ -274,6 +276,13 @@ private:
             return Fail(total == -1 ? LinkResult{TextLinkSilent, {}} : LinkResult{TextLinkImplausible, {"?"}});
         if (total == 0)
             return Fail({TextEmptyCut, {}});
+        const std::vector<ProgramRecord> records = PrepareTransfer(m_lines).records;
+        // The count was checked after the transfer; another one now is a
+        // damaged reply.
+        if (static_cast<std::size_t>(total) != records.size())
+            return Fail({TextLinkImplausible, {std::to_string(total)}});
+        // The pace of the machine bounds how far a reading may have come.
+        const int speed = m_link.ReadSpeed();
 
         m_name = "start";
         if (!Ask(CmdStart, kAckReply))
@@ -283,38 +292,61 @@ private:
 
         CutProgress progress;
         progress.SetTotal(total);
+        const std::vector<double> starts = RecordStartsMm(records);
+        const double mmPerSecond = speed > 0 ? speed / 10.0 : 0;
+        if (mmPerSecond > 0)
+            progress.SetPace(starts, mmPerSecond, m_link.Clock().NowMs());
         Bar(0, total);
         while (progress.State() == CutProgress::Outcome::Running) {
             m_link.Clock().Pause(kCutPollMs);
             if (g_interrupted)
                 return Interrupted(progress);
-            progress.Tick(m_link.ReadProgress());
+            progress.Tick(m_link.ReadProgress(), m_link.Clock().NowMs());
             Bar(progress.Position(), total);
         }
         if (progress.State() == CutProgress::Outcome::LinkLost) {
             m_err << "\n";
             return CutEnd("lost", progress.Position(), total, 1, LinkMessage({TextCutLinkLost, {}}));
         }
-        // The last record is being cut; done is when the controller is idle.
-        std::int64_t lastAnswer = m_link.Clock().NowMs();
+        if (progress.State() == CutProgress::Outcome::LinkFault)
+            return Faulted(progress, progress.Fault());
+        // The last record is being cut; done is when the controller is idle,
+        // which it must be once that record can have been cut.
+        const double lastMm = starts.size() >= 2 ? starts.back() - starts[starts.size() - 2] : 0;
+        const std::int64_t busyLimitMs =
+            mmPerSecond > 0 ? static_cast<std::int64_t>(lastMm / mmPerSecond * 1500.0) + 5000 : 60000;
+        IdleWatch idle(m_link.Clock().NowMs(), CutProgress::kMaxMissedPolls * kCutPollMs, busyLimitMs);
         for (;;) {
             if (g_interrupted)
                 return Interrupted(progress);
             const int got = m_link.Command(CmdStatus, kStatusReply);
-            if (got == kStatusReply) {
-                lastAnswer = m_link.Clock().NowMs();
-                if (Reply()[kStatusBusyByte] == 0)
-                    break;
-            } else if (got == kExchangePortFailed ||
-                       m_link.Clock().NowMs() - lastAnswer >= CutProgress::kMaxMissedPolls * kCutPollMs) {
+            const IdleWatch::Outcome o = idle.Feed(std::span(Reply(), static_cast<std::size_t>(std::max(got, 0))),
+                                                   got == kExchangePortFailed, m_link.Clock().NowMs());
+            if (o == IdleWatch::Outcome::Idle)
+                break;
+            if (o == IdleWatch::Outcome::LinkLost) {
                 m_err << "\n";
                 return CutEnd("lost", progress.Position(), total, 1, LinkMessage({TextCutLinkLost, {}}));
             }
+            if (o == IdleWatch::Outcome::LinkFault)
+                return Faulted(progress, idle.Fault());
             m_link.Clock().Pause(kCutPollMs);
         }
         Bar(total, total);
         m_err << "\n";
         return CutEnd("done", total, total, 0);
+    }
+
+    // Replies that cannot be true: the machine may be cutting anything, so
+    // it is stopped, and the user is told that the link is damaged.
+    int Faulted(const CutProgress& progress, const LinkResult& why)
+    {
+        m_err << "\n";
+        const bool confirmed = m_link.StartStop(false);
+        std::string message = LinkMessage({TextCutLinkFault, {LinkMessage(why)}});
+        if (!confirmed)
+            message = common::JoinText(message, LinkMessage({TextCutStopUnconfirmed, {}}));
+        return CutEnd("fault", progress.Position(), progress.Total(), 1, message);
     }
 
     int Interrupted(const CutProgress& progress)
@@ -339,6 +371,7 @@ private:
     ControllerLink m_link;
     std::string m_name;
     std::vector<std::string> m_args;
+    std::vector<std::string> m_lines;  // the program sent last
 };
 
 }  // namespace

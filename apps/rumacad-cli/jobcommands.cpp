@@ -62,6 +62,35 @@ bool ParsePort(const std::string& text, std::uint16_t& port)
 
 std::string Utf8(std::string_view s) { return common::Cp1252ToUtf8(s); }
 
+// A field of a log line: the line is split at TABs and ends at a line break,
+// so control bytes from the network are written as escapes (and "\" too,
+// so that an escape in a name reads back as what came).
+std::string LogField(std::string_view s)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        case '\0': out += "\\0"; break;
+        default:
+            if (u < 0x20 || u == 0x7F) {
+                out += "\\x";
+                out += kHex[u >> 4];
+                out += kHex[u & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 int RunServeCommand(const std::string& programFolder, const std::vector<std::string>& args, std::ostream& out,
@@ -81,6 +110,11 @@ int RunServeCommand(const std::string& programFolder, const std::vector<std::str
     cfg.baseFolder = std::filesystem::absolute(v["--jobs"]).lexically_normal().string();
     if (cfg.baseFolder.find(';') != std::string::npos || !common::Utf8ToCp1252(cfg.baseFolder))
         return Usage(err, "the job folder's name must be Windows-1252 text without \";\"");
+    // Every job would fail on a file in the folder's place; better not to
+    // start than to acknowledge nothing.
+    std::error_code ec;
+    if (std::filesystem::exists(cfg.baseFolder, ec) && !std::filesystem::is_directory(cfg.baseFolder, ec))
+        return Usage(err, "--jobs " + cfg.baseFolder + " is not a folder");
     cfg.bindAddress = v["--bind"];
     if (v.count("--port") && !ParsePort(v["--port"], cfg.port))
         return Usage(err, "--port needs a number from 0 to 65535");
@@ -99,15 +133,16 @@ int RunServeCommand(const std::string& programFolder, const std::vector<std::str
     std::mutex outLock;
     JobServer server(cfg, [&](const JobEvent& e) {
         std::lock_guard<std::mutex> g(outLock);
+        // Runs on the server's threads: no text is looked up here.
         if (e.stored) {
-            out << "stored\t" << e.nr << '\t' << e.peer << '\t' << Utf8(e.user) << '\t' << Utf8(e.group) << '\t'
-                << Utf8(e.jobName) << '\t' << e.file << '\n';
+            out << "stored\t" << e.nr << '\t' << LogField(e.peer) << '\t' << LogField(Utf8(e.user)) << '\t'
+                << LogField(Utf8(e.group)) << '\t' << LogField(Utf8(e.jobName)) << '\t' << LogField(e.file) << '\n';
         } else {
-            std::string reason = common::TextUtf8(RefusalText(e.refusal));
+            std::string reason = e.refusalText;
             if (!e.reason.empty())
                 reason += " (" + e.reason + ")";
-            out << "refused\t" << e.peer << '\t' << Utf8(e.user) << '\t' << Utf8(e.group) << '\t' << Utf8(e.jobName)
-                << '\t' << reason << '\n';
+            out << "refused\t" << LogField(e.peer) << '\t' << LogField(Utf8(e.user)) << '\t'
+                << LogField(Utf8(e.group)) << '\t' << LogField(Utf8(e.jobName)) << '\t' << LogField(reason) << '\n';
         }
         out.flush();
     });

@@ -18,8 +18,11 @@
 #include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,6 +31,45 @@ using namespace ruma;
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+bool g_terminating = false;
+int g_signal = 0;
+QLockFile* g_instanceLock = nullptr;
+
+// What a closing window still asks, or the code behind a modal dialog that
+// opens the next one, must not keep the program alive after a signal: it
+// gets this long to end by itself.
+constexpr int kTerminationGraceMs = 3000;
+
+// Ends the process now: outputs off, the single-instance lock released, so
+// that the next start is not told that the program runs.
+[[noreturn]] void EndNow()
+{
+    machine::ForceAllOutputsOff();
+    if (g_instanceLock)
+        g_instanceLock->unlock();
+    std::_Exit(128 + g_signal);
+}
+
+// A signal closes every window, modal ones first: each modal dialog runs an
+// event loop of its own, which quit() ends without stopping the code that
+// called it.
+void Terminate()
+{
+    if (g_terminating)
+        return;
+    g_terminating = true;
+    QTimer::singleShot(kTerminationGraceMs, [] { EndNow(); });
+    for (int i = 0; i < 100; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        modal->close();
+        if (modal == QApplication::activeModalWidget())
+            modal->hide();  // it refused to close
+    }
+    QApplication::closeAllWindows();
+    QApplication::quit();
+}
 
 // A shutdown, a closed session or Ctrl+C: the outputs go off at once, here
 // in the handler, and the window closes through the event loop.
@@ -45,10 +87,9 @@ void CatchTerminationSignals(QApplication& app)
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
         char byte;
-        while (::read(g_signalPipe[0], &byte, 1) > 0) {
-        }
-        QApplication::closeAllWindows();
-        QApplication::quit();
+        while (::read(g_signalPipe[0], &byte, 1) > 0)
+            g_signal = static_cast<unsigned char>(byte);
+        Terminate();
     });
     struct sigaction sa {};
     sa.sa_handler = OnTermination;
@@ -81,6 +122,7 @@ int main(int argc, char** argv)
     auto lock = mainwindow::SingleInstanceOrWarn();
     if (!lock)
         return 1;
+    g_instanceLock = lock.get();
 
     const common::ProgramFolderChoice choice = common::ResolveProgramFolderChoice(home.toStdString());
     const QString folder = QString::fromStdString(choice.folder);
@@ -109,7 +151,7 @@ int main(int argc, char** argv)
         form.show();
         if (!form.StartUp())
             rc = 0;  // the login was aborted: the program ends
-        else
+        else if (!g_terminating)  // a signal during start-up closed the windows already
             rc = app.exec();
     }
     common::CloseTranslations();

@@ -20,7 +20,17 @@ std::vector<std::uint8_t> ValueReply(std::int64_t v)
 
 double SimController::Executed(std::int64_t nowMs) const
 {
-    return static_cast<double>(nowMs - m_startMs) / 1000.0 * m_options.recordsPerSecond;
+    const double seconds = static_cast<double>(nowMs - m_startMs) / 1000.0;
+    if (!m_options.paceBySpeed)
+        return seconds * m_options.recordsPerSecond;
+    // Records done, and the share of the one under way.
+    const double along = seconds * m_runSpeed / 10.0;
+    const auto next = std::upper_bound(m_starts.begin(), m_starts.end(), along);
+    if (next == m_starts.end())
+        return static_cast<double>(m_program.size());
+    const std::size_t record = static_cast<std::size_t>(next - m_starts.begin()) - 1;
+    const double length = *next - m_starts[record];
+    return static_cast<double>(record) + (length > 0 ? (along - m_starts[record]) / length : 1.0);
 }
 
 bool SimController::Running(std::int64_t nowMs) const
@@ -73,6 +83,8 @@ std::vector<std::uint8_t> SimController::Answer(const ControllerRequest& r, std:
         m_started = true;
         m_stoppedAt = -1;
         m_startMs = nowMs;
+        m_runSpeed = std::max(m_speed, 1);
+        m_starts = RecordStartsMm(m_program);
         return {1};
     case CmdStop:
         if (Running(nowMs))

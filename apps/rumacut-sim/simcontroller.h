@@ -12,6 +12,10 @@ namespace ruma::cutsim {
 
 struct SimOptions {
     double recordsPerSecond = 50;  // pace of the progress after start
+    // Pace by the path instead: the records follow each other at the speed
+    // set (tenths of mm/s), as a real machine's do.
+    bool paceBySpeed = false;
+    int speed = 66;  // the speed at power-on, tenths of mm/s
     long long failAfter = -1;      // answer nothing after this many commands; -1 never
     int receiveTimeoutMs = 2000;   // a program whose bytes stop for this long is dropped
 };
@@ -22,7 +26,7 @@ public:
     static constexpr std::uint8_t kVersionMajor = 2;
     static constexpr std::uint8_t kVersionMinor = 1;
 
-    explicit SimController(SimOptions options) : m_options(options) {}
+    explicit SimController(SimOptions options) : m_options(options), m_speed(options.speed) {}
 
     // Bytes that came off the line at nowMs; returns the reply bytes, in
     // order, for the requests they completed.
@@ -60,6 +64,8 @@ private:
     std::int64_t m_startMs = 0;
     int m_stoppedAt = -1;  // progress frozen by a stop
     int m_speed = 66;
+    int m_runSpeed = 66;          // the speed the run started with
+    std::vector<double> m_starts; // where each record begins on the path, mm
     int m_material = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace ruma::common;
 
 namespace {
@@ -34,6 +36,22 @@ TEST(Translations, CompiledCatalogueAnswersByNumber)
     EXPECT_EQ(Text(4711), "???");
     CloseTranslations();
     EXPECT_EQ(Text(1), "???");
+}
+
+// The job server's threads once looked texts up: Qt refused the connection
+// there, and the "???" they got stayed in the cache for everybody.
+TEST(Translations, ALookupFromAnotherThreadNeitherUsesNorSpoilsTheStore)
+{
+    QTemporaryDir dir;
+    const QString tsv = dir.filePath("t.tsv"), store = dir.filePath("rumacad-fl.abs");
+    Write(tsv, "238\tAuftrag empfangen\n931\tDie Verbindung wurde beendet\n");
+    ASSERT_EQ(CompileCatalogue(tsv, store), QString());
+    ASSERT_TRUE(OpenTranslations(store));
+    QString elsewhere;
+    std::thread([&] { elsewhere = Text(931); }).join();
+    EXPECT_EQ(elsewhere, "???");
+    EXPECT_EQ(Text(931), "Die Verbindung wurde beendet");
+    CloseTranslations();
 }
 
 TEST(Translations, MissingOrCorruptStoreIsRefused)

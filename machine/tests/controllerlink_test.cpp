@@ -259,7 +259,7 @@ TEST(Transfer, SendProgramWaitsUntilIdleAndChecksTheRecordCount)
     };
     LinkResult r = rig.link->SendProgram(ZpLines(30));
     EXPECT_TRUE(r.ok()) << LinkMessage(r);
-    EXPECT_EQ(statusPolls, 3);
+    EXPECT_EQ(statusPolls, 4) << "idle is believed when two replies in a row say so";
     EXPECT_EQ(rig.link->ProgramLength(), 30);
 }
 

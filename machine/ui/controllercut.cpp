@@ -45,8 +45,19 @@ std::optional<CutProgress::Outcome> CutOnController(ControllerLink& link, const 
         show(common::Text(TextEmptyCut));
         return std::nullopt;
     }
+    // The count was checked after the transfer; another one now is a
+    // damaged reply.
+    const std::vector<ProgramRecord> records = PrepareTransfer(program).records;
+    if (static_cast<std::size_t>(total) != records.size()) {
+        show(QString::fromStdString(LinkMessage({TextLinkImplausible, {std::to_string(total)}})));
+        return std::nullopt;
+    }
+    // The machine's pace bounds how far a reading may have come.
+    const int speed = link.ReadSpeed();
     TCutMessageDlg dlg(link, options.parent);
     dlg.SetTotal(total);
+    if (speed > 0)
+        dlg.SetPace(RecordStartsMm(records), speed / 10.0);
     if (options.showError)
         dlg.setErrorSink(options.showError);
     if (options.runDialog)

@@ -68,6 +68,8 @@ void TCutMessageDlg::showEvent(QShowEvent* event)
     // A missing acknowledgement is not final: the polls decide whether the
     // controller is there.
     m_link.StartStop(true);
+    if (m_mmPerSecond > 0 && !m_starts.empty())
+        m_progress.SetPace(m_starts, m_mmPerSecond, m_link.Clock().NowMs());
     CutTimer->start();
 }
 
@@ -84,7 +86,7 @@ void TCutMessageDlg::CutTimerTimer()
     if (m_polling || m_progress.State() != CutProgress::Outcome::Running)
         return;
     m_polling = true;
-    const CutProgress::Outcome o = m_progress.Tick(m_link.ReadProgress());
+    const CutProgress::Outcome o = m_progress.Tick(m_link.ReadProgress(), m_link.Clock().NowMs());
     m_polling = false;
     if (m_stopAfterPoll) {
         StopBtnClick();
@@ -94,6 +96,16 @@ void TCutMessageDlg::CutTimerTimer()
     ProgressBar1->repaint();
     if (o == CutProgress::Outcome::Completed) {
         Finish(QDialog::Accepted);
+    } else if (o == CutProgress::Outcome::LinkFault) {
+        // Replies that cannot be true: whatever the machine does, it is
+        // stopped, and the operator learns that the link is damaged.
+        const bool confirmed = m_link.StartStop(false);
+        Finish(QDialog::Rejected);
+        QString text = QString::fromStdString(LinkMessage({TextCutLinkFault, {LinkMessage(m_progress.Fault())}}));
+        if (!confirmed)
+            text += QStringLiteral("\r\n\r\n") + Text(TextCutStopUnconfirmed);
+        if (m_showError)
+            m_showError(text);
     } else if (o == CutProgress::Outcome::LinkLost) {
         // The controller may still be cutting, or stopped half way: the
         // operator has to know that the part is not necessarily finished.

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -22,6 +23,13 @@ public:
     // ProgressTotal = n: the bar runs from 0 to n.
     void SetTotal(int n);
     int ProgressTotal() const { return m_progress.Total(); }
+    // The path of the program (RecordStartsMm) and the machine's speed: a
+    // reading that runs ahead of them cannot be true. From the start on.
+    void SetPace(std::vector<double> recordStartsMm, double mmPerSecond)
+    {
+        m_starts = std::move(recordStartsMm);
+        m_mmPerSecond = mmPerSecond;
+    }
     // Without production mode the dialog neither starts nor polls the
     // machine; it can only be closed. Taken from the settings at creation.
     void setProductionMode(bool on) { m_production = on; }
@@ -29,7 +37,8 @@ public:
     // dialog unless replaced.
     void setErrorSink(std::function<void(const QString&)> sink) { m_showError = std::move(sink); }
 
-    // How the cut ended: Completed, Stopped or LinkLost (Running while open).
+    // How the cut ended: Completed, Stopped, LinkLost or LinkFault (Running
+    // while open).
     CutProgress::Outcome Outcome() const { return m_progress.State(); }
 
     QLabel* Label1;
@@ -52,6 +61,8 @@ private:
 
     ControllerLink& m_link;
     CutProgress m_progress;
+    std::vector<double> m_starts;
+    double m_mmPerSecond = 0;
     bool m_production = false;
     bool m_started = false;
     bool m_polling = false;

@@ -67,12 +67,16 @@ TEST(JobProtocol, LimitsOfNamesAndText)
     JobRequestReader longName(0);
     longName.Feed(std::string(kMaxNameBytes + 10, 'a'), 1);
     EXPECT_TRUE(longName.overflow());
-    EXPECT_EQ(longName.Check(), JobRefusal::TooLarge);
+    EXPECT_EQ(longName.Check(), JobRefusal::NameTooLong);
+    JobRequestReader longJob(0);
+    longJob.Feed("u\r\ng\r\n" + std::string(kMaxNameBytes + 1, 'j') + "\r\n", 1);
+    EXPECT_EQ(longJob.Check(), JobRefusal::NameTooLong);
 
     JobRequestReader bigText(0, 100);
     bigText.Feed("u\r\ng\r\nj\r\n", 1);
     bigText.Feed(std::string(101, 'x'), 2);
     EXPECT_TRUE(bigText.overflow());
+    EXPECT_EQ(bigText.Check(), JobRefusal::TooLarge);
 
     JobRequestReader fits(0, 100);
     fits.Feed("u\r\ng\r\nj\r\n" + std::string(100, 'x') + std::string(1, '\0'), 1);

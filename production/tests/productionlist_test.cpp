@@ -88,9 +88,40 @@ TEST_F(ProductionListTest, JobsArrivingTogetherGetConsecutiveNumbersNewestOnTop)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(common::FieldAt(lines[1], 4), "d");
     EXPECT_EQ(common::FieldAt(lines[3], 4), "a");
-    // A job name of an earlier job replaces its file; both entries point to it.
-    EXPECT_EQ(common::FieldAt(lines[1], 6), common::FieldAt(lines[3], 6));
-    EXPECT_EQ(Read(dir / "G1" / "a-1"), "4\r\n");
+    // A job name of an earlier job in the same batch gets a free name.
+    EXPECT_EQ(common::FieldAt(lines[3], 6), (dir / "G1" / "a-1").string());
+    EXPECT_EQ(common::FieldAt(lines[1], 6), (dir / "G1" / "a-1 (2)").string());
+    EXPECT_EQ(Read(dir / "G1" / "a-1"), "1\r\n");
+    EXPECT_EQ(Read(dir / "G1" / "a-1 (2)"), "4\r\n");
+}
+
+// Every acknowledged job keeps its program: a name in use gets a free one,
+// and the list or a temporary file's name is no job name at all.
+TEST_F(ProductionListTest, NoJobOverwritesAnotherOrTheList)
+{
+    ASSERT_EQ(Store({{"a", "G", "a-Teil.rmp", "erstes"}})[0].refusal, JobRefusal::None);
+    auto r = Store({{"b", "G", "a-Teil.rmp", "zweites"}, {"c", "G", "a-Teil.rmp", "drittes"}});
+    ASSERT_EQ(r[0].refusal, JobRefusal::None);
+    EXPECT_EQ(r[0].file, (dir / "G" / "a-Teil (2).rmp").string());
+    EXPECT_EQ(r[1].file, (dir / "G" / "a-Teil (3).rmp").string());
+    EXPECT_EQ(Read(dir / "G" / "a-Teil.rmp"), "erstes\r\n");
+    EXPECT_EQ(Read(dir / "G" / "a-Teil (2).rmp"), "zweites\r\n");
+    EXPECT_EQ(Read(dir / "G" / "a-Teil (3).rmp"), "drittes\r\n");
+    auto lines = ListLines(Read(dir / "G" / "produktionsliste.lst"));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(common::FieldAt(lines[1], 6), r[1].file);
+    EXPECT_EQ(common::FieldAt(lines[2], 6), r[0].file);
+
+    for (const char* name : {"produktionsliste.lst", "Produktionsliste.LST", ".produktionsliste.lst.a1B2c3", ".x"}) {
+        r = Store({{"d", "G", name, "boese"}, {"e", "G", "e-ok.rmp", "gut"}});
+        EXPECT_EQ(r[0].refusal, JobRefusal::ReservedJobName) << name;
+        EXPECT_EQ(r[1].refusal, JobRefusal::None) << name;
+    }
+    lines = ListLines(Read(dir / "G" / "produktionsliste.lst"));
+    ASSERT_EQ(lines.size(), 8u) << "the list is whole, with only the four good jobs added";
+    EXPECT_EQ(lines[0], kListHeader);
+    EXPECT_EQ(common::FieldAt(lines[1], 1), "7");
+    EXPECT_FALSE(fs::exists(dir / "G" / ".x"));
 }
 
 TEST_F(ProductionListTest, ListWithoutNumberOnLineOneStoresNothing)

@@ -14,7 +14,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <random>
 #include <spawn.h>
 #include <sstream>
@@ -156,9 +159,79 @@ TEST_F(JobCommandsTest, SendToServeStoresTheJobAndBothSayWhatHappened)
     EXPECT_NE(r.err.find("cannot connect"), std::string::npos);
 }
 
+// One connection to the server, sending raw bytes.
+std::string RawExchange(std::uint16_t port, const std::string& bytes, bool closeEarly = false)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return {};
+    }
+    ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    std::string got;
+    if (!closeEarly) {
+        timeval tv{10, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        char buf[4096];
+        for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+            got.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return got;
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> f;
+    std::istringstream in(line);
+    for (std::string x; std::getline(in, x, '\t');)
+        f.push_back(x);
+    return f;
+}
+
+// The log is one line a job with TAB-separated fields, whatever bytes came
+// from the network, and it says why in words, also for a client that left.
+TEST_F(JobCommandsTest, ServeLogKeepsItsFieldsAndNamesEveryReason)
+{
+    ServeProcess serve(dir / "jobs");
+    ASSERT_NE(serve.port(), 0) << serve.first();
+
+    RawExchange(serve.port(), "anna\r\nG\r\n", true);
+    std::vector<std::string> f = Fields(serve.ReadLine(5000));
+    ASSERT_EQ(f.size(), 6u);
+    EXPECT_EQ(f[0], "refused");
+    EXPECT_EQ(f[2], "anna");
+    EXPECT_EQ(f[5], "Die Verbindung wurde beendet, bevor der Auftrag vollst\xc3\xa4ndig war. Es wurde nichts gespeichert.");
+
+    const std::string reply =
+        RawExchange(serve.port(), std::string("a\tb\r\ng") + '\0' + "x\r\nj\rk\r\nzp 1 1\r\n\r\n" + '\0' + "\r\n");
+    EXPECT_NE(reply.find("Auftrag abgelehnt"), std::string::npos) << reply;
+    const std::string line = serve.ReadLine(5000);
+    f = Fields(line);
+    ASSERT_EQ(f.size(), 6u) << line;
+    EXPECT_EQ(f[2], "a\\tb");
+    EXPECT_EQ(f[3], "g\\0x");
+    EXPECT_EQ(f[4], "j\\rk");
+
+    // A name line beyond its limit is told so, not "program too large".
+    const std::string longUser =
+        RawExchange(serve.port(), std::string(1200, 'u') + "\r\ng\r\nj\r\nzp 1 1\r\n" + '\0' + "\r\n");
+    EXPECT_NE(longUser.find("zu lang (h\xf6" "chstens 1000 Zeichen)"), std::string::npos) << longUser;
+    EXPECT_EQ(Fields(serve.ReadLine(5000)).size(), 6u);
+}
+
 TEST_F(JobCommandsTest, UsageErrors)
 {
     EXPECT_EQ(Cli({"serve"}).rc, 2);
+    // A file where the job folder should be would fail every job.
+    std::ofstream(dir / "datei") << "x";
+    CliRun r = Cli({"serve", "--jobs", (dir / "datei").string(), "--port", "0"});
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_NE(r.err.find("is not a folder"), std::string::npos) << r.err;
     EXPECT_EQ(Cli({"serve", "--jobs", dir.string(), "--port", "70000"}).rc, 2);
     EXPECT_EQ(Cli({"send", "h", "f", "--user", "u"}).rc, 2);
     EXPECT_EQ(Cli({"send", "h:x", "f", "--user", "u", "--group", "g"}).rc, 2);

@@ -214,7 +214,7 @@ std::string WriteProgram(const fs::path& dir, const std::vector<std::string>& li
 
 TEST(CliController, CommandsAnswerAsJsonLines)
 {
-    SimProcess sim({"--records-per-second", "500"});
+    SimProcess sim({"--pace", "speed", "--speed", "4000"});
     ASSERT_TRUE(sim.Ready());
     CliRun ping = Cli({"controller", "--device", sim.link, "ping"});
     EXPECT_EQ(ping.rc, 0) << ping.err;
@@ -250,7 +250,7 @@ TEST(CliController, CommandsAnswerAsJsonLines)
 
 TEST(CliController, CtrlCStopsTheController)
 {
-    SimProcess sim({"--records-per-second", "20"});
+    SimProcess sim({"--pace", "speed", "--speed", "30"});
     ASSERT_TRUE(sim.Ready());
     QProcess cli;
     cli.start(RUMACAD_CLI, {"--home", RUMA_DATA_DIR, "controller", "--device", QString::fromStdString(sim.link), "cut",
@@ -271,6 +271,32 @@ TEST(CliController, CtrlCStopsTheController)
     ASSERT_GT(link->ControllerPresent(), 0);
     EXPECT_FALSE(link->MachineBusy());
     EXPECT_LT(link->Progress(), 99);
+}
+
+// The controller's replies carry no check byte. On a damaged line - bits
+// flipped, replies replaced, bytes flooding in - the cut must end with a
+// message within seconds, and never as done: the machine has 25 s to go.
+TEST(CliController, ADamagedLineNeverEndsACutAsDone)
+{
+    const std::vector<std::pair<const char*, QStringList>> damages = {
+        {"flipped bits", {"--flip", "0.3", "--seed", "7"}},
+        {"replaced replies", {"--garble", "0.05", "--seed", "5"}},
+        {"a flood of bytes", {"--flood", "2000", "--seed", "9"}},
+    };
+    for (const auto& [what, damage] : damages) {
+        SimProcess sim(QStringList{"--pace", "speed", "--speed", "30"} + damage);
+        ASSERT_TRUE(sim.Ready()) << what;
+        QElapsedTimer t;
+        t.start();
+        CliRun r = Cli({"controller", "--device", sim.link, "cut", WriteProgram(sim.dir, Program(60))});
+        EXPECT_LT(t.elapsed(), 15000) << what;
+        EXPECT_EQ(r.rc, 1) << what << "\n" << r.out;
+        EXPECT_EQ(r.out.find("\"result\":\"done\""), std::string::npos) << what << "\n" << r.out;
+        // The last line says what went wrong, in a sentence.
+        const std::string last = r.out.substr(r.out.rfind('{'));
+        EXPECT_NE(last.find("\"ok\":false"), std::string::npos) << what << "\n" << r.out;
+        EXPECT_NE(last.find("\"error\":\"Die "), std::string::npos) << what << "\n" << r.out;
+    }
 }
 
 TEST(CliStream, PrintsTheTransferBytes)

@@ -363,7 +363,10 @@ private slots:
         QTemporaryDir dir;
         const QString device = dir.path() + QStringLiteral("/rumacut");
         QProcess sim;
-        sim.start(QStringLiteral(RUMACUT_SIM), {QStringLiteral("--link"), device});
+        // The records follow each other at the machine's speed, as the
+        // progress dialog expects of a real one.
+        sim.start(QStringLiteral(RUMACUT_SIM), {QStringLiteral("--link"), device, QStringLiteral("--pace"),
+                                                QStringLiteral("speed"), QStringLiteral("--speed"), QStringLiteral("2000")});
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(device).isSymLink(), 5000);
         machine::TSettings& s = machine::Settings();
         s.MachineType = machine::MachineKind::Controller;

@@ -101,7 +101,7 @@ private slots:
         QVERIFY(m_errors.isEmpty());
     }
 
-    void smallTotalsCloseAtTheFirstTick()
+    void smallTotalsCloseWhenTwoPollsSaySo()
     {
         for (int total : {0, 1}) {
             auto rig = Controller({0});
@@ -109,8 +109,43 @@ private slots:
             dlg.SetTotal(total);
             Exec(dlg);
             QCOMPARE(dlg.Outcome(), Outcome::Completed);
-            QCOMPARE(Codes(*rig), (std::vector<int>{CmdStart, CmdProgress}));
+            QCOMPARE(Codes(*rig), (std::vector<int>{CmdStart, CmdProgress, CmdProgress}));
         }
+    }
+
+    // A damaged reply once filled the bar and closed the dialog as a
+    // finished cut; now it stops the machine and says why.
+    void aReadingThatCannotBeTrueStopsTheCut()
+    {
+        auto rig = Controller({3, 1 << 30, 49});
+        TCutMessageDlg dlg(*rig->link);
+        dlg.SetTotal(50);
+        Exec(dlg);
+        QCOMPARE(dlg.Outcome(), Outcome::LinkFault);
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QCOMPARE(dlg.ProgressBar1->value(), 3);
+        QCOMPARE(Codes(*rig).back(), int(CmdStop));
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors[0].startsWith(Text(TextCutLinkFault).section(QStringLiteral("%1"), 0, 0)),
+                 qPrintable(m_errors[0]));
+        QVERIFY2(m_errors[0].contains(QStringLiteral("1073741824")), qPrintable(m_errors[0]));
+
+        // Ten records of 10 mm at the controller's 6,6 mm/s: the end cannot
+        // come a moment after the start.
+        m_errors.clear();
+        auto fast = Controller({0, 9});
+        ControllerCutOptions o;
+        o.showError = [this](const QString& t) { m_errors << t; };
+        o.runDialog = [this](TCutMessageDlg& d) { Exec(d); };
+        std::vector<std::string> tenRecords;
+        for (int i = 1; i <= 10; ++i)
+            tenRecords.push_back("zp " + std::to_string(10 * i) + " 0");
+        std::optional<Outcome> r = CutOnController(*fast->link, tenRecords, o);
+        QVERIFY(r.has_value());
+        QCOMPARE(*r, Outcome::LinkFault);
+        QCOMPARE(Codes(*fast).back(), int(CmdStop));
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors[0].contains(QStringLiteral("Satz 9")), qPrintable(m_errors[0]));
     }
 
     void stopButtonStopsTheMachine()
@@ -168,7 +203,7 @@ private slots:
 
     void cutOnControllerSendsThenRuns()
     {
-        auto rig = Controller({0, 3, 5});
+        auto rig = Controller({0, 3, 4, 5});
         ControllerCutOptions o;
         o.showError = [this](const QString& t) { m_errors << t; };
         o.runDialog = [this](TCutMessageDlg& dlg) { Exec(dlg); };

@@ -286,7 +286,8 @@ void TGrafikWin::CutExecute()
     std::vector<std::string> program = m_model.Lines();
     if (!hooks.askCutStart || !hooks.askCutStart(program))
         return;
-    RunCut(program);
+    if (RunCut(program) && hooks.cutCompleted)
+        hooks.cutCompleted();
 }
 
 bool TGrafikWin::RunCut(const std::vector<std::string>& absolute)

@@ -1,6 +1,6 @@
 #include "programfolder.h"
 
-#include "systemerror.h"
+#include "systemreason.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +33,8 @@ std::string Env(const char* name)
     return v ? std::string(v) : std::string();
 }
 
+std::string Why(const std::error_code& ec) { return ReasonWords(ReasonOfError(ec.value())); }
+
 std::string Canonical(const fs::path& p)
 {
     std::error_code ec;
@@ -61,16 +63,16 @@ bool SeedProgramFolder(const std::string& folder, const std::string& source, std
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder, ec))
-        return fail("Der Ordner " + folder + " kann nicht angelegt werden (" + SystemErrorText(ec) + ").");
+        return fail("Der Ordner " + folder + " kann nicht angelegt werden (" + Why(ec) + ").");
     // Settings and lists belong to the user once the folder exists: one that
     // was deleted on purpose (no group list = no group permitted) stays away.
     const bool fresh = !Has(folder, kSettingsFile);
     fs::recursive_directory_iterator it(source, fs::directory_options::skip_permission_denied, ec);
     if (ec)
-        return fail("Der Ordner " + source + " kann nicht gelesen werden (" + SystemErrorText(ec) + ").");
+        return fail("Der Ordner " + source + " kann nicht gelesen werden (" + Why(ec) + ").");
     for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (ec)
-            return fail("Der Ordner " + source + " kann nicht gelesen werden (" + SystemErrorText(ec) + ").");
+            return fail("Der Ordner " + source + " kann nicht gelesen werden (" + Why(ec) + ").");
         const fs::path rel = fs::relative(it->path(), source, ec);
         if (ec)
             continue;
@@ -78,7 +80,7 @@ bool SeedProgramFolder(const std::string& folder, const std::string& source, std
         if (it->is_directory(ec)) {
             fs::create_directories(target, ec);
             if (ec)
-                return fail("Der Ordner " + target.string() + " kann nicht angelegt werden (" + SystemErrorText(ec) +
+                return fail("Der Ordner " + target.string() + " kann nicht angelegt werden (" + Why(ec) +
                             ").");
             continue;
         }
@@ -101,7 +103,7 @@ bool SeedProgramFolder(const std::string& folder, const std::string& source, std
         fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
         if (ec)
             return fail("Die Datei " + it->path().string() + " kann nicht nach " + target.string() +
-                        " kopiert werden (" + SystemErrorText(ec) + ").");
+                        " kopiert werden (" + Why(ec) + ").");
     }
     return true;
 }
@@ -177,7 +179,7 @@ ProgramFolderChoice ChooseProgramFolder(const ProgramFolderInputs& in)
     fs::create_directories(userFolder, ec);
     if (ec)
         return {WithSlash(exeDir.string()),
-                "Der Programmordner " + userFolder + " konnte nicht angelegt werden (" + SystemErrorText(ec) + ")."};
+                "Der Programmordner " + userFolder + " konnte nicht angelegt werden (" + Why(ec) + ")."};
     return {userFolder, {}};
 }
 

@@ -3,6 +3,7 @@
 #include "common/fields.h"
 #include "common/fileio.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -116,6 +117,12 @@ SaveResult SaveConfiguration(SaveInput in)
             return fail(SaveStep::Groups, kGroupListFile, g);
 
     ApplyMachineDefaults(in.values, ParseMachineDefaults(defaults.bytes));
+    // RumaCAD offers sending only with NetzCutter set: cutters entered here
+    // are meant to be sent to.
+    const bool anyCutter = std::any_of(in.cutters.begin(), in.cutters.end(),
+                                       [](const Cutter& c) { return !c.name.empty() || !c.address.empty(); });
+    if (anyCutter && in.values.netCutter.empty())
+        in.values.netCutter = "1";
     const std::string settingsPath = in.folder + kSettingsFile;
     std::optional<std::string> text = in.settings.Write(in.values);
     if (!text)

@@ -61,7 +61,8 @@ struct SaveInput {
     std::vector<std::string> groups;
     std::string markerLine;  // translation text 100
 };
-// Checks first (config.lst, the undo steps, cutter names), then writes the
+// Checks first (config.lst, the undo steps, cutter names), switches
+// sending (NetzCutter) on when cutters are listed, then writes the
 // settings file, netcut.lst, gruppen.lst and the marker file (written for
 // the production workstation, removed for a design workstation). The
 // settings file failing stops before any list is touched.

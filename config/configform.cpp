@@ -6,6 +6,7 @@
 #include "common/filedialogs.h"
 #include "common/messagedlg.h"
 #include "common/qtcp1252.h"
+#include "common/systemreason.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "config/cellkeys.h"
@@ -62,7 +63,18 @@ enum ConfigText : int {
     TextNotStorable = 121,
     TextNotDeleted = 122,
     TextNotReadable = 123,
+    TextAutomatic = 200,
+    TextDeviceMissing = 201,
+    TextByUseComFile = 202,
+    TextNoComPort = 203,
+    TextFirstSystemReason = 210,  // 210..218 in the order of common::SystemReason
 };
+
+// The system's reason for a failed read or write, as a sentence of ours.
+QString Reason(const std::string& why)
+{
+    return Text(TextFirstSystemReason + static_cast<int>(common::ClassifyReason(why)));
+}
 
 // The help text of a page: its translation texts in order, joined.
 QString HelpText(int first, int last)
@@ -77,7 +89,8 @@ QString HelpText(int first, int last)
 
 TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(parent), m_folder(folder)
 {
-    setWindowTitle(QStringLiteral("Programmeinstellungen RumaCAD-USB - (ruma.ini, netcut.lst, gruppen.lst)"));
+    setWindowTitle(QStringLiteral("Programmeinstellungen RumaCAD-USB - (%1, netcut.lst, gruppen.lst)")
+                       .arg(QLatin1String(kSettingsFile)));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setFixedSize(892, 384);
     QFont f = font();
@@ -143,10 +156,12 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
     comLbl->setGeometry(0, 4, 80, 24);
     ComPortCbx = new QComboBox(ComportPnl);
     ComPortCbx->setObjectName(QStringLiteral("ComPortCbx"));
-    ComPortCbx->setGeometry(84, 4, 120, 24);
-    ComPortCbx->addItem(QStringLiteral("automatic"));
-    for (int n = 1; n <= 32; ++n)
-        ComPortCbx->addItem(QStringLiteral("COM%1").arg(n));
+    ComPortCbx->setGeometry(84, 4, 206, 24);
+    // A device path can be typed in (/dev/serial/by-id/... stays the same
+    // adapter whatever order the system finds them in).
+    ComPortCbx->setEditable(true);
+    ComPortCbx->setInsertPolicy(QComboBox::NoInsert);
+    FillComList();
     CheckBtn = new QPushButton(Text(TextCheckButton), ComportPnl);
     CheckBtn->setObjectName(QStringLiteral("CheckBtn"));
     CheckBtn->setGeometry(0, 34, 160, 26);
@@ -297,7 +312,7 @@ void TConfigForm::ReadSettings(bool withKind)
     ConfigSettings s;
     std::string reason;
     if (!s.Load(SettingsPath().toStdString(), &reason))
-        showMessage(Text(TextNotReadable).arg(SettingsPath(), QString::fromStdString(reason)), common::MsgError,
+        showMessage(Text(TextNotReadable).arg(SettingsPath(), Reason(reason)), common::MsgError,
                     common::BtnOk);
     m_german = s.German();
     ConfigValues current = m_values;
@@ -321,7 +336,17 @@ void TConfigForm::ReadSettings(bool withKind)
         (v.production ? ProduktionsBtn : KonstruktionsBtn)->setChecked(true);
     }
     ComportPnl->setVisible(ProduktionsBtn->isChecked());
-    ComPortCbx->setCurrentIndex(v.comPort);
+    FillComList();
+    if (v.comPort.starts_with('/')) {
+        ComPortCbx->setCurrentIndex(-1);
+        ComPortCbx->setEditText(FromCp1252(v.comPort));
+    } else {
+        const std::optional<long> n = ParseWhole(v.comPort);
+        ComPortCbx->setCurrentIndex(n && *n >= 0 && *n <= 32 ? static_cast<int>(*n) : 0);
+    }
+    // What the list shows for the value read: unless the user changes it,
+    // the value is written back as it stands.
+    m_comShown = ComPortCbx->currentText();
     FangCbx->setCurrentText(QString::fromStdString(v.snap));
     RasterCbx->setCurrentText(QString::fromStdString(v.grid));
     ZoomCbx->setCurrentText(QString::fromStdString(v.zoom));
@@ -432,30 +457,76 @@ bool TConfigForm::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-QString TConfigForm::DeviceReport()
+void TConfigForm::FillComList()
 {
-    const DeviceCheck c = CheckControllerDevice(ComPortCbx->currentIndex(), deviceEnv);
-    const QString device = QString::fromStdString(c.device);
+    const QSignalBlocker block(ComPortCbx);
+    const std::vector<std::string> devices = deviceEnv.devices ? deviceEnv.devices() : std::vector<std::string>{};
+    ComPortCbx->clear();
+    ComPortCbx->addItem(Text(TextAutomatic));
+    for (int n = 1; n <= 32; ++n)
+        ComPortCbx->addItem(FromCp1252(ComPortEntry(n, devices)));
+}
+
+std::optional<std::string> TConfigForm::ComPortChoice() const
+{
+    const QString shown = ComPortCbx->currentText();
+    if (shown == m_comShown)
+        return m_values.comPort;
+    auto ansi = ToCp1252(shown.trimmed());
+    if (!ansi)
+        return std::nullopt;
+    return ComPortValue(*ansi, shown == ComPortCbx->itemText(0));
+}
+
+DeviceCheck TConfigForm::CurrentDeviceCheck()
+{
+    // RumaCAD lets "usecom.txt" in the program folder overrule the setting.
+    std::optional<std::string> useCom;
+    const common::FileBytes file = common::ReadWholeFile((m_folder + QStringLiteral("usecom.txt")).toStdString(), 4096);
+    if (file.ok()) {
+        const std::vector<std::string> lines = common::SplitLines(file.bytes);
+        useCom = lines.empty() ? std::string() : lines.front();
+    }
+    return CheckControllerDevice(ComPortChoice().value_or("0"), useCom, deviceEnv);
+}
+
+QString TConfigForm::DeviceReport() { return ReportOf(CurrentDeviceCheck()); }
+
+QString TConfigForm::ReportOf(const DeviceCheck& c) const
+{
+    const QString device = FromCp1252(c.device);
     const QString group = QString::fromStdString(c.group);
+    QString report;
     switch (c.verdict) {
     case DeviceCheck::Reachable:
-        return Text(TextReachable).arg(device);
+        report = Text(TextReachable).arg(device);
+        break;
     case DeviceCheck::NoDevice:
-        return Text(TextNoDevice);
+        report = Text(TextNoDevice);
+        break;
     case DeviceCheck::NoSuchPort: {
         QStringList found;
         for (const std::string& d : c.devices)
             found << QString::fromStdString(d);
-        return Text(TextNoSuchPort).arg(ComPortCbx->currentIndex()).arg(found.join(QStringLiteral(", ")));
-    }
-    case DeviceCheck::NotPermitted:
-        return Text(TextJoinGroup).arg(device, group, QString::fromStdString(deviceEnv.user));
-    case DeviceCheck::LoginAgain:
-        return Text(TextLoginAgain).arg(device, group);
-    case DeviceCheck::NotPermittedOther:
+        report = Text(TextNoSuchPort).arg(c.comPort).arg(found.join(QStringLiteral(", ")));
         break;
     }
-    return Text(TextNoRights).arg(device);
+    case DeviceCheck::NotPermitted:
+        report = Text(TextJoinGroup).arg(device, group, QString::fromStdString(deviceEnv.user));
+        break;
+    case DeviceCheck::LoginAgain:
+        report = Text(TextLoginAgain).arg(device, group);
+        break;
+    case DeviceCheck::DeviceMissing:
+        report = Text(TextDeviceMissing).arg(device);
+        break;
+    case DeviceCheck::NotPermittedOther:
+        report = Text(TextNoRights).arg(device);
+        break;
+    }
+    if (c.byUseComFile)
+        report = Text(TextByUseComFile) + QStringLiteral("\n") + report;
+    return report;
 }
 
 bool TConfigForm::Save()
@@ -472,14 +543,17 @@ bool TConfigForm::Save()
     in.folder = m_folder.toStdString();
     std::string reason;
     if (!in.settings.Load(SettingsPath().toStdString(), &reason))
-        return error(Text(TextNotReadable).arg(SettingsPath(), QString::fromStdString(reason)));
+        return error(Text(TextNotReadable).arg(SettingsPath(), Reason(reason)));
     ConfigValues v = m_values;
     v.production = ProduktionsBtn->isChecked();
     auto path = ansi(PathEd->text().trimmed());
     if (!path)
         return error(Text(TextNotStorable).arg(bad));
     v.dataPath = *path;
-    v.comPort = ComPortCbx->currentIndex();
+    const std::optional<std::string> com = ComPortChoice();
+    if (!com)
+        return error(Text(TextNoComPort).arg(ComPortCbx->currentText()));
+    v.comPort = *com;
     v.exclusive = ExclusivChk->isChecked();
     v.pathChk = PfadChk->isChecked();
     v.undo = RueckEd->text().toStdString();
@@ -513,18 +587,18 @@ bool TConfigForm::Save()
 
     const SaveResult r = SaveConfiguration(in);
     const QString file = QString::fromStdString(r.file);
-    const QString why = QString::fromStdString(r.reason);
+    const QString why = Reason(r.reason);
     switch (r.failed) {
     case SaveStep::None:
         break;
     case SaveStep::Defaults:
         return error(Text(TextDefaultsMissing).arg(file, why));
     case SaveStep::Undo:
-        return error(Text(TextUndoNotANumber).arg(why));
+        return error(Text(TextUndoNotANumber).arg(FromCp1252(r.reason)));
     case SaveStep::CutterName:
         return error(Text(TextSemicolonInName).arg(FromCp1252(r.reason)));
     case SaveStep::Settings:
-        return error(Text(TextNotWritten) + QStringLiteral("\r\n") + file + QStringLiteral(": ") + why);
+        return error(Text(TextNotWritten) + QStringLiteral("\r\n") + file + QStringLiteral("\r\n") + why);
     case SaveStep::Marker:
         if (!v.production)
             return error(Text(TextNotDeleted).arg(file, why));
@@ -540,9 +614,9 @@ bool TConfigForm::Save()
     // The production workstation needs the controller's device; say how to
     // reach it while the user is still at the configuration.
     if (v.production) {
-        const DeviceCheck c = CheckControllerDevice(v.comPort, deviceEnv);
+        const DeviceCheck c = CurrentDeviceCheck();
         if (c.verdict != DeviceCheck::Reachable)
-            showMessage(DeviceReport(), common::MsgWarning, common::BtnOk);
+            showMessage(ReportOf(c), common::MsgWarning, common::BtnOk);
     }
     return true;
 }

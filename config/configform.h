@@ -7,6 +7,8 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -45,7 +47,8 @@ public:
     // Saves (StartBtn); false when something stopped the save (the reason
     // has been shown and the window stays open).
     bool Save();
-    // The device check of the chosen COM port, as a sentence.
+    // The device check of the port RumaCAD will use (the chosen COM port,
+    // or "usecom.txt" when it names one), as a sentence.
     QString DeviceReport();
 
     QTabWidget* PageControl1;
@@ -85,10 +88,18 @@ private:
     void LeaveNameEd();
     void LeaveIPEd();
     QString SettingsPath() const;
+    // The COM list with the devices found now beside their numbers.
+    void FillComList();
+    // The ComPort value to write: as read while the list shows it
+    // unchanged; nothing for a typed text that names no port.
+    std::optional<std::string> ComPortChoice() const;
+    DeviceCheck CurrentDeviceCheck();
+    QString ReportOf(const DeviceCheck& c) const;
 
     QString m_folder;
     ConfigValues m_values;  // what the form keeps besides its controls
     std::string m_prefix;   // remembered "a.b.c." of the last address
+    QString m_comShown;     // the COM list's text for the value read
     int m_editRow = -1;
     int m_editColumn = -1;
     bool m_shown = false;

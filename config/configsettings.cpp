@@ -14,8 +14,6 @@ namespace ruma::config {
 
 namespace {
 
-constexpr std::size_t kCommentColumn = 20;
-
 std::string_view Trim(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -48,6 +46,35 @@ const std::vector<std::string>& ZoomEntries()
     return e;
 }
 
+std::optional<std::string> ComPortValue(std::string_view entry, bool firstEntry)
+{
+    if (firstEntry)
+        return "0";
+    entry = Trim(entry);
+    if (!entry.empty() && entry.front() == '/')
+        return std::string(entry);
+    if (entry.size() >= 3 && common::EqualsIgnoreCase(entry.substr(0, 3), "com"))
+        entry.remove_prefix(3);
+    std::size_t digits = 0;
+    while (digits < entry.size() && digits < 3 && entry[digits] >= '0' && entry[digits] <= '9')
+        ++digits;
+    // "COM3  (/dev/ttyUSB2)": the number, whatever the list adds behind it.
+    if (digits == 0 || (digits < entry.size() && entry[digits] != ' ' && entry[digits] != ':'))
+        return std::nullopt;
+    const int n = std::stoi(std::string(entry.substr(0, digits)));
+    if (n < 1 || n > 32)
+        return std::nullopt;
+    return std::to_string(n);
+}
+
+std::string ComPortEntry(int number, const std::vector<std::string>& devices)
+{
+    std::string e = "COM" + std::to_string(number);
+    if (number >= 1 && static_cast<std::size_t>(number) <= devices.size())
+        e += "  (" + devices[static_cast<std::size_t>(number) - 1] + ")";
+    return e;
+}
+
 KeyName NameOf(ConfigKey key, bool german)
 {
     struct Row {
@@ -73,6 +100,7 @@ KeyName NameOf(ConfigKey key, bool german)
         {"Software - Starteinstellungen", "Produktion", "Software - Start settings", "Factory"},
         {"Extra", "Werkstoff", "Extra", "Material"},
         {"Software - Starteinstellungen", "Progmodus", "Software - Start settings", "Progmode"},
+        {"Software - Starteinstellungen", "NetzCutter", "Software - Start settings", "NetCutter"},
     };
     const Row& r = rows[static_cast<int>(key)];
     return german ? KeyName{r.deSection, r.deKey} : KeyName{r.enSection, r.enKey};
@@ -199,8 +227,7 @@ ConfigValues ConfigSettings::Read(ConfigValues v, bool withKind) const
     if (withKind)
         v.production = whole(ConfigKey::Production, 0) == 1;
     v.dataPath = text(ConfigKey::DataPath, d.dataPath.c_str());
-    const long com = whole(ConfigKey::ComPort, 0);
-    v.comPort = com >= 0 && com <= 32 ? static_cast<int>(com) : 0;
+    v.comPort = text(ConfigKey::ComPort, "0");
     v.width = static_cast<int>(std::clamp(whole(ConfigKey::Width, d.width), -100000L, 100000L));
     v.height = static_cast<int>(std::clamp(whole(ConfigKey::Height, d.height), -100000L, 100000L));
     v.cutSpeed = text(ConfigKey::CutSpeed, d.cutSpeed.c_str());
@@ -218,6 +245,7 @@ ConfigValues ConfigSettings::Read(ConfigValues v, bool withKind) const
     v.zoom = text(ConfigKey::Zoom, d.zoom.c_str()) == "100" ? "100" : "50";
     v.material = text(ConfigKey::Material, d.material.c_str());
     v.progMode = text(ConfigKey::ProgMode, d.progMode.c_str());
+    v.netCutter = text(ConfigKey::NetCutter, "");
     return v;
 }
 
@@ -225,11 +253,9 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
 {
     const bool de = German();
     common::IniFile out = m_file;
-    std::vector<KeyName> written;
     bool ok = true;
     auto set = [&](ConfigKey k, const std::string& value) {
         KeyName n = NameOf(k, de);
-        written.push_back(n);
         if (value.find_first_of("\r\n") != std::string::npos) {
             ok = false;
             return;
@@ -246,14 +272,15 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
             if (!common::EqualsIgnoreCase(Trim(std::string_view(line).substr(0, eq)), n.key))
                 continue;
             std::string_view rest = std::string_view(line).substr(eq + 1);
+            found = true;
+            // A value the save does not change stays as it stands, comment
+            // and all; a comment on a changed value described the old one.
+            if (Trim(rest.substr(0, rest.find('*'))) == value)
+                continue;
             std::size_t lead = 0;
             while (lead < rest.size() && (rest[lead] == ' ' || rest[lead] == '\t'))
                 ++lead;
-            std::string comment;
-            if (std::size_t star = rest.find('*'); star != std::string_view::npos)
-                comment = " " + std::string(rest.substr(star));
-            line = line.substr(0, eq + 1) + std::string(rest.substr(0, lead)) + value + comment;
-            found = true;
+            line = line.substr(0, eq + 1) + std::string(rest.substr(0, lead)) + value;
         }
         if (found)
             out.SetLines(std::move(lines));
@@ -267,7 +294,7 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
     set(ConfigKey::KsrPath, v.dataPath);
     set(ConfigKey::Interface,
         std::to_string(machine::ToNumber(v.production ? InterfaceKind::Controller : InterfaceKind::None)));
-    set(ConfigKey::ComPort, std::to_string(v.comPort));
+    set(ConfigKey::ComPort, v.comPort);
     set(ConfigKey::Width, std::to_string(v.width));
     set(ConfigKey::Height, std::to_string(v.height));
     set(ConfigKey::CutSpeed, v.cutSpeed);
@@ -282,33 +309,12 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
     set(ConfigKey::Production, v.production ? "1" : "0");
     set(ConfigKey::Material, v.material);
     set(ConfigKey::ProgMode, v.progMode);
+    if (!v.netCutter.empty())
+        set(ConfigKey::NetCutter, v.netCutter);
     if (!ok)
         return std::nullopt;
-
-    // The comment of a written line keeps its column: at least column 21,
-    // one blank after the value when that is longer.
-    std::vector<std::string> lines = out.Lines();
-    for (std::string& line : lines) {
-        const std::size_t eq = line.find('='), star = line.find('*');
-        if (eq == std::string::npos || star == std::string::npos || star < eq)
-            continue;
-        const std::string_view key = Trim(std::string_view(line).substr(0, eq));
-        const bool ours = std::any_of(written.begin(), written.end(),
-                                      [&](const KeyName& n) { return common::EqualsIgnoreCase(n.key, key); });
-        if (!ours)
-            continue;
-        std::string head = line.substr(0, star);
-        while (!head.empty() && (head.back() == ' ' || head.back() == '\t'))
-            head.pop_back();
-        const std::string comment = line.substr(star);
-        if (head.size() < kCommentColumn)
-            head.resize(kCommentColumn, ' ');
-        else
-            head += ' ';
-        line = head + comment;
-    }
-    out.SetLines(std::move(lines));
     return out.Text();
 }
+
 
 }  // namespace ruma::config

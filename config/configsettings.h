@@ -19,7 +19,9 @@ inline constexpr const char* kSettingsFile = "rumausb-en.ini";
 struct ConfigValues {
     bool production = false;  // ProduktionsBtn (else KonstruktionsBtn)
     std::string dataPath;     // PathEd; written as data and KSR folder
-    int comPort = 0;          // position in ComPortCbx: 0 automatic, n COMn
+    // ComPort as RumaCAD reads it: "0" automatic, "n" COMn, or a device
+    // path set by hand; a value the form does not change is kept as read.
+    std::string comPort = "0";
     int width = 300;          // mm, not shown
     int height = 200;
     std::string cutSpeed = "15,0";  // written as it stands
@@ -33,7 +35,18 @@ struct ConfigValues {
     std::string zoom = "100";  // ZoomCbx entry
     std::string material = "Styropor";
     std::string progMode = "3";  // 1 script, 2 drawing, 3 both; anything else is kept as read
+    // NetzCutter: sending to networked cutters is offered when not empty;
+    // a save with cutters switches it on.
+    std::string netCutter;
 };
+
+// The ComPort value of a COM list entry or of a typed text: "0" for the
+// first entry (automatic), n for "COMn" (whatever follows it) or a number
+// 1..32, the path for a text beginning with "/"; nothing for other text.
+std::optional<std::string> ComPortValue(std::string_view entry, bool firstEntry);
+// The COM list entry of a number (0: none), with the device it means on
+// this workstation: "COM1  (/dev/ttyUSB0)".
+std::string ComPortEntry(int number, const std::vector<std::string>& devices);
 
 // The entries of the form's lists.
 const std::vector<std::string>& SnapEntries();    // "0", "0,1", "0,5", "1", "2", "5", "10"
@@ -47,7 +60,7 @@ struct KeyName {
 };
 enum class ConfigKey {
     Machine, DataPath, KsrPath, Interface, ComPort, Width, Height, CutSpeed, MaxSpeed, Exclusive,
-    PathSelection, Help, Undo, Snap, Grid, Zoom, Production, Material, ProgMode,
+    PathSelection, Help, Undo, Snap, Grid, Zoom, Production, Material, ProgMode, NetCutter,
 };
 KeyName NameOf(ConfigKey key, bool german);
 
@@ -71,10 +84,11 @@ public:
     ConfigValues Read(ConfigValues values, bool withKind) const;
 
     // The file's text with the keys of the table set to values: every line
-    // of such a key takes the value (a missing key goes into the table's
-    // section), every other line stays as it was, a comment on a written line stays with it and
-    // starts at column 21 at the earliest (one blank after a longer value).
-    // Nothing when a value cannot stand in an INI line (a line break).
+    // of such a key whose value changes takes the new one and loses its
+    // comment, which described the old value (a missing key goes into the
+    // table's section); every other line stays byte for byte. NetzCutter
+    // is only written when it has a value. Nothing when a value cannot
+    // stand in an INI line (a line break).
     std::optional<std::string> Write(const ConfigValues& values) const;
 
 private:

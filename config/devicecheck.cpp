@@ -55,6 +55,7 @@ DeviceEnvironment SystemDeviceEnvironment()
         return machine::ListSerialDevices();
     };
     env.canReadWrite = [](const std::string& d) { return ::access(d.c_str(), R_OK | W_OK) == 0; };
+    env.exists = [](const std::string& d) { return ::access(d.c_str(), F_OK) == 0; };
     env.groupOf = [](const std::string& d) {
         struct stat st {};
         return ::stat(d.c_str(), &st) == 0 ? GroupName(st.st_gid) : std::string();
@@ -88,17 +89,39 @@ DeviceEnvironment SystemDeviceEnvironment()
     return env;
 }
 
-DeviceCheck CheckControllerDevice(int comPort, const DeviceEnvironment& env)
+DeviceCheck CheckControllerDevice(const std::string& comSetting, const std::optional<std::string>& useComLine,
+                                  const DeviceEnvironment& env)
 {
     DeviceCheck c;
     c.devices = env.devices();
-    if (comPort > 0) {
-        if (static_cast<std::size_t>(comPort) > c.devices.size()) {
+    std::optional<machine::PortTarget> target;
+    if (useComLine)
+        target = machine::ParseUseComLine(*useComLine);
+    c.byUseComFile = target.has_value();
+    if (!target)
+        target = machine::ParsePortTarget(comSetting);
+    auto judged = [&](const std::string& device) {
+        DeviceCheck j = Judge(device, env);
+        j.devices = c.devices;
+        j.byUseComFile = c.byUseComFile;
+        return j;
+    };
+    if (target && !target->device.empty()) {
+        if (env.exists && !env.exists(target->device)) {
+            c.verdict = DeviceCheck::DeviceMissing;
+            c.device = target->device;
+            return c;
+        }
+        return judged(target->device);
+    }
+    if (target) {
+        c.comPort = target->number;
+        if (static_cast<std::size_t>(target->number) > c.devices.size()) {
             c.verdict = c.devices.empty() ? DeviceCheck::NoDevice : DeviceCheck::NoSuchPort;
             return c;
         }
-        DeviceCheck j = Judge(c.devices[static_cast<std::size_t>(comPort) - 1], env);
-        j.devices = c.devices;
+        DeviceCheck j = judged(c.devices[static_cast<std::size_t>(target->number) - 1]);
+        j.comPort = target->number;
         return j;
     }
     // Automatic: the adapters first; a built-in UART (ttyS) is rarely the controller.
@@ -112,8 +135,7 @@ DeviceCheck CheckControllerDevice(int comPort, const DeviceEnvironment& env)
     }
     DeviceCheck firstProblem;
     for (const std::string& d : candidates) {
-        DeviceCheck j = Judge(d, env);
-        j.devices = c.devices;
+        DeviceCheck j = judged(d);
         if (j.verdict == DeviceCheck::Reachable)
             return j;
         if (firstProblem.device.empty())

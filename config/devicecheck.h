@@ -5,6 +5,7 @@
 // the check turns into the command that fixes it.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct DeviceEnvironment {
     std::function<std::string(const std::string&)> groupOf;      // the device's group name
     std::function<std::vector<std::string>()> sessionGroups;     // groups of this process
     std::function<std::vector<std::string>()> accountGroups;     // groups of the user's account now
+    // Does the device exist? Unset: every device named exists.
+    std::function<bool(const std::string&)> exists;
     std::string user;
 };
 DeviceEnvironment SystemDeviceEnvironment();
@@ -29,14 +32,20 @@ struct DeviceCheck {
         NotPermitted,    // add the user to group, then log in again
         LoginAgain,      // the account is in group already; the session predates it
         NotPermittedOther,  // no group access would help (e.g. the device is in use or owned by root only)
+        DeviceMissing,   // a device path set by hand names nothing
     } verdict = NoDevice;
     std::string device;
     std::string group;
     std::vector<std::string> devices;
+    int comPort = 0;           // the COM number checked (NoSuchPort), 0 for a path or automatic
+    bool byUseComFile = false;  // "usecom.txt" named the port, as RumaCAD then uses it
 };
 
-// comPort 0 (automatic) checks every device and is content with the first
-// usable one.
-DeviceCheck CheckControllerDevice(int comPort, const DeviceEnvironment& env);
+// Checks the port RumaCAD will use: the first line of "usecom.txt" when the
+// file has one that names a port, else the ComPort value ("0" or anything
+// that names no port: automatic, which checks every adapter and is content
+// with the first usable one; "n": COMn; a device path).
+DeviceCheck CheckControllerDevice(const std::string& comSetting, const std::optional<std::string>& useComLine,
+                                  const DeviceEnvironment& env);
 
 }  // namespace ruma::config

@@ -65,6 +65,9 @@ struct TSettings {
     int ScreenMaxY = 0;
     PortAccessMode PortAccess = PortAccessMode::Sim;
     double MinStepPeriod = 2.0;  // ms; the step engine never steps faster
+    // TCP port of the job server and of sending (the protocol's 8090);
+    // workshops where another program holds 8090 choose one for all.
+    std::uint16_t JobPort = 8090;
 
     // Derived when the file is read.
     std::string ProgramFolder;  // ends with "/"

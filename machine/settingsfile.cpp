@@ -32,7 +32,7 @@ enum Key : int {
     KMaterial, KMouseStop, KKsrPath, KTrkPath, KMachine, KInterface, KAxisExchange, KInvertX,
     KInvertY, KWireBit, KConsole, KCatch, KGrid, KAnimated, KNetCutter, KDrawing, KGrouping,
     KProgMode, KPointSize, KMaxSpeed, KLanguage, KFactory, KComPort, KCheckered, KScreenMaxX,
-    KScreenMaxY, KPortAccess, KMinStepPeriod,
+    KScreenMaxY, KPortAccess, KMinStepPeriod, KJobPort,
 };
 
 struct KeyName {
@@ -41,8 +41,8 @@ struct KeyName {
 };
 
 // In this order the keys are tried on each line; the first one found before
-// the "=" takes the line. The last two are this system's own additions.
-constexpr std::array<KeyName, 46> kKeys = {{
+// the "=" takes the line. The last three are this system's own additions.
+constexpr std::array<KeyName, 47> kKeys = {{
     {"DATENPFAD", "DATAPATH"},
     {"PROJEKT", "PROJECT"},
     {"INTERFACEPORT", "INTERFACEPORT"},
@@ -89,6 +89,7 @@ constexpr std::array<KeyName, 46> kKeys = {{
     {"SCREENMAXY", "SCREENMAXY"},
     {"PORTACCESS", "PORTACCESS"},
     {"MINSTEPPERIOD", "MINSTEPPERIOD"},
+    {"AUFTRAGSPORT", "JOBPORT"},
 }};
 
 // Blanks and control characters, as the platform's trimming removes them.
@@ -366,6 +367,7 @@ private:
             break;
         }
         case KMinStepPeriod: s.MinStepPeriod = DecimalInRange(v, 0.05, 50, 2.0); break;
+        case KJobPort: s.JobPort = static_cast<std::uint16_t>(IntegerInRange(v, 1, 65535, 8090)); break;
         case KTest: case KExclusive: case KHelp: case KUndo: case KMouseStop: case KConsole:
             break;  // read by the former program, without effect here
         }

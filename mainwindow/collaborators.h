@@ -25,6 +25,8 @@ struct DrawingWindowServices {
     // settings' CutSpeed set.
     std::function<bool(const std::vector<std::string>& absolute)> askCutStart;
     ControllerAccess* controller = nullptr;
+    // A cut the drawing window started ran to its end.
+    std::function<void()> cutCompleted;
     // New (true when the program was emptied), open and append (true when
     // the editor took a program), save, save as.
     std::function<bool()> newProgram, openProgram, appendProgram;

@@ -2,6 +2,7 @@
 
 #include "common/messagedlg.h"
 #include "common/qtcp1252.h"
+#include "common/systemreason.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "machine/settings.h"
@@ -16,6 +17,8 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace ruma::mainwindow {
@@ -27,33 +30,61 @@ using common::ToCp1252OrEmpty;
 using common::Text;
 using machine::Settings;
 
+// The system's reason for a failed write, as a German sentence.
+QString GermanReason(const std::string& why)
+{
+    return Text(TextFirstSystemReason + static_cast<int>(common::ClassifyReason(why)));
+}
 
 }  // namespace
 
-ProductionCommands::ProductionCommands(TRumaScriptForm& form) : m_form(form) {}
+ProductionCommands::ProductionCommands(TRumaScriptForm& form) : m_form(form)
+{
+    m_retryBtn = new QPushButton(Text(TextRetryJobServer), m_form.ProduktionsPnl);
+    m_retryBtn->setObjectName(QStringLiteral("AuftragsserverBtn"));
+    m_retryBtn->hide();
+    if (QLayout* layout = m_form.ProduktionsPnl->layout())
+        layout->addWidget(m_retryBtn);
+    QObject::connect(m_retryBtn, &QPushButton::clicked, &m_form, [this] { RetryJobServer(); });
+}
 
 ProductionCommands::~ProductionCommands() { StopJobServer(); }
+
+void ProductionCommands::ShowEntryPoints(bool shown)
+{
+    const bool retry = shown && !m_server;
+    m_retryBtn->setVisible(retry);
+    m_form.ProduktionItem->setVisible(shown);
+    m_form.ProduktionsPnl->setFixedHeight(!shown ? 0 : retry ? 130 : 96);
+    m_form.ProduktionsPnl->setVisible(shown);
+}
 
 void ProductionCommands::StartJobServer(const QString& group)
 {
     StopJobServer();
-    QString why;
-    m_server = production::StartJobServer(ToCp1252OrEmpty(group), &why, jobPort, jobBindAddress);
-    if (!m_server) {
-        m_form.showMessage(Text(933).replace(QStringLiteral("%1"), why), common::MsgWarning, common::BtnOk);
+    m_serverGroup = group;
+    RetryJobServer();
+}
+
+void ProductionCommands::RetryJobServer()
+{
+    if (m_serverGroup.isEmpty() || m_server)
         return;
-    }
-    m_form.ProduktionItem->setVisible(true);
-    m_form.ProduktionsPnl->setVisible(true);
-    m_form.ProduktionsPnl->setFixedHeight(96);
+    QString why;
+    m_server = production::StartJobServer(ToCp1252OrEmpty(m_serverGroup), &why, jobPort.value_or(Settings().JobPort),
+                                          jobBindAddress);
+    // The list stays reachable without the server: the jobs received
+    // before can still be cut.
+    ShowEntryPoints(true);
+    if (!m_server)
+        m_form.showMessage(why, common::MsgWarning, common::BtnOk);
 }
 
 void ProductionCommands::StopJobServer()
 {
     m_server.reset();
-    m_form.ProduktionItem->setVisible(false);
-    m_form.ProduktionsPnl->setFixedHeight(0);
-    m_form.ProduktionsPnl->setVisible(false);
+    m_serverGroup.clear();
+    ShowEntryPoints(false);
 }
 
 void ProductionCommands::OpenProductionList()
@@ -66,6 +97,13 @@ void ProductionCommands::OpenProductionList()
     dlg.setWindowModality(Qt::WindowModal);  // the help window stays usable
     dlg.setFolders(m_form.ProgramFolder(), QString::fromStdString(folder), m_lastGroup);
     dlg.showHelp = [this](int context) { m_form.ShowHelp(context); };
+    // A job that arrives while the list is open shows at once.
+    if (m_server)
+        QObject::connect(m_server.get(), &production::TServerForm::jobHandled, &dlg,
+                         [&dlg](bool stored) {
+                             if (stored)
+                                 dlg.refresh();
+                         });
     const int result = dlg.exec();
     m_lastGroup = dlg.group();
     if (result != QDialog::Accepted || dlg.chosenFile().isEmpty() || !QFileInfo::exists(dlg.chosenFile()))
@@ -75,6 +113,7 @@ void ProductionCommands::OpenProductionList()
     if (m_form.OpenFile(dlg.chosenFile())) {
         m_listFile = dlg.listFile();
         m_jobFile = m_form.CurrentFileName();
+        m_jobSource = dlg.chosenFile();
         m_jobNr = dlg.chosenNr();
     }
 }
@@ -85,20 +124,42 @@ void ProductionCommands::AfterCompletedCut()
         return;
     const std::string language = Settings().Language.empty() ? "de" : Settings().Language;
     const production::StampTexts stamp = production::LocalStamp();
+    if (m_jobNr > 0 && m_form.CurrentFileName() != m_jobFile)
+        m_jobNr = 0;
+    const bool unchanged = !m_form.EditorModified();
     std::vector<std::string> lines = m_form.EditorLines();
     if (production::MarkProgramDone(lines, language, stamp))
         m_form.SetEditorLines(lines, true);
-    if (m_jobNr > 0 && m_form.CurrentFileName() != m_jobFile)
-        m_jobNr = 0;
-    if (m_jobNr <= 0 || m_listFile.isEmpty() || !QFileInfo::exists(m_listFile))
+    if (m_jobNr <= 0)
         return;
-    std::string why;
-    if (production::MarkJobProduced(m_listFile.toStdString(), m_jobNr, ToCp1252OrEmpty(operatorName), language,
-                                    stamp, &why) ==
-        production::MarkResult::WriteFailed)
-        m_form.showMessage(Text(934).replace(QStringLiteral("%1"), m_listFile) + QStringLiteral("\r\n") +
-                               QString::fromStdString(why),
+    auto failed = [this](int text, const QString& file, const std::string& why) {
+        m_form.showMessage(Text(text).replace(QStringLiteral("%1"), file) + QStringLiteral("\r\n") +
+                               GermanReason(why),
                            common::MsgError, common::BtnOk);
+    };
+    // The job's file keeps the mark; the editor, when it held the file as
+    // it is on disk, holds it still.
+    const QString jobFile = QFileInfo::exists(m_jobFile) ? m_jobFile : m_jobSource;
+    std::string why;
+    switch (production::MarkProgramFileDone(jobFile.toStdString(), language, stamp, &why)) {
+    case production::FileMark::Marked:
+    case production::FileMark::AlreadyMarked:
+        if (unchanged)
+            m_form.ProgEdit->document()->setModified(false);
+        break;
+    case production::FileMark::WriteFailed:
+        failed(TextJobFileNotMarked, jobFile, why);
+        break;
+    case production::FileMark::NoFile:
+    case production::FileMark::NoLine:
+        break;
+    }
+    if (m_listFile.isEmpty() || !QFileInfo::exists(m_listFile))
+        return;
+    if (production::MarkJobProduced(m_listFile.toStdString(), m_jobNr,
+                                    ToCp1252OrEmpty(m_form.CutStartChoices().operatorName), language, stamp,
+                                    &why) == production::MarkResult::WriteFailed)
+        failed(934, m_listFile, why);
 }
 
 void ProductionCommands::Send()

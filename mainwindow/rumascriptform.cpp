@@ -257,6 +257,9 @@ DrawingWindowServices TRumaScriptForm::DrawingServices()
         return askCutStart(program);
     };
     sv.controller = m_controller;
+    // A cut completed in the drawing window marks the program and its job
+    // as one started here does.
+    sv.cutCompleted = [this] { m_production->AfterCompletedCut(); };
     sv.newProgram = [this] {
         OverDrawing over(*this);
         NewProgram();
@@ -1553,7 +1556,7 @@ bool TRumaScriptForm::AskUser(bool atStart)
     QString user = m_user, group = m_group;
     // The job server stops before the login; an aborted login keeps the
     // previous one, and with it the server.
-    const bool serverWasRunning = m_production->JobServerRunning();
+    const bool serverWasRunning = m_production->JobServerWanted();
     m_production->StopJobServer();
     if (!askLogin(atStart, user, group)) {
         if (serverWasRunning)

@@ -133,6 +133,8 @@ public:
     bool IsProductionWorkstation() const { return m_productionWorkstation; }
     QString ProgramFolder() const { return m_options.programFolder; }
     ProductionCommands& Production() { return *m_production; }
+    // What the last start dialog chose (the operator's name for the list).
+    CutStartMemory& CutStartChoices() { return m_cutStart; }
 
     // Controls, named as on the workstations' screens and in the help.
     QPlainTextEdit* ProgEdit;

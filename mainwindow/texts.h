@@ -32,6 +32,9 @@ enum MainWindowText {
     TextProgramFileUnreadable = 853,   // %1 file, %2 reason
     TextCharacterRefused = 860,        // %1 the character
     TextWorkpieceSize = 864,           // %1 width, %2 height in mm
+    TextRetryJobServer = 1203,         // button of the production panel
+    TextJobFileNotMarked = 1204,       // %1 the job's file
+    TextFirstSystemReason = 1210,      // 1210..1218 in the order of common::SystemReason
 };
 
 }  // namespace ruma::mainwindow

@@ -74,6 +74,16 @@ int RefusalText(JobRefusal why)
     return 929;
 }
 
+int StartFailureText(int sysError)
+{
+    switch (sysError) {
+    case EADDRINUSE: return TextPortInUse;
+    case EACCES:
+    case EPERM: return TextPortNotPermitted;
+    default: return TextPortNotOpened;
+    }
+}
+
 void LoadReplyTexts(JobServerConfig& config)
 {
     auto ansi = [](int n) { return common::Utf8ToCp1252(OneLine(common::TextUtf8(n))).value_or("???"); };
@@ -126,7 +136,9 @@ JobServer::~JobServer() { Stop(); }
 
 bool JobServer::Start(std::string* error)
 {
-    auto fail = [&](std::string why) {
+    // The error number is read before the sentence is built.
+    auto fail = [&](int sysError, std::string why) {
+        m_startError = sysError != 0 ? sysError : EIO;
         if (error)
             *error = std::move(why);
         if (m_listen >= 0)
@@ -146,23 +158,25 @@ bool JobServer::Start(std::string* error)
     hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
     addrinfo* found = nullptr;
     const std::string port = std::to_string(m_cfg.port);
+    m_startError = 0;
     if (int rc = ::getaddrinfo(m_cfg.bindAddress.empty() ? nullptr : m_cfg.bindAddress.c_str(), port.c_str(), &hints,
                                &found);
         rc != 0)
-        return fail("the address " + m_cfg.bindAddress + " is unknown: " + ::gai_strerror(rc));
+        return fail(EADDRNOTAVAIL, "the address " + m_cfg.bindAddress + " is unknown: " + ::gai_strerror(rc));
     m_listen = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_listen < 0) {
         ::freeaddrinfo(found);
-        return fail(Errno());
+        return fail(errno, Errno());
     }
     int one = 1;
     ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     const bool bound = ::bind(m_listen, found->ai_addr, found->ai_addrlen) == 0;
+    const int bindError = errno;
     ::freeaddrinfo(found);
     if (!bound)
-        return fail("port " + port + " cannot be opened: " + Errno());
+        return fail(bindError, "port " + port + " cannot be opened: " + std::strerror(bindError));
     if (::listen(m_listen, SOMAXCONN) != 0)
-        return fail(Errno());
+        return fail(errno, Errno());
     sockaddr_storage local{};
     socklen_t len = sizeof local;
     ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&local), &len);
@@ -171,7 +185,7 @@ bool JobServer::Start(std::string* error)
     m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
     m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (m_epoll < 0 || m_wake < 0)
-        return fail(Errno());
+        return fail(errno, Errno());
     epoll_event ev{};
     ev.events = EPOLLIN;
     ev.data.fd = m_listen;

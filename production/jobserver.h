@@ -29,6 +29,12 @@ namespace ruma::production {
 // when the job is not stored. Each reply is one line.
 inline constexpr int TextJobReceived = 238;
 int RefusalText(JobRefusal why);
+// Why the server could not start, as a German sentence with the port (%1)
+// and the error number (%2): the text number for the system's error.
+inline constexpr int TextPortInUse = 1200;
+inline constexpr int TextPortNotPermitted = 1201;
+inline constexpr int TextPortNotOpened = 1202;
+int StartFailureText(int sysError);
 
 struct JobServerConfig {
     std::string bindAddress;          // empty: every local address
@@ -75,8 +81,10 @@ public:
     JobServer(const JobServer&) = delete;
     JobServer& operator=(const JobServer&) = delete;
 
-    // Binds and starts listening. False with a sentence on failure.
+    // Binds and starts listening. False with a sentence on failure (English,
+    // for the log); startError() is then the system's error number.
     bool Start(std::string* error);
+    int startError() const { return m_startError; }
     // Stops accepting, drops unfinished requests, answers the jobs being
     // stored and ends both threads.
     void Stop();
@@ -116,6 +124,7 @@ private:
     JobServerConfig m_cfg;
     Observer m_observer;
     std::uint16_t m_port = 0;
+    int m_startError = 0;
     int m_listen = -1, m_epoll = -1, m_wake = -1;
     std::thread m_ioThread, m_storeThread;
     std::atomic<bool> m_stop{false};

@@ -6,6 +6,7 @@
 #include "common/qtcp1252.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
+#include "machine/settings.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -44,6 +45,8 @@ QPushButton* BigButton(const QString& text, QWidget* parent, int y)
 
 TNetzCutterDlg::TNetzCutterDlg(QWidget* parent) : QDialog(parent)
 {
+    // The cutting workstations of a workshop listen on the port it chose.
+    m_port = machine::Settings().JobPort;
     setWindowTitle(common::Text(457));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setFixedSize(701, 442);

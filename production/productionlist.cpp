@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -196,6 +197,18 @@ int FirstColumn(std::initializer_list<const char*> names, std::string_view heade
     return -1;
 }
 
+int FieldCount(std::string_view line) { return static_cast<int>(std::count(line.begin(), line.end(), ';')) + 1; }
+
+// Field n of the line, with empty fields added in front of it when the line
+// is shorter.
+std::string SetFieldPadded(const std::string& line, int n, std::string_view value)
+{
+    const int fields = FieldCount(line);
+    if (n <= fields)
+        return common::SetFieldAt(line, n, value);
+    return line + std::string(static_cast<std::size_t>(n - fields), ';') + std::string(value);
+}
+
 }  // namespace
 
 std::mutex& ProductionListLock()
@@ -204,22 +217,26 @@ std::mutex& ProductionListLock()
     return lock;
 }
 
-StampTexts LocalStamp()
+StampTexts StampOf(const QDateTime& when)
 {
-    const QLocale locale = QLocale::system();
-    const QDateTime now = QDateTime::currentDateTime();
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    // The list keeps local times; the zone name adds nothing there.
-    timeFormat.remove(QLatin1Char('t'));
+    // The lists and marks are read by German operators whatever the
+    // workstation's locale is set to (a C locale would write "16 Dec 2026").
     StampTexts s;
-    s.date = common::Utf8ToCp1252(locale.toString(now.date(), QLocale::ShortFormat).toStdString()).value_or("");
-    s.time = common::Utf8ToCp1252(locale.toString(now.time(), timeFormat.trimmed()).toStdString()).value_or("");
-    // A ";" would shift the fields of the entry.
-    for (std::string* t : {&s.date, &s.time})
-        for (char& c : *t)
-            if (c == ';')
-                c = ',';
+    s.date = when.date().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+    s.time = when.time().toString(QStringLiteral("HH:mm:ss")).toStdString();
     return s;
+}
+
+StampTexts LocalStamp() { return StampOf(QDateTime::currentDateTime()); }
+
+std::string GermanDate(std::string_view text)
+{
+    // Lists written before the dates were German carry the C locale's form.
+    const QString t = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+    const QDate d = QDate::fromString(t, QStringLiteral("d MMM yyyy"));
+    if (!d.isValid())
+        return std::string(text);
+    return d.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
 }
 
 std::vector<std::string> ListLines(std::string_view bytes)
@@ -470,13 +487,20 @@ MarkResult MarkJobProduced(const std::string& listFile, long nr, std::string_vie
     if (row == 0)
         return MarkResult::NoEntry;
 
-    const std::string& header = lines[0];
     const bool de = language == "de";
+    // The job server's lists have no producer column: it is added behind
+    // the last one when there is a name to write, so that no field of the
+    // entries moves.
+    int producer = de ? FirstColumn({"Maschinist"}, lines[0]) : FirstColumn({"producer", "Maschinist"}, lines[0]);
+    if (producer < 0 && !operatorName.empty()) {
+        producer = FieldCount(lines[0]) + 1;
+        lines[0] = SetFieldPadded(lines[0], producer, de ? "Maschinist" : "producer");
+    }
+    const std::string& header = lines[0];
     const int status = common::ColumnOf("status", header);
     const int count = de ? FirstColumn({"Anzahl"}, header) : FirstColumn({"count", "Anzahl"}, header);
     const int date = de ? FirstColumn({"p_datum", "P-Datum"}, header) : FirstColumn({"p_date", "P-Datum"}, header);
     const int time = de ? FirstColumn({"p_zeit", "P-Zeit"}, header) : FirstColumn({"p_time", "P-Zeit"}, header);
-    const int producer = de ? FirstColumn({"Maschinist"}, header) : FirstColumn({"producer", "Maschinist"}, header);
 
     std::string line = lines[row];
     const std::string oldCount = common::FieldAt(line, count);
@@ -491,13 +515,13 @@ MarkResult MarkJobProduced(const std::string& listFile, long nr, std::string_vie
     line = common::SetFieldAt(line, date, stamp.date);
     line = common::SetFieldAt(line, status, de ? "produziert" : "produced");
     line = common::SetFieldAt(line, count, std::to_string(newCount));
-    if (producer > 0) {
+    if (producer > 0 && !operatorName.empty()) {
         std::string who = common::FieldAt(line, producer);
         who = who.size() > 1 ? who + "/" : std::string();
         // The name goes into a separated line: a ";" would shift the fields.
         for (char c : operatorName)
             who += c == ';' || static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
-        line = common::SetFieldAt(line, producer, who);
+        line = SetFieldPadded(line, producer, who);
     }
     lines[row] = std::move(line);
     std::string why;
@@ -507,6 +531,46 @@ MarkResult MarkJobProduced(const std::string& listFile, long nr, std::string_vie
         return MarkResult::WriteFailed;
     }
     return MarkResult::Marked;
+}
+
+FileMark MarkProgramFileDone(const std::string& path, std::string_view language, const StampTexts& stamp,
+                             std::string* reason)
+{
+    std::lock_guard<std::mutex> guard(ProductionListLock());
+    common::FileBytes f = common::ReadWholeFile(path, kMaxListBytes);
+    if (!f.ok()) {
+        if (reason)
+            *reason = f.reason;
+        return FileMark::NoFile;
+    }
+    const bool de = language == "de";
+    if (f.bytes.find(de ? "* fertig" : "* ready") != std::string::npos)
+        return FileMark::AlreadyMarked;
+    std::vector<std::string> lines = common::SplitLines(f.bytes);
+    // The header lines that saving writes are taken off again on opening,
+    // with anything behind their markers: the mark goes on the first line
+    // the editor shows.
+    auto header = [](const std::string& l) {
+        for (const char* m : {"* Lang: ", "* Gruppe:", "* Group:", "* Name: "})
+            if (l.find(m) != std::string::npos)
+                return true;
+        return false;
+    };
+    std::size_t first = 0;
+    while (first < lines.size() && header(lines[first]))
+        ++first;
+    if (first == lines.size() || lines[first].size() < 2)
+        return FileMark::NoLine;
+    std::vector<std::string> one{lines[first]};
+    MarkProgramDone(one, language, stamp);
+    lines[first] = one[0];
+    std::string why;
+    if (!common::WriteFileAtomically(path, JoinListLines(lines), &why)) {
+        if (reason)
+            *reason = why;
+        return FileMark::WriteFailed;
+    }
+    return FileMark::Marked;
 }
 
 bool MarkProgramDone(std::vector<std::string>& lines, std::string_view language, const StampTexts& stamp)
@@ -533,18 +597,46 @@ ListTable LoadListTable(const std::string& listFile, std::string_view countColum
     const std::vector<std::string> lines = ListLines(f.bytes);
     if (lines.empty())
         return t;
-    const int countColumn = common::ColumnOf(countColumnName, lines[0]);
+    const std::string& header = lines[0];
+    const int countColumn = common::ColumnOf(countColumnName, header);
     t.hasCountColumn = countColumn > 0;
+    // Each cell takes the field of its own column name, wherever the list
+    // keeps it (the job server's lists have no producer column, and the
+    // marking adds one behind the others). A header naming none of them is
+    // read field by field.
+    const std::vector<std::vector<std::string_view>> names = {
+        {"Nr"},         {"Datum", "date"},   {"Uhrzeit", "time"}, {"Name"},
+        {"Gruppe", "group"}, {"Datei", "file"}, {"Status"},       {countColumnName, "Anzahl", "count"},
+        {"Maschinist", "producer"}, {"P-Datum", "p_datum", "p_date"}, {"P-Zeit", "p_zeit", "p_time"},
+    };
+    std::vector<int> source(kListColumns, -1);
+    bool named = false;
+    for (std::size_t c = 0; c < source.size(); ++c)
+        for (std::string_view n : names[c])
+            if (source[c] < 0 && !n.empty())
+                if (int col = common::ColumnOf(n, header); col > 0) {
+                    source[c] = col;
+                    named = true;
+                }
+    if (!named)
+        for (std::size_t c = 0; c < source.size(); ++c)
+            source[c] = static_cast<int>(c) + 1;
     for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> fields;
         std::string rest = lines[i];
-        std::vector<std::string> cells(11);
-        for (std::size_t c = 0; c < cells.size() && !rest.empty(); ++c)
-            cells[c] = common::TakeField(rest);
-        if (t.hasCountColumn && countColumn <= 11)
-            t.counts.push_back(cells[static_cast<std::size_t>(countColumn - 1)]);
-        else if (t.hasCountColumn)
-            t.counts.emplace_back();
+        while (!rest.empty())
+            fields.push_back(common::TakeField(rest));
+        std::vector<std::string> cells(kListColumns);
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            if (source[c] > 0 && static_cast<std::size_t>(source[c]) <= fields.size())
+                cells[c] = fields[static_cast<std::size_t>(source[c]) - 1];
+        if (t.hasCountColumn)
+            t.counts.push_back(static_cast<std::size_t>(countColumn) <= fields.size()
+                                   ? fields[static_cast<std::size_t>(countColumn) - 1]
+                                   : std::string());
         cells[4] = ProgramNameOfJob(cells[5]);
+        for (std::size_t c : {std::size_t{1}, std::size_t{9}})
+            cells[c] = GermanDate(cells[c]);
         t.rows.push_back(std::move(cells));
     }
     return t;
@@ -554,7 +646,9 @@ RowShade ShadeOfRow(const ListTable& table, std::size_t row)
 {
     if (!table.hasCountColumn || row >= table.counts.size())
         return RowShade::Plain;
-    return table.counts[row].empty() ? RowShade::Uncounted : RowShade::Counted;
+    // A job not cut yet carries the count 0 from the job server.
+    const std::string count = Trim(table.counts[row]);
+    return count.empty() || count == "0" ? RowShade::Uncounted : RowShade::Counted;
 }
 
 ChosenJob ChooseRow(const std::vector<std::string>& cells)

@@ -26,8 +26,12 @@ std::mutex& ProductionListLock();
 struct StampTexts {
     std::string date, time;
 };
-// The workstation's short date and long time (without time zone), now.
+// Date and time as the lists and the "fertig" mark show them, German
+// ("16.12.2026", "14:03:05") whatever the workstation's locale.
 StampTexts LocalStamp();
+// A date in the form older lists were written in ("16 Dec 2026") in the
+// German form; other text as it is.
+std::string GermanDate(std::string_view text);
 
 // The lines of a list file without the empty lines at its end.
 std::vector<std::string> ListLines(std::string_view bytes);
@@ -71,8 +75,10 @@ std::vector<StoredJob> StoreJobs(const std::string& baseFolder, const std::strin
 
 // After a completed cut: updates the entry whose Nr field equals nr. Column
 // names are those of the language and those the job server writes
-// ("Anzahl", "P-Datum", "P-Zeit"). A missing file, no such entry, or a count
-// that is no number change nothing. Takes the list lock.
+// ("Anzahl", "P-Datum", "P-Zeit"). A list without producer column gets one
+// ("Maschinist", other languages "producer") behind its last column when
+// there is an operator name to write. A missing file, no such entry, or a
+// count that is no number change nothing. Takes the list lock.
 enum class MarkResult { Marked, NoList, NoEntry, CountNotNumber, WriteFailed };
 MarkResult MarkJobProduced(const std::string& listFile, long nr, std::string_view operatorName,
                            std::string_view language, const StampTexts& stamp, std::string* reason = nullptr);
@@ -82,8 +88,18 @@ MarkResult MarkJobProduced(const std::string& listFile, long nr, std::string_vie
 // True when the mark was added.
 bool MarkProgramDone(std::vector<std::string>& lines, std::string_view language, const StampTexts& stamp);
 
+// The "fertig" mark written into a program file on disk, on the line that
+// opening the file makes the first one of the editor (behind the header
+// lines that saving writes). The file's other lines stay byte for byte.
+enum class FileMark { Marked, AlreadyMarked, NoFile, NoLine, WriteFailed };
+FileMark MarkProgramFileDone(const std::string& path, std::string_view language, const StampTexts& stamp,
+                             std::string* reason = nullptr);
+
 // Rows of the production list form: 11 cells per job row in file order,
-// cell 4 replaced by the sender's program file name.
+// each cell the field of the column the form shows under that title (Nr,
+// Datum, Uhrzeit, Name, Programm, Datei, Status, Anzahl, Maschinist,
+// P-Datum, P-Zeit); cell 4 is the sender's program file name.
+inline constexpr std::size_t kListColumns = 11;
 struct ListTable {
     bool exists = false;
     bool hasCountColumn = false;
@@ -93,8 +109,8 @@ struct ListTable {
 ListTable LoadListTable(const std::string& listFile, std::string_view countColumnName);
 
 // How a job row of the production list form is shaded: by its count cell
-// (grey once it has one, green while empty); lists without a count column
-// keep the grid's colours.
+// (grey once the job has been cut, green while it is empty or 0); lists
+// without a count column keep the grid's colours.
 enum class RowShade { Plain, Counted, Uncounted };
 RowShade ShadeOfRow(const ListTable& table, std::size_t row);
 

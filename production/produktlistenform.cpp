@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -29,6 +30,8 @@ const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
 const QColor kCounted(0xEA, 0xEA, 0xEA);
 const QColor kUncounted(0xF4, 0xFF, 0xF0);
 const QColor kSelected(0x00, 0x40, 0x80);
+constexpr int kProgramColumn = 4;
+constexpr int kFileColumn = 5;
 
 
 // Paints job rows by their count value and the selection in dark blue with
@@ -55,7 +58,13 @@ public:
         const QRect text = option.rect.adjusted(1, 1, -3, 0);
         p->save();
         p->setClipRect(text);
-        p->drawText(text, Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+        QString shown = index.data().toString();
+        // A path too long for its column keeps its end, the job's own name.
+        if (index.column() == kFileColumn)
+            shown = QFontMetrics(f).elidedText(shown, Qt::ElideLeft, text.width());
+        else if (index.column() == kProgramColumn)
+            shown = QFontMetrics(f).elidedText(shown, Qt::ElideMiddle, text.width());
+        p->drawText(text, Qt::AlignLeft | Qt::AlignTop, shown);
         p->restore();
     }
 
@@ -68,7 +77,7 @@ private:
 TProduktlistenForm::TProduktlistenForm(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(common::Text(264));
-    resize(780, 480);
+    resize(900, 480);
     Label1 = new QLabel(common::Text(263), this);
     Label1->setGeometry(8, 10, 60, 20);
     GruppenLbl = new QLabel(this);
@@ -80,7 +89,7 @@ TProduktlistenForm::TProduktlistenForm(QWidget* parent) : QDialog(parent)
     SpeedButton2->setGeometry(376, 6, 32, 26);
 
     DatenGrid = new QTableWidget(0, 11, this);
-    DatenGrid->setGeometry(8, 40, 764, 390);
+    DatenGrid->setGeometry(8, 40, 884, 390);
     const int headers[11] = {259, 253, 252, 258, 257, 256, -1, 255, 254, 253, 252};
     const int widths[11] = {30, 56, 56, 80, 70, 90, 50, 20, 110, 56, 56};
     QStringList titles;
@@ -105,13 +114,13 @@ TProduktlistenForm::TProduktlistenForm(QWidget* parent) : QDialog(parent)
     SpeedButton3 = new QPushButton(common::Text(130), this);
     SpeedButton3->setGeometry(156, 440, 140, 30);
     HelpBtn = new QPushButton(common::Text(131), this);
-    HelpBtn->setGeometry(632, 440, 140, 30);
+    HelpBtn->setGeometry(752, 440, 140, 30);
 
     GruppenListenPnl = new QFrame(this);
     GruppenListenPnl->setFrameShape(QFrame::Panel);
     GruppenListenPnl->setFrameShadow(QFrame::Raised);
     GruppenListenPnl->setAutoFillBackground(true);
-    GruppenListenPnl->setGeometry(240, 60, 300, 340);
+    GruppenListenPnl->setGeometry(300, 60, 300, 340);
     Panel9 = new QLabel(common::Text(262), GruppenListenPnl);
     Panel9->setGeometry(8, 8, 284, 22);
     Panel9->setAlignment(Qt::AlignCenter);
@@ -225,25 +234,63 @@ void TProduktlistenForm::LoadList(const QString& path)
     m_listFile = path;
     DatenGrid->setRowCount(static_cast<int>(m_table.rows.size()));
     for (std::size_t r = 0; r < m_table.rows.size(); ++r)
-        for (int c = 0; c < 11; ++c)
-            DatenGrid->setItem(static_cast<int>(r), c, new QTableWidgetItem(FromCp1252(m_table.rows[r][c])));
-    // The widths were made for a smaller font: a column grows until its
-    // title, dates and names show whole.
-    QFont bold = DatenGrid->font();
-    bold.setBold(true);  // the chosen row is drawn bold
-    const QFontMetrics metrics(bold);
-    for (int c = 0; c < 11; ++c) {
-        int width = DatenGrid->columnWidth(c);
-        if (const QTableWidgetItem* header = DatenGrid->horizontalHeaderItem(c))
-            width = std::max(width, metrics.horizontalAdvance(header->text()) + 10);
-        for (int r = 0; r < DatenGrid->rowCount(); ++r)
-            if (const QTableWidgetItem* item = DatenGrid->item(r, c))
-                width = std::max(width, metrics.horizontalAdvance(item->text()) + 10);
-        DatenGrid->setColumnWidth(c, width);
-    }
+        for (int c = 0; c < 11; ++c) {
+            auto* item = new QTableWidgetItem(FromCp1252(m_table.rows[r][c]));
+            if (c == kFileColumn || c == kProgramColumn)
+                item->setToolTip(item->text());
+            DatenGrid->setItem(static_cast<int>(r), c, item);
+        }
+    FitColumns();
     if (!m_table.rows.empty())
         DatenGrid->selectRow(0);
     DatenGrid->viewport()->update();
+}
+
+void TProduktlistenForm::FitColumns()
+{
+    // Every column as wide as its title and texts (in the bold of a chosen
+    // row); program name and file path share what is left, so that status
+    // and count always stay in sight. Both are shortened where they must be.
+    QFont bold = DatenGrid->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int used = 0;
+    int need[11] = {};
+    for (int c = 0; c < 11; ++c) {
+        if (const QTableWidgetItem* header = DatenGrid->horizontalHeaderItem(c))
+            need[c] = metrics.horizontalAdvance(header->text()) + 12;
+        for (int r = 0; r < DatenGrid->rowCount(); ++r)
+            if (const QTableWidgetItem* item = DatenGrid->item(r, c))
+                need[c] = std::max(need[c], metrics.horizontalAdvance(item->text()) + 10);
+        if (c == kFileColumn || c == kProgramColumn)
+            continue;
+        DatenGrid->setColumnWidth(c, need[c]);
+        used += need[c];
+    }
+    // The grid's own width holds before it is first shown, its viewport's not.
+    const int room = DatenGrid->width() - 2 * DatenGrid->frameWidth() -
+                     DatenGrid->verticalScrollBar()->sizeHint().width() - used;
+    const int program = std::min(need[kProgramColumn], std::max(need[kProgramColumn] > 0 ? 80 : 0, room / 2));
+    DatenGrid->setColumnWidth(kProgramColumn, program);
+    DatenGrid->setColumnWidth(kFileColumn, std::max(60, room - program));
+}
+
+void TProduktlistenForm::refresh()
+{
+    if (m_group.isEmpty())
+        return;
+    QString chosenNr;
+    if (const QList<QTableWidgetSelectionRange> ranges = DatenGrid->selectedRanges(); !ranges.isEmpty())
+        if (const QTableWidgetItem* item = DatenGrid->item(ranges.first().topRow(), 0))
+            chosenNr = item->text();
+    loadGroup(m_group);
+    // The chosen job moved down by the new ones; the choice goes with it.
+    for (int r = 0; !chosenNr.isEmpty() && r < DatenGrid->rowCount(); ++r)
+        if (QTableWidgetItem* item = DatenGrid->item(r, 0); item && item->text() == chosenNr) {
+            DatenGrid->selectRow(r);
+            DatenGrid->scrollToItem(item);
+            break;
+        }
 }
 
 void TProduktlistenForm::ChooseJob()

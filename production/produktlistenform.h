@@ -32,6 +32,9 @@ public:
 
     // Loads the list of a group (also for tests).
     void loadGroup(const QString& group);
+    // Reads the list on display again (a job has arrived); the chosen job
+    // stays chosen.
+    void refresh();
     const ListTable& table() const { return m_table; }
 
     QLabel* Label1;
@@ -56,6 +59,7 @@ private:
     void ShowGroupPanel();
     void TakeGroup();
     void LoadList(const QString& path);
+    void FitColumns();
     void ChooseJob();
 
     QString m_programFolder, m_machineFolder;

@@ -75,6 +75,7 @@ TServerForm::~TServerForm()
 bool TServerForm::startServer(JobServerConfig config, QString* error)
 {
     QPointer<TServerForm> self(this);
+    const std::uint16_t port = config.port;
     m_server = std::make_unique<JobServer>(std::move(config), [self](const JobEvent& e) {
         // The labels belong to the main thread; the event travels there.
         if (self)
@@ -83,9 +84,14 @@ bool TServerForm::startServer(JobServerConfig config, QString* error)
     });
     std::string why;
     if (!m_server->Start(&why)) {
+        // The operator reads a sentence of ours, not the system's English.
+        const int sysError = m_server->startError();
         m_server.reset();
         if (error)
-            *error = QString::fromStdString(why);
+        {
+            QString text = common::Text(StartFailureText(sysError)).arg(port);
+            *error = text.contains(QLatin1String("%2")) ? text.arg(sysError) : text;
+        }
         return false;
     }
     return true;

@@ -20,7 +20,8 @@ public:
     explicit TServerForm(QWidget* parent = nullptr);
     ~TServerForm() override;
 
-    // Starts listening with the configuration; false with the reason.
+    // Starts listening with the configuration; false with a German sentence
+    // saying that the job server could not start and why.
     bool startServer(JobServerConfig config, QString* error);
     JobServer* server() const { return m_server.get(); }
 
@@ -46,9 +47,10 @@ private:
 
 // The job server of the production workstation: the job base folder is
 // KsrPath + the machine group (lower case, so that it is the folder the
-// production list form reads), listening on port 8090 on every address.
-// The form is shown above the screen. Nothing on failure, with the reason.
-// port and bindAddress are for tests (the protocol's port is 8090).
+// production list form reads), listening on the port of the settings
+// (8090 unless a workshop chose another) on every address. The form is
+// shown above the screen. Nothing on failure, with the German sentence.
+// bindAddress is for tests.
 std::unique_ptr<TServerForm> StartJobServer(const std::string& ownGroup, QString* error,
                                             std::uint16_t port = kJobPort, const std::string& bindAddress = {});
 

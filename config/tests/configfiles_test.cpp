@@ -60,12 +60,15 @@ TEST_F(SaveFixture, ProductionWorkstationWritesEverythingAndTheMarker)
     EXPECT_NE(ini.find("Geraet=10"), std::string::npos);
     EXPECT_NE(ini.find("SchneideTempo=11,5"), std::string::npos) << "machine type 11's defaults";
     EXPECT_NE(ini.find("MaxTempo=21,5"), std::string::npos);
+    EXPECT_NE(ini.find("NetzCutter=1\r\n"), std::string::npos) << "cutters listed: sending is switched on";
     EXPECT_EQ(Slurp(dir / kCutterListFile), "Werkstatt;192.168.1.20\r\nHalle;\r\n");
     EXPECT_EQ(Slurp(dir / kGroupListFile), "Konstruktion\r\nmachine\r\n");
     EXPECT_EQ(Slurp(dir / "maschine.ini"), "Produktionsarbeitsplatz\r\n");
 
     in.values.production = false;
+    in.cutters = {{"", ""}};
     ASSERT_TRUE(SaveConfiguration(in).ok());
+    EXPECT_EQ(Slurp(dir / kSettingsFile).find("NetzCutter"), std::string::npos) << "no cutters, nothing switched on";
     EXPECT_FALSE(fs::exists(dir / "maschine.ini")) << "a design workstation has no marker";
     const std::string design = Slurp(dir / kSettingsFile);
     EXPECT_NE(design.find("Geraet=0"), std::string::npos);

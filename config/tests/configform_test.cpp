@@ -210,8 +210,11 @@ private slots:
         QCOMPARE(m_messages[0], Text(106) + QStringLiteral("\r\n") + Text(103) + QStringLiteral("\r\n") + Text(102));
         QVERIFY(m_messages[1].contains(QStringLiteral("dialout")));
         const QByteArray ini = Slurp(m_folder + QStringLiteral("rumausb-en.ini"));
-        QVERIFY(ini.contains("Geraet=10           * Schrittmotoren\r\nPORTACCESS=sim\r\n"));
-        QVERIFY(ini.contains("Zoom=50             * Vergroesserung\r\n"));
+        // The comments described the old values: they go with them.
+        QVERIFY2(ini.contains("Geraet=10\r\nPORTACCESS=sim\r\n"), ini.constData());
+        QVERIFY(ini.contains("Zoom=50\r\n"));
+        // Cutters are listed: sending is switched on with them.
+        QVERIFY(ini.contains("NetzCutter=1\r\n"));
         QVERIFY(ini.contains("Interface=10\r\n"));
         QVERIFY(ini.contains("Comport=1\r\n"));
         QVERIFY(ini.contains("Produktion=1\r\n"));
@@ -220,6 +223,59 @@ private slots:
         QCOMPARE(Slurp(m_folder + QStringLiteral("maschine.ini")), QByteArray("Produktionsarbeitsplatz\r\n"));
         QCOMPARE(Slurp(m_folder + QStringLiteral("netcut.lst")),
                  QByteArray("A;10.0.0.1\r\nB;10.0.0.2\r\nC;\r\nD;10.0.0.4\r\n"));
+    }
+
+    void comListNamesTheDevicesKeepsAPathAndChecksWhatRumaCadUses()
+    {
+        const QByteArray byId = "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0";
+        Put(m_folder + QStringLiteral("rumausb-en.ini"),
+            "[country]\r\nlanguage=de\r\n[Maschine]\r\nComport=" + byId +
+                " * Adapter am Schneidetisch\r\n[Software - Starteinstellungen]\r\nProduktion=1\r\n"
+                "NetzCutter=\\\\WERKSTATT\r\n");
+        auto f = std::make_unique<TConfigForm>(m_folder);
+        f->showMessage = [this](const QString& t, int, int) {
+            m_messages << t;
+            return 1;
+        };
+        DeviceEnvironment env = NoPermission();
+        env.devices = [] { return std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyUSB1"}; };
+        env.canReadWrite = [byId](const std::string& d) { return d == byId.toStdString() || d == "/dev/ttyUSB1"; };
+        env.exists = [byId](const std::string& d) { return d != "/dev/ttyUSB9"; };
+        f->deviceEnv = env;
+        f->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        QVERIFY(f->windowTitle().contains(QStringLiteral("rumausb-en.ini")));
+        QCOMPARE(f->ComPortCbx->itemText(0), Text(200));
+        QCOMPARE(f->ComPortCbx->itemText(1), QStringLiteral("COM1  (/dev/ttyUSB0)"));
+        QCOMPARE(f->ComPortCbx->itemText(3), QStringLiteral("COM3"));
+        QCOMPARE(f->ComPortCbx->currentText(), QString::fromLatin1(byId));
+        Screenshot(*f, "rumaconfig-comport.png");
+
+        // The check takes the path set by hand, and "usecom.txt" when it
+        // names a port, as RumaCAD does.
+        QCOMPARE(f->DeviceReport(), Text(110).arg(QString::fromLatin1(byId)));
+        Put(m_folder + QStringLiteral("usecom.txt"), "COM=2\r\n");
+        QCOMPARE(f->DeviceReport(), Text(202) + QLatin1Char('\n') + Text(110).arg(QStringLiteral("/dev/ttyUSB1")));
+        QFile::remove(m_folder + QStringLiteral("usecom.txt"));
+        f->ComPortCbx->setEditText(QStringLiteral("/dev/ttyUSB9"));
+        QCOMPARE(f->DeviceReport(), Text(201).arg(QStringLiteral("/dev/ttyUSB9")));
+
+        // Text that names no port is refused; an untouched path and a
+        // NetzCutter already set stay as they are.
+        f->ComPortCbx->setEditText(QStringLiteral("irgendwo"));
+        QVERIFY(!f->Save());
+        QCOMPARE(m_messages.last(), Text(203).arg(QStringLiteral("irgendwo")));
+        f->ComPortCbx->setEditText(QString::fromLatin1(byId));
+        QVERIFY(f->Save());
+        QByteArray ini = Slurp(m_folder + QStringLiteral("rumausb-en.ini"));
+        QVERIFY2(ini.contains("Comport=" + byId + " * Adapter am Schneidetisch\r\n"), ini.constData());
+        QVERIFY(ini.contains("NetzCutter=\\\\WERKSTATT\r\n"));
+        // A COM number chosen from the list is written as the number.
+        f->ComPortCbx->setCurrentIndex(2);
+        QVERIFY(f->Save());
+        ini = Slurp(m_folder + QStringLiteral("rumausb-en.ini"));
+        QVERIFY2(ini.contains("Comport=2\r\n"), ini.constData());
     }
 
     void cancelWritesNothingAndAFailedSaveKeepsTheWindow()
@@ -241,6 +297,9 @@ private slots:
         QVERIFY(f->isVisible());
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(m_messages[0].contains(QStringLiteral("config.lst")));
+        // The system's reason in a sentence of ours, not its English.
+        QVERIFY2(m_messages[0].contains(Text(210)), qPrintable(m_messages[0]));
+        QVERIFY(!m_messages[0].contains(QStringLiteral("No such file")));
         QCOMPARE(Slurp(m_folder + QStringLiteral("rumausb-en.ini")), before);
     }
 };

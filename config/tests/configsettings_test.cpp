@@ -86,7 +86,7 @@ TEST(ConfigSettings, WriteKeepsCommentsAndUnknownLinesAndRumaCadReadsTheValues)
     ConfigValues v = s.Read({}, true);
     v.production = true;
     v.zoom = "50";
-    v.comPort = 3;
+    v.comPort = "3";
     v.dataPath = "[userfolder]\\Schnitte";
     v.maxSpeed = 20;
     v.cutSpeed = "8,5";
@@ -96,10 +96,9 @@ TEST(ConfigSettings, WriteKeepsCommentsAndUnknownLinesAndRumaCadReadsTheValues)
     EXPECT_NE(text->find("* Kopfkommentar, bleibt stehen\r\n"), std::string::npos);
     EXPECT_NE(text->find("PORTACCESS=sim        * unbekannter Schluessel\r\n"), std::string::npos);
     EXPECT_NE(text->find("X-Schritt=0,05\r\n"), std::string::npos);
-    EXPECT_NE(text->find("Zoom=50             * Vergroesserung\r\n"), std::string::npos)
-        << "the comment starts after column 20";
-    EXPECT_EQ(std::string("Zoom=50             ").size(), 20u);
-    EXPECT_NE(text->find("Geraet=10           * 1 = Schrittmotoren\r\n"), std::string::npos);
+    // A comment on a changed value described the old one.
+    EXPECT_NE(text->find("\r\nZoom=50\r\n"), std::string::npos) << *text;
+    EXPECT_NE(text->find("\r\nGeraet=10\r\n"), std::string::npos) << *text;
     EXPECT_NE(text->find("Fang=0\r\n"), std::string::npos) << "a snap value outside the list is written as 0";
     EXPECT_NE(text->find("MaxTempo=20,0\r\n"), std::string::npos);
     EXPECT_NE(text->find("[Verzeichnisse]\r\nDatenpfad=[userfolder]\\Schnitte\r\nKSRPfad=[userfolder]\\Schnitte\r\n"),
@@ -138,14 +137,62 @@ TEST(ConfigSettings, EnglishKeysAndLongValues)
     std::optional<std::string> text = s.Write(v);
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("WIDTH=250\n"), std::string::npos) << "an existing key keeps its spelling";
-    EXPECT_NE(text->find("maxspeed=123456789.0 * upper bound\n"), std::string::npos)
-        << "one blank before the comment after a long value";
+    EXPECT_NE(text->find("maxspeed=123456789.0\n"), std::string::npos) << *text;
     EXPECT_NE(text->find("[Software - Start settings]\nExclusive=0\n"), std::string::npos);
     EXPECT_NE(text->find("Factory=0\n"), std::string::npos);
     EXPECT_NE(text->find("[Machine]\nmachine=0\nInterface=0\nComport=0\n"), std::string::npos);
 
     v.dataPath = "a\r\nb";
     EXPECT_FALSE(s.Write(v)) << "a line break cannot stand in a value";
+}
+
+TEST(ConfigSettings, ValuesTheSaveDoesNotChangeStayAsTheyStand)
+{
+    ConfigSettings s;
+    s.SetText("[country]\r\nlanguage=de\r\n[Maschine]\r\nGeraet=10 * RumaCUT\r\n"
+              "Comport=/dev/serial/by-id/usb-FTDI-if00   * am Tisch\r\n"
+              "[Maschine - Daten]\r\nMaxTempo=25,0   * obere Grenze\r\n");
+    ConfigValues v = s.Read({}, true);
+    EXPECT_EQ(v.comPort, "/dev/serial/by-id/usb-FTDI-if00");
+    v.production = true;
+    std::optional<std::string> text = s.Write(v);
+    ASSERT_TRUE(text);
+    for (const char* kept : {"Geraet=10 * RumaCUT\r\n", "Comport=/dev/serial/by-id/usb-FTDI-if00   * am Tisch\r\n",
+                             "MaxTempo=25,0   * obere Grenze\r\n"})
+        EXPECT_NE(text->find(kept), std::string::npos) << kept << "\n" << *text;
+    EXPECT_EQ(text->find("NetzCutter"), std::string::npos) << "no cutters, no key";
+    v.netCutter = "1";
+    v.comPort = "2";
+    text = s.Write(v);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("\r\nComport=2\r\n"), std::string::npos) << *text;
+    EXPECT_NE(text->find("\r\nNetzCutter=1\r\n"), std::string::npos) << *text;
+}
+
+TEST(ConfigSettings, ComListEntriesAndTypedPorts)
+{
+    const std::vector<std::string> devices = {"/dev/ttyUSB0", "/dev/ttyACM0"};
+    EXPECT_EQ(ComPortEntry(1, devices), "COM1  (/dev/ttyUSB0)");
+    EXPECT_EQ(ComPortEntry(3, devices), "COM3");
+    struct Case {
+        const char* text;
+        bool first;
+        std::optional<std::string> value;
+    };
+    const Case cases[] = {
+        {"automatisch", true, "0"},
+        {"COM2  (/dev/ttyACM0)", false, "2"},
+        {"com12", false, "12"},
+        {"7", false, "7"},
+        {" /dev/serial/by-id/x ", false, "/dev/serial/by-id/x"},
+        {"COM33", false, std::nullopt},
+        {"COM0", false, std::nullopt},
+        {"COM2x", false, std::nullopt},
+        {"irgendwo", false, std::nullopt},
+        {"", false, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ComPortValue(c.text, c.first), c.value) << c.text;
 }
 
 TEST(ConfigSettings, AKeyInAnotherSectionIsChangedThereNotShadowed)
@@ -160,7 +207,7 @@ TEST(ConfigSettings, AKeyInAnotherSectionIsChangedThereNotShadowed)
     v.production = false;
     std::optional<std::string> text = s.Write(v);
     ASSERT_TRUE(text);
-    EXPECT_NE(text->find("[Eigenes]\r\nProduktion = 0      * von Hand\r\n"), std::string::npos) << *text;
+    EXPECT_NE(text->find("[Eigenes]\r\nProduktion = 0\r\n"), std::string::npos) << *text;
     EXPECT_EQ(text->find("Produktion=0"), std::string::npos) << "no second line";
 
     const fs::path dir = fs::temp_directory_path() / ("config-sh-" + std::to_string(::getpid()));

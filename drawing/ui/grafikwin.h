@@ -155,6 +155,8 @@ public:
         // The start dialog for the prepared program; true on Start (the
         // settings' CutSpeed is then the chosen speed).
         std::function<bool(const std::vector<std::string>& absolute)> askCutStart;
+        // A cut started here ran to its end (the production marking).
+        std::function<void()> cutCompleted;
         // The RumaCUT controller: found, cut with its progress dialog (true
         // when it ran to its end), home, the tester window in or out.
         std::function<bool()> controllerPresent;

@@ -99,6 +99,7 @@ void GrafikWinAccess::SetServices(const mainwindow::DrawingWindowServices& sv)
 {
     TGrafikWin::Hooks& h = m_window->hooks;
     h.askCutStart = sv.askCutStart;
+    h.cutCompleted = sv.cutCompleted;
     if (mainwindow::ControllerAccess* c = sv.controller) {
         h.controllerPresent = [c] { return c->ControllerPresent(); };
         h.controllerCut = [c](const std::vector<std::string>& program) { return c->Cut(program); };

@@ -315,7 +315,8 @@ void TGrafikWin::CutExecute()
         return;
     if (!hooks.askCutStart || !hooks.askCutStart(program))
         return;
-    RunCut(program);
+    if (RunCut(program) && hooks.cutCompleted)
+        hooks.cutCompleted();
 }
 
 bool TGrafikWin::RunCut(const std::vector<std::string>& absolute)

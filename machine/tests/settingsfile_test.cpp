@@ -102,6 +102,9 @@ TEST_F(SettingsFileTest, ReadsEachRuleAsTheKeyTableSays)
         {"PortAccess=parport\r\n", [](const TSettings& s) { return int(s.PortAccess); }, int(PortAccessMode::Sim)},
         {"MinStepPeriod=0,5\r\n", [](const TSettings& s) { return s.MinStepPeriod; }, 0.5},
         {"MinStepPeriod=500\r\n", [](const TSettings& s) { return s.MinStepPeriod; }, 2.0},
+        {"AuftragsPort=8091\r\n", [](const TSettings& s) { return s.JobPort; }, 8091},
+        {"AuftragsPort=0\r\n", [](const TSettings& s) { return s.JobPort; }, 8090},
+        {"LANGUAGE=en\r\nJobPort=9000\r\n", [](const TSettings& s) { return s.JobPort; }, 9000},
     };
     for (const ValueCase& c : cases)
         EXPECT_DOUBLE_EQ(c.field(Scan(c.text)), c.expected) << c.text;

@@ -708,22 +708,40 @@ private slots:
         QCOMPARE(QString::fromStdString(reply), common::Text(238));
 
         // The operator picks the job from the list; it opens in the editor,
-        // after the question for the program typed before.
+        // after the question for the program typed before. A job that
+        // arrives meanwhile shows at once, and the job chosen stays chosen.
         typeProgram(QStringLiteral("vw 1"));
         messages.clear();
         answers = {common::ResultNo};
-        QTimer::singleShot(0, form.get(), [this] {
+        int rowsAfterArrival = 0;
+        QTimer::singleShot(0, form.get(), [&] {
             auto* dlg = form->findChild<production::TProduktlistenForm*>();
             QVERIFY(dlg);
             dlg->loadGroup(QStringLiteral("Konstruktion"));
             dlg->DatenGrid->selectRow(0);
+            std::atomic<bool> sent{false};
+            std::thread second([&] {
+                production::SendJob("127.0.0.1", port, "schulz", "Konstruktion", "schulz-Deckel.rmp", {"gerade 1"});
+                sent = true;
+            });
+            while (!sent || dlg->DatenGrid->rowCount() < 2)
+                QTest::qWait(10);
+            second.join();
+            rowsAfterArrival = dlg->DatenGrid->rowCount();
+            QCOMPARE(dlg->DatenGrid->item(0, 4)->text(), QStringLiteral("Deckel.rmp"));
+            QCOMPARE(dlg->DatenGrid->currentRow(), 1);
+            QCOMPARE(dlg->DatenGrid->selectedItems().value(0)->text(), QStringLiteral("1"));
             dlg->SpeedButton1->click();
         });
         production.OpenProductionList();
         QCOMPARE(messages, QStringList{common::Text(39) + QStringLiteral("\r\n") + common::Text(30)});
+        QCOMPARE(rowsAfterArrival, 2);
         QCOMPARE(production.jobNr(), 1L);
         QCOMPARE(form->EditorLines().at(1), std::string("links 90"));
 
+        // The start wizard named the operator; the list records him, and the
+        // job's file keeps the mark that the editor shows.
+        form->CutStartChoices().operatorName = QStringLiteral("Paul");
         production.AfterCompletedCut();
         production.AfterCompletedCut();
         const std::vector<std::string> lines = form->EditorLines();
@@ -731,10 +749,15 @@ private slots:
         QCOMPARE(std::count_if(lines.begin(), lines.end(),
                                [](const std::string& l) { return l.find("* fertig") != std::string::npos; }),
                  1L);
+        QVERIFY(!form->ProgEdit->document()->isModified());
+        const std::string jobText = common::ReadWholeFile(form->CurrentFileName().toStdString(), 1 << 20).bytes;
+        QCOMPARE(production::ListLines(jobText).at(0), lines.at(0));
         const auto list = production::ListLines(
             common::ReadWholeFile(production.listFile().toStdString(), 1 << 20).bytes);
-        QCOMPARE(list.size(), std::size_t(2));
-        QVERIFY2(list[1].find(";produziert;2;") != std::string::npos, list[1].c_str());
+        QCOMPARE(list.size(), std::size_t(3));
+        QVERIFY2(list[0].ends_with(";Maschinist"), list[0].c_str());
+        QVERIFY2(list[2].find(";produziert;2;") != std::string::npos, list[2].c_str());
+        QVERIFY2(list[2].ends_with(";Paul/Paul"), list[2].c_str());
         // Another program opened by other means does not mark the job.
         const QString other = ksr.filePath(QStringLiteral("anderes.rmp"));
         QFile f(other);
@@ -746,6 +769,7 @@ private slots:
         QCOMPARE(production.jobNr(), 0L);
         QVERIFY(common::ReadWholeFile(production.listFile().toStdString(), 1 << 20).bytes.find(";produziert;2;") !=
                 std::string::npos);
+        QVERIFY(common::ReadWholeFile(other.toStdString(), 1 << 20).bytes.find("fertig") == std::string::npos);
 
         // An aborted login keeps the server; another group ends it.
         form->askLogin = [](bool, QString&, QString&) { return false; };
@@ -759,6 +783,52 @@ private slots:
         QVERIFY(form->AskUser(false));
         QVERIFY(!production.JobServerRunning());
         QCOMPARE(form->ProduktionsPnl->height(), 0);
+        machine::Settings().KsrPath.clear();
+    }
+
+    void aBusyJobPortKeepsTheListAndIsRetried()
+    {
+        QTemporaryDir ksr;
+        machine::Settings().KsrPath = ksr.path().toStdString();
+        // Another program holds the port of the settings.
+        production::JobServerConfig other;
+        other.port = 0;
+        other.bindAddress = "127.0.0.1";
+        other.baseFolder = ksr.path().toStdString();
+        auto busy = std::make_unique<production::JobServer>(other, nullptr);
+        QVERIFY(busy->Start(nullptr));
+        const std::uint16_t port = busy->port();
+        machine::Settings().JobPort = port;
+        auto& production = form->Production();
+        production.jobPort.reset();
+        production.jobBindAddress = "127.0.0.1";
+        form->askLogin = [](bool, QString& user, QString& group) {
+            user = QStringLiteral("otto");
+            group = QStringLiteral("maschine");
+            return true;
+        };
+        QVERIFY(form->AskUser(false));
+        QVERIFY(!production.JobServerRunning());
+        QCOMPARE(messages, QStringList{common::Text(1200).arg(port)});
+        // The jobs received before can still be opened and cut.
+        QVERIFY(form->ProduktionItem->isVisible());
+        QVERIFY(form->ProduktionsPnl->height() > 0);
+        QVERIFY(form->ProduktionBtn->isVisible());
+        QVERIFY(production.RetryButton()->isVisible());
+        Screenshot(*form, "hauptfenster-auftragsserver-belegt.png");
+
+        // Still busy: the retry says so again; once free it starts.
+        production.RetryButton()->click();
+        QCOMPARE(messages.size(), 2);
+        busy.reset();
+        production.RetryButton()->click();
+        QVERIFY(production.JobServerRunning());
+        QCOMPARE(production.ServerForm()->server()->port(), port);
+        QVERIFY(!production.RetryButton()->isVisible());
+        QCOMPARE(form->ProduktionsPnl->height(), 96);
+        QCOMPARE(messages.size(), 2);
+        production.StopJobServer();
+        machine::Settings().JobPort = 8090;
         machine::Settings().KsrPath.clear();
     }
 };

@@ -71,10 +71,12 @@ private slots:
         Write(Path("gruppen.lst"), "Konstruktion\r\nVertrieb\r\n");
         Write(Path("maschine/Konstruktion/produktionsliste.lst"),
               std::string(kListHeader) +
-                  "\r\n3;16.12.2026;14:00:00;meier;Konstruktion;/j/Konstruktion/meier-Kontur.rmp;neu;;;\r\n"
+                  ";Maschinist\r\n"
+                  "3;16.12.2026;14:00:00;meier;Konstruktion;/home/werkstatt/rumacad/programme/maschine/"
+                  "Konstruktion/meier-Kontur-mit-langem-Namen.rmp;neu;0;;\r\n"
                   "2;16.12.2026;13:00:00;schulz;Konstruktion;/j/Konstruktion/schulz-Deckel.rmp;produziert;2;"
-                  "17.12.2026;08:00:00\r\n"
-                  "1;15.12.2026;09:00:00;otto;Konstruktion;/j/Konstruktion/Platte.rmp;neu;0;;\r\n");
+                  "17 Dec 2026;08:00:00;Paul\r\n"
+                  "1;15.12.2026;09:00:00;otto;Konstruktion;/j/Konstruktion/Platte.rmp;neu;;;\r\n");
         TProduktlistenForm form;
         form.setFolders(m_dir.path(), Path("maschine/"), QString());
         const int result = Run(form, [&] {
@@ -89,12 +91,33 @@ private slots:
             QVERIFY(!form.GruppenListenPnl->isVisible());
             QCOMPARE(form.GruppenLbl->text(), QStringLiteral("Konstruktion"));
             QCOMPARE(form.DatenGrid->rowCount(), 3);
-            QCOMPARE(form.DatenGrid->item(0, 4)->text(), QStringLiteral("Kontur.rmp"));
+            QCOMPARE(form.DatenGrid->item(0, 4)->text(), QStringLiteral("Kontur-mit-langem-Namen.rmp"));
             QCOMPARE(form.DatenGrid->item(2, 4)->text(), QStringLiteral("Platte.rmp"));
+            // Every field under its own title, dates German.
             QCOMPARE(form.DatenGrid->horizontalHeaderItem(7)->text(), QStringLiteral("Anzahl"));
-            QCOMPARE(form.DatenGrid->columnWidth(8), 110);
-            // Colours: selection dark blue, an empty count pale green, a
-            // count grey.
+            QCOMPARE(form.DatenGrid->item(1, 7)->text(), QStringLiteral("2"));
+            QCOMPARE(form.DatenGrid->horizontalHeaderItem(8)->text(), QStringLiteral("Maschinist"));
+            QCOMPARE(form.DatenGrid->item(1, 8)->text(), QStringLiteral("Paul"));
+            QCOMPARE(form.DatenGrid->item(1, 9)->text(), QStringLiteral("17.12.2026"));
+            QCOMPARE(form.DatenGrid->item(1, 10)->text(), QStringLiteral("08:00:00"));
+            // The long path does not push any column out of sight, and each
+            // title shows whole.
+            const QFontMetrics bold = [&] {
+                QFont f = form.DatenGrid->font();
+                f.setBold(true);
+                return QFontMetrics(f);
+            }();
+            for (int c = 0; c < 11; ++c) {
+                const QRect cell = form.DatenGrid->visualRect(form.DatenGrid->model()->index(0, c));
+                QVERIFY2(cell.right() < form.DatenGrid->viewport()->width(),
+                         qPrintable(QStringLiteral("%1: %2 >= %3").arg(c).arg(cell.right()).arg(form.DatenGrid->viewport()->width())));
+                if (c != 4 && c != 5)
+                    QVERIFY(cell.width() >= bold.horizontalAdvance(form.DatenGrid->horizontalHeaderItem(c)->text()));
+            }
+            QCOMPARE(form.DatenGrid->item(0, 5)->toolTip(), form.DatenGrid->item(0, 5)->text());
+            QCOMPARE(form.DatenGrid->item(0, 4)->toolTip(), form.DatenGrid->item(0, 4)->text());
+            // Colours: selection dark blue, a job not cut yet (count empty
+            // or 0) pale green, a job cut grey.
             form.DatenGrid->selectRow(1);
             QCoreApplication::processEvents();
             const QImage img = form.DatenGrid->viewport()->grab().toImage();
@@ -104,8 +127,27 @@ private slots:
             };
             QCOMPARE(colourOfRow(0), QColor(0xF4, 0xFF, 0xF0));
             QCOMPARE(colourOfRow(1), QColor(0x00, 0x40, 0x80));
-            QCOMPARE(colourOfRow(2), QColor(0xEA, 0xEA, 0xEA));
+            QCOMPARE(colourOfRow(2), QColor(0xF4, 0xFF, 0xF0));
+            form.DatenGrid->selectRow(0);
+            QCoreApplication::processEvents();
+            QCOMPARE(form.DatenGrid->viewport()->grab().toImage().pixelColor(
+                         form.DatenGrid->visualItemRect(form.DatenGrid->item(1, 6)).right() - 2,
+                         form.DatenGrid->visualItemRect(form.DatenGrid->item(1, 6)).center().y()),
+                     QColor(0xEA, 0xEA, 0xEA));
+            form.DatenGrid->selectRow(1);
+            QCoreApplication::processEvents();
             Screenshot(form, "produktlistenform");
+            // A job arriving while the list is open: it shows on top, the
+            // job chosen stays chosen.
+            Write(Path("maschine/Konstruktion/produktionsliste.lst"),
+                  ruma::common::ReadWholeFile(
+                      Path("maschine/Konstruktion/produktionsliste.lst").toStdString(), 1 << 20)
+                      .bytes.insert(std::string(kListHeader).size() + std::string(";Maschinist\r\n").size(),
+                                    "4;17.12.2026;09:00:00;anna;Konstruktion;/j/Konstruktion/anna-Ring.rmp;neu;0;;\r\n"));
+            form.refresh();
+            QCOMPARE(form.DatenGrid->rowCount(), 4);
+            QCOMPARE(form.DatenGrid->item(0, 4)->text(), QStringLiteral("Ring.rmp"));
+            QCOMPARE(form.DatenGrid->currentRow(), 2);
             QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
         });
         QCOMPARE(result, int(QDialog::Accepted));
@@ -121,7 +163,7 @@ private slots:
         QCOMPARE(Run(again,
                      [&] {
                          QVERIFY(!again.GruppenListenPnl->isVisible());
-                         QCOMPARE(again.DatenGrid->rowCount(), 3);
+                         QCOMPARE(again.DatenGrid->rowCount(), 4);
                          again.loadGroup(QStringLiteral("Vertrieb"));
                          QCOMPARE(again.DatenGrid->rowCount(), 1);
                          QVERIFY(again.listFile().isEmpty());

@@ -3,6 +3,7 @@
 #include "common/fields.h"
 #include "common/fileio.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
@@ -173,10 +174,23 @@ TEST_F(ProductionListTest, MarkingFindsTheEntryByItsNumberAndTheServersColumnNam
     ASSERT_EQ(MarkJobProduced(list, 1, "Otto", "de", later), MarkResult::Marked);
     const auto lines = ListLines(Read(list));
     ASSERT_EQ(lines.size(), 4u);
-    // Nr 1 is the oldest job, on the last line.
+    // Nr 1 is the oldest job, on the last line. The operator's name goes
+    // into a producer column added behind the server's columns.
+    EXPECT_EQ(lines[0], std::string(kListHeader) + ";Maschinist");
     EXPECT_TRUE(lines[3].starts_with("1;"));
-    EXPECT_TRUE(lines[3].ends_with(";produziert;2;17.12.2026;08:00:00")) << lines[3];
-    EXPECT_NE(lines[1].find(";neu;0;;"), std::string::npos);
+    EXPECT_TRUE(lines[3].ends_with(";produziert;2;17.12.2026;08:00:00;Otto/Otto")) << lines[3];
+    EXPECT_TRUE(lines[1].ends_with(";neu;0;;")) << lines[1];
+    // The form shows every field under its own title.
+    const ListTable t = LoadListTable(list, "Anzahl");
+    ASSERT_EQ(t.rows.size(), 3u);
+    const std::vector<std::string>& done = t.rows[2];
+    EXPECT_EQ(done[6], "produziert");
+    EXPECT_EQ(done[7], "2");
+    EXPECT_EQ(done[8], "Otto/Otto");
+    EXPECT_EQ(done[9], "17.12.2026");
+    EXPECT_EQ(done[10], "08:00:00");
+    EXPECT_EQ(t.rows[0][8], "");
+    EXPECT_EQ(t.rows[0][9], "");
     EXPECT_EQ(MarkJobProduced(list, 9, "Otto", "de", later), MarkResult::NoEntry);
     EXPECT_EQ(MarkJobProduced((dir / "none.lst").string(), 1, "Otto", "de", later), MarkResult::NoList);
 }
@@ -196,8 +210,8 @@ TEST_F(ProductionListTest, MarkingTable)
          "4;produziert;4;Bo", MarkResult::Marked},
         {"a count that is no number changes nothing", "de", "Nr;Status;Anzahl", "4;neu;drei", "4;neu;drei",
          MarkResult::CountNotNumber},
-        {"a list without count column still gets its status", "de", "Nr;Status", "4;neu", "4;produziert",
-         MarkResult::Marked},
+        {"a list without count column still gets its status, and a producer column", "de", "Nr;Status", "4;neu",
+         "4;produziert;Bo", MarkResult::Marked},
     };
     for (const Case& c : cases) {
         const fs::path list = dir / "l.lst";
@@ -205,6 +219,52 @@ TEST_F(ProductionListTest, MarkingTable)
         EXPECT_EQ(MarkJobProduced(list.string(), 4, "Bo", c.lang, {"D", "T"}), c.result) << c.why;
         EXPECT_EQ(ListLines(Read(list)).at(1), c.expected) << c.why;
     }
+}
+
+TEST_F(ProductionListTest, MarkingWithoutOperatorNameAddsNoColumn)
+{
+    Store({{"a", "G", "a-1", "1"}});
+    const std::string list = (dir / "G" / "produktionsliste.lst").string();
+    ASSERT_EQ(MarkJobProduced(list, 1, "", "de", kStamp), MarkResult::Marked);
+    const auto lines = ListLines(Read(list));
+    EXPECT_EQ(lines[0], kListHeader);
+    EXPECT_TRUE(lines[1].ends_with(";produziert;1;16.12.2026;13:45:10")) << lines[1];
+}
+
+TEST_F(ProductionListTest, RowsAreGreenUntilTheJobIsCutAndDatesAreGerman)
+{
+    // A list of older days: its dates in the C locale's form.
+    Write(dir / "l.lst", std::string(kListHeader) + "\r\n3;16 Dec 2026;t;a;G;/j/a-x.rmp;neu;0;;\r\n"
+                                                    "2;d;t;b;G;/j/b-x.rmp;neu;;;\r\n"
+                                                    "1;d;t;c;G;/j/c-x.rmp;produziert;1;1 Jan 2027;t2\r\n");
+    const ListTable t = LoadListTable((dir / "l.lst").string(), "Anzahl");
+    ASSERT_EQ(t.rows.size(), 3u);
+    EXPECT_EQ(ShadeOfRow(t, 0), RowShade::Uncounted);
+    EXPECT_EQ(ShadeOfRow(t, 1), RowShade::Uncounted);
+    EXPECT_EQ(ShadeOfRow(t, 2), RowShade::Counted);
+    EXPECT_EQ(t.rows[0][1], "16.12.2026");
+    EXPECT_EQ(t.rows[2][9], "01.01.2027");
+    EXPECT_EQ(t.rows[1][1], "d");
+
+    const StampTexts now = LocalStamp();
+    EXPECT_TRUE(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4}$").match(QString::fromStdString(now.date)).hasMatch())
+        << now.date;
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(QString::fromStdString(now.time)).hasMatch())
+        << now.time;
+}
+
+TEST_F(ProductionListTest, JobFileGetsTheMarkOnTheLineTheEditorShowsFirst)
+{
+    const fs::path job = dir / "meier-Kontur.rmp";
+    const std::string rest = "zp 10 0\r\n* [BILD=/x/b.bmp]\r\nzp 10 10\r\n";
+    Write(job, "* Lang: de\r\n* Gruppe: G * Name:   meier\r\npr kontur\r\n" + rest);
+    ASSERT_EQ(MarkProgramFileDone(job.string(), "de", kStamp), FileMark::Marked);
+    EXPECT_EQ(Read(job), "* Lang: de\r\n* Gruppe: G * Name:   meier\r\npr kontur  * fertig: 16.12.2026 13:45:10\r\n" +
+                             rest);
+    EXPECT_EQ(MarkProgramFileDone(job.string(), "de", kStamp), FileMark::AlreadyMarked);
+    EXPECT_EQ(MarkProgramFileDone((dir / "none.rmp").string(), "de", kStamp), FileMark::NoFile);
+    Write(dir / "empty.rmp", "* Lang: de\r\n");
+    EXPECT_EQ(MarkProgramFileDone((dir / "empty.rmp").string(), "de", kStamp), FileMark::NoLine);
 }
 
 TEST(ProgramMark, FirstLineIsMarkedOnce)

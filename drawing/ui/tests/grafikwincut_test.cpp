@@ -13,8 +13,12 @@
 #include "machine/settings.h"
 #include "machine/ui/cutmessagedlg.h"
 #include "machine/ui/rumausbform.h"
+#include "mainwindow/productioncommands.h"
 #include "mainwindow/rumascriptform.h"
 #include "production/printsheet.h"
+#include "production/productionlist.h"
+#include "production/produktlistenform.h"
+#include "common/fileio.h"
 #include "mainwindow/usbcontroller.h"
 #include "startwizard/startprofidlg.h"
 
@@ -27,6 +31,7 @@
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -742,6 +747,66 @@ private slots:
         form.GoHome();
         QCOMPARE(port.MotorPosition(1), 0);
         QVERIFY(win->Cutting().AtHome());
+        access->SetServices(Services());
+    }
+
+    void aCutStartedInTheDrawingWindowMarksTheJob()
+    {
+        QTemporaryDir dir, ksr;
+        mainwindow::NoController none;
+        auto owned = MainWindow(dir.path() + '/', none);
+        QVERIFY(owned);
+        mainwindow::TRumaScriptForm& form = *owned;
+        machine::TSettings& s = machine::Settings();
+        s.KsrPath = ksr.path().toStdString();
+        s.Language = "de";
+        // The production workstation, with a job the server stored.
+        form.Production().jobPort = 0;
+        form.Production().jobBindAddress = "127.0.0.1";
+        form.askLogin = [](bool, QString& user, QString& group) {
+            user = QStringLiteral("otto");
+            group = QStringLiteral("maschine");
+            return true;
+        };
+        QVERIFY(form.AskUser(false));
+        const auto stored = production::StoreJobs(s.KsrPath + "/maschine", "produktionsliste.lst",
+                                                  {{"meier", "Konstruktion", "meier-Platte.rmp",
+                                                    "gerade 10 0\r\ngerade 0 10\r\ngerade -10 0\r\n"}},
+                                                  {"16.12.2026", "13:00:00"});
+        QCOMPARE(stored.at(0).refusal, production::JobRefusal::None);
+        QTimer::singleShot(0, &form, [&form] {
+            auto* dlg = form.findChild<production::TProduktlistenForm*>();
+            QVERIFY(dlg);
+            dlg->loadGroup(QStringLiteral("Konstruktion"));
+            dlg->SpeedButton1->click();
+        });
+        form.Production().OpenProductionList();
+        QCOMPARE(form.Production().jobNr(), 1L);
+
+        StepMachine(8, 6);
+        machine::SimClock clock;
+        machine::SimPort port(s, &clock);
+        win->Cutting().openMachine = [&](const machine::TSettings&) {
+            CutMachine m;
+            m.clock = std::make_unique<machine::SimClock>();
+            m.port = std::make_unique<SharedPort>(port);
+            m.realtime = false;
+            return m;
+        };
+        form.ShowDrawing(false);
+        QVERIFY(win->isVisible());
+        win->CutExecute();
+        QCOMPARE(starts, 1);
+        QCOMPARE(port.Output(), std::uint8_t(0));
+
+        const auto list = production::ListLines(
+            common::ReadWholeFile(form.Production().listFile().toStdString(), 1 << 20).bytes);
+        QVERIFY2(list.at(1).find(";produziert;1;") != std::string::npos, list.at(1).c_str());
+        QVERIFY(form.EditorLines().at(0).find("  * fertig: ") != std::string::npos);
+        const std::string job = common::ReadWholeFile(stored[0].file, 1 << 20).bytes;
+        QVERIFY2(job.starts_with("gerade 10 0  * fertig: "), job.c_str());
+        form.Production().StopJobServer();
+        s.KsrPath.clear();
         access->SetServices(Services());
     }
 };

@@ -68,6 +68,25 @@ void DrawingModel::Rebuild()
     m_view.ScaleY = Turtle().ScaleY != 0 ? Turtle().ScaleY : 1;
 }
 
+namespace {
+
+// The command as the fetch gave it, without what executing it added.
+TDrawCommand Fetched(const TDrawCommand& c)
+{
+    TDrawCommand s;
+    s.Cmd = c.Cmd;
+    s.ArgKind = c.ArgKind;
+    s.Arg1 = c.Arg1;
+    s.Arg2 = c.Arg2;
+    s.Arg3 = c.Arg3;
+    s.Arg4 = c.Arg4;
+    s.LineNo = c.LineNo;
+    s.Name = c.Name;
+    return s;
+}
+
+}  // namespace
+
 void DrawingModel::Remember()
 {
     // Which commands a run fetches, and in which order, depends on the text
@@ -81,16 +100,7 @@ void DrawingModel::Remember()
     m_commandsOnLine.assign(static_cast<size_t>(lines), 0);
     for (size_t i = 0; i < list.size(); ++i) {
         const TDrawCommand& c = list[i];
-        TDrawCommand& s = m_sequence[i];
-        s = TDrawCommand();
-        s.Cmd = c.Cmd;
-        s.ArgKind = c.ArgKind;
-        s.Arg1 = c.Arg1;
-        s.Arg2 = c.Arg2;
-        s.Arg3 = c.Arg3;
-        s.Arg4 = c.Arg4;
-        s.LineNo = c.LineNo;
-        s.Name = c.Name;
+        m_sequence[i] = Fetched(c);
         if (c.Cmd != CmdNone && c.LineNo >= 0 && c.LineNo < lines)
             ++m_commandsOnLine[static_cast<size_t>(c.LineNo)];
     }
@@ -193,20 +203,6 @@ std::string DrawingModel::LineText(int line) const
 
 namespace {
 
-// The command as the fetch gave it, without what executing it added.
-TDrawCommand Fetched(const TDrawCommand& c)
-{
-    TDrawCommand s;
-    s.Cmd = c.Cmd;
-    s.ArgKind = c.ArgKind;
-    s.Arg1 = c.Arg1;
-    s.Arg2 = c.Arg2;
-    s.Arg3 = c.Arg3;
-    s.Arg4 = c.Arg4;
-    s.LineNo = c.LineNo;
-    s.Name = c.Name;
-    return s;
-}
 
 // A line whose commands only move or turn the turtle: appended, it runs on
 // from where the drawing ended, whatever came before it.

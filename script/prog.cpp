@@ -152,15 +152,20 @@ void TProg::SetCurText(std::string_view text)
     m_curPos = 0;
 }
 
-void TProg::Reset()
+void TProg::ClearRunState()
 {
-    CurLine = 0;
     LoopStart = 0;
     LoopCount = 0;
     Stack.clear();
     m_frames.clear();
     Fetched = 0;
     Error = {};
+}
+
+void TProg::Reset()
+{
+    CurLine = 0;
+    ClearRunState();
     BlankLineSeen = false;
     LastComment.clear();
     SetCurText(Lines.empty() ? std::string_view() : std::string_view(Lines[0]));
@@ -179,12 +184,7 @@ bool TProg::AtEnd() const
 
 void TProg::ResumeAtLast()
 {
-    LoopStart = 0;
-    LoopCount = 0;
-    Stack.clear();
-    m_frames.clear();
-    Fetched = 0;
-    Error = {};
+    ClearRunState();
     SkipToLast();
 }
 

@@ -91,6 +91,8 @@ public:
     }
 
 private:
+    // Loops, calls, the fetch count and the error of a run; the place stays.
+    void ClearRunState();
     // The definition bookkeeping of AddLine for the line at index.
     void Register(int index);
     void NextLine();

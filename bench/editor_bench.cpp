@@ -41,8 +41,8 @@ std::string BigProgram()
 }
 
 struct Window {
-    mainwindow::StandInDrawingWindow drawing;
-    mainwindow::NoController controller;
+    ruma::drawing::StandInDrawingWindow drawing;
+    ruma::drawing::NoController controller;
     mainwindow::TRumaScriptForm form{{kFolder, QString()}, &drawing, &controller};
     Window()
     {
@@ -95,8 +95,8 @@ void BM_StartUpToLogin(benchmark::State& state)
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         double seconds = 0;
-        mainwindow::StandInDrawingWindow drawing;
-        mainwindow::NoController controller;
+        ruma::drawing::StandInDrawingWindow drawing;
+        ruma::drawing::NoController controller;
         mainwindow::TRumaScriptForm form({kFolder, QString()}, &drawing, &controller);
         form.showMessage = [](const QString&, std::uint8_t, std::uint16_t) { return int(common::ResultOk); };
         form.askLogin = [&](bool, QString&, QString&) {

@@ -2,7 +2,7 @@
 // message panel and status bar, and the commands that work on the program.
 #pragma once
 #include "mainwindow/cutstart.h"
-#include "mainwindow/collaborators.h"
+#include "drawing/windowlink.h"
 #include "production/printsheet.h"
 #include "script/parser.h"
 
@@ -27,6 +27,14 @@ class QToolButton;
 class QWidget;
 
 namespace ruma::mainwindow {
+
+// The drawing window's side of the link lives with the drawing window.
+using drawing::ControllerAccess;
+using drawing::DrawingRequest;
+using drawing::DrawingWindowAccess;
+using drawing::DrawingWindowServices;
+using drawing::NoController;
+using drawing::StandInDrawingWindow;
 
 class THelpWindow;
 class ProductionCommands;

@@ -2,7 +2,7 @@
 // link on the serial port; the tester window, created off screen with the
 // link, only shows what the link reports and offers its own commands.
 #pragma once
-#include "mainwindow/collaborators.h"
+#include "drawing/windowlink.h"
 #include "startwizard/startwizardmodel.h"
 
 #include <QPointer>
@@ -16,6 +16,14 @@ class TRumaUSBForm;
 }
 
 namespace ruma::mainwindow {
+
+// The drawing window's side of the link lives with the drawing window.
+using drawing::ControllerAccess;
+using drawing::DrawingRequest;
+using drawing::DrawingWindowAccess;
+using drawing::DrawingWindowServices;
+using drawing::NoController;
+using drawing::StandInDrawingWindow;
 
 class UsbController : public ControllerAccess {
 public:

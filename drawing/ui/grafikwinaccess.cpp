@@ -32,15 +32,15 @@ GrafikWinAccess::~GrafikWinAccess()
     m_window->close();
 }
 
-void GrafikWinAccess::Status(const mainwindow::DrawingRequest& r) { m_window->SetStatus(r.title, r.user, r.group); }
+void GrafikWinAccess::Status(const drawing::DrawingRequest& r) { m_window->SetStatus(r.title, r.user, r.group); }
 
-void GrafikWinAccess::ShowDrawing(const mainwindow::DrawingRequest& r)
+void GrafikWinAccess::ShowDrawing(const drawing::DrawingRequest& r)
 {
     Status(r);
     m_window->ShowViewMode(r.program, r.templ, r.step);
 }
 
-void GrafikWinAccess::EnterDrawingMode(const mainwindow::DrawingRequest& r)
+void GrafikWinAccess::EnterDrawingMode(const drawing::DrawingRequest& r)
 {
     Status(r);
     // Declined or refused: the main window's editor is writable again.
@@ -48,7 +48,7 @@ void GrafikWinAccess::EnterDrawingMode(const mainwindow::DrawingRequest& r)
         emit Closed();
 }
 
-void GrafikWinAccess::DirectDrawing(const mainwindow::DrawingRequest& r)
+void GrafikWinAccess::DirectDrawing(const drawing::DrawingRequest& r)
 {
     Status(r);
     m_window->ShowDirectMode(r.program, r.templ, r.zoom);
@@ -82,7 +82,7 @@ void GrafikWinAccess::ReloadProgram(const std::vector<std::string>& editorLines)
     m_window->ReloadFromEditor(editorLines);
 }
 
-bool GrafikWinAccess::CutProgram(const mainwindow::DrawingRequest& r)
+bool GrafikWinAccess::CutProgram(const drawing::DrawingRequest& r)
 {
     // The cut shows in the window; a program in drawing mode stays as it is.
     Status(r);
@@ -95,12 +95,12 @@ void GrafikWinAccess::GoHome() { m_window->CutHomeExecute(false); }
 
 void GrafikWinAccess::MachineAtHome() { m_window->Cutting().ResetToHome(); }
 
-void GrafikWinAccess::SetServices(const mainwindow::DrawingWindowServices& sv)
+void GrafikWinAccess::SetServices(const drawing::DrawingWindowServices& sv)
 {
     TGrafikWin::Hooks& h = m_window->hooks;
     h.askCutStart = sv.askCutStart;
     h.cutCompleted = sv.cutCompleted;
-    if (mainwindow::ControllerAccess* c = sv.controller) {
+    if (drawing::ControllerAccess* c = sv.controller) {
         h.controllerPresent = [c] { return c->ControllerPresent(); };
         h.controllerCut = [c](const std::vector<std::string>& program) { return c->Cut(program); };
         h.controllerHome = [c] { return c->Home(); };

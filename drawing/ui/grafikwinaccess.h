@@ -3,13 +3,13 @@
 // notifications into the signals the main window listens to.
 #pragma once
 #include "drawing/ui/grafikwin.h"
-#include "mainwindow/collaborators.h"
+#include "drawing/windowlink.h"
 
 #include <memory>
 
 namespace ruma::drawing {
 
-class GrafikWinAccess : public mainwindow::DrawingWindowAccess {
+class GrafikWinAccess : public drawing::DrawingWindowAccess {
     Q_OBJECT
 public:
     explicit GrafikWinAccess(QObject* parent = nullptr);
@@ -18,9 +18,9 @@ public:
     TGrafikWin& Window() { return *m_window; }
     QWidget* Widget() override;
 
-    void ShowDrawing(const mainwindow::DrawingRequest& request) override;
-    void EnterDrawingMode(const mainwindow::DrawingRequest& request) override;
-    void DirectDrawing(const mainwindow::DrawingRequest& request) override;
+    void ShowDrawing(const drawing::DrawingRequest& request) override;
+    void EnterDrawingMode(const drawing::DrawingRequest& request) override;
+    void DirectDrawing(const drawing::DrawingRequest& request) override;
     std::vector<std::string> ToAbsolute(const std::vector<std::string>& program) override;
     script::Extents Measure(const std::vector<std::string>& program) override;
     void SetTemplateVisible(bool visible) override;
@@ -38,10 +38,10 @@ public:
     void ClearUndo() override { m_window->Model().ClearUndo(); }
     void RecordStretch(double factor) override { m_window->RecordStretch(factor); }
     void ReloadProgram(const std::vector<std::string>& editorLines) override;
-    bool CutProgram(const mainwindow::DrawingRequest& request) override;
+    bool CutProgram(const drawing::DrawingRequest& request) override;
     void GoHome() override;
     void MachineAtHome() override;
-    void SetServices(const mainwindow::DrawingWindowServices& services) override;
+    void SetServices(const drawing::DrawingWindowServices& services) override;
 
     // The drawing window closes with the main window and hides otherwise.
     void FollowMainWindow(QWidget* mainWindow);
@@ -50,7 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void Status(const mainwindow::DrawingRequest& r);
+    void Status(const drawing::DrawingRequest& r);
 
     std::unique_ptr<TGrafikWin> m_window;
     QWidget* m_main = nullptr;

@@ -56,8 +56,8 @@ private slots:
 
     void helpBesideAModalDialogTakesMouseAndKeys()
     {
-        mainwindow::StandInDrawingWindow drawing;
-        mainwindow::NoController controller;
+        drawing::StandInDrawingWindow drawing;
+        drawing::NoController controller;
         mainwindow::TRumaScriptForm form({QStringLiteral(RUMA_DATA_DIR "/"), QString()}, &drawing, &controller);
         form.resize(900, 600);
         form.show();

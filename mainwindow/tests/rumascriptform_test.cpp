@@ -44,7 +44,7 @@ namespace {
 using ruma::test::CopyFolder;
 
 // A RumaCUT controller that answers as the test says.
-struct FakeController : mainwindow::ControllerAccess {
+struct FakeController : drawing::ControllerAccess {
     bool busy = false, present = true;
     std::vector<std::vector<std::string>> cuts;
     int homes = 0, toggles = 0, prepared = 0;
@@ -65,8 +65,8 @@ class MainWindowTest : public QObject {
 
     QTemporaryDir dir;
     QString folder;
-    std::unique_ptr<mainwindow::StandInDrawingWindow> drawing;
-    std::unique_ptr<mainwindow::NoController> controller;
+    std::unique_ptr<drawing::StandInDrawingWindow> drawing;
+    std::unique_ptr<drawing::NoController> controller;
     std::unique_ptr<TRumaScriptForm> form;
     QStringList messages;           // what the program said, in order
     QList<int> answers;             // the user's answers to its questions, in order
@@ -105,8 +105,8 @@ private slots:
         QSettings().remove(QStringLiteral("recentFiles"));
         messages.clear();
         answers.clear();
-        drawing = std::make_unique<mainwindow::StandInDrawingWindow>();
-        controller = std::make_unique<mainwindow::NoController>();
+        drawing = std::make_unique<drawing::StandInDrawingWindow>();
+        controller = std::make_unique<drawing::NoController>();
         form = std::make_unique<TRumaScriptForm>(mainwindow::MainWindowOptions{folder, QString()}, drawing.get(),
                                                  controller.get());
         form->showMessage = [this](const QString& text, std::uint8_t, std::uint16_t) {

@@ -90,7 +90,7 @@ private slots:
         ini.write(text);
         ini.close();
 
-        mainwindow::StandInDrawingWindow drawing;
+        drawing::StandInDrawingWindow drawing;
         mainwindow::UsbController controller;
         mainwindow::TRumaScriptForm form({folder, QString()}, &drawing, &controller);
         QStringList messages;

@@ -27,8 +27,8 @@ class TransformCommandsTest : public QObject {
 
     QTemporaryDir dir;
     QString folder;
-    std::unique_ptr<mainwindow::StandInDrawingWindow> drawing;
-    std::unique_ptr<mainwindow::NoController> controller;
+    std::unique_ptr<drawing::StandInDrawingWindow> drawing;
+    std::unique_ptr<drawing::NoController> controller;
     std::unique_ptr<TRumaScriptForm> form;
     QStringList messages;
     QList<int> answers;
@@ -52,8 +52,8 @@ private slots:
         answers.clear();
         printed.clear();
         dialogs = 0;
-        drawing = std::make_unique<mainwindow::StandInDrawingWindow>();
-        controller = std::make_unique<mainwindow::NoController>();
+        drawing = std::make_unique<drawing::StandInDrawingWindow>();
+        controller = std::make_unique<drawing::NoController>();
         form = std::make_unique<TRumaScriptForm>(mainwindow::MainWindowOptions{folder, QString()}, drawing.get(),
                                                  controller.get());
         form->showMessage = [this](const QString& text, std::uint8_t, std::uint16_t) {

@@ -38,9 +38,9 @@ class GrafikWinTest : public QObject {
     int closed = 0;         // how often the editor was made writable by a hide
     QStringList messages;   // message dialogs, in order
 
-    mainwindow::DrawingRequest Request(Lines program, bool step = false)
+    drawing::DrawingRequest Request(Lines program, bool step = false)
     {
-        mainwindow::DrawingRequest r;
+        drawing::DrawingRequest r;
         r.program = std::move(program);
         r.step = step;
         r.title = QStringLiteral("/home/anna/kontur.rmp");
@@ -105,11 +105,11 @@ private slots:
         access = std::make_unique<GrafikWinAccess>();
         win = &access->Window();
         win->showMessage = [this](const QString& text, int) { messages << text; };
-        connect(access.get(), &mainwindow::DrawingWindowAccess::ProgramChanged, this, [this](Lines lines) {
+        connect(access.get(), &drawing::DrawingWindowAccess::ProgramChanged, this, [this](Lines lines) {
             editor = std::move(lines);
             ++received;
         });
-        connect(access.get(), &mainwindow::DrawingWindowAccess::Closed, this, [this] { ++closed; });
+        connect(access.get(), &drawing::DrawingWindowAccess::Closed, this, [this] { ++closed; });
     }
 
     void cleanupTestCase()

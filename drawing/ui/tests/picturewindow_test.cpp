@@ -61,7 +61,7 @@ class PictureWindowTest : public QObject {
 
     void ShowDrawing()
     {
-        mainwindow::DrawingRequest r;
+        drawing::DrawingRequest r;
         r.program = {"zumpunkt 60 40"};
         r.title = QStringLiteral("/home/anna/bild.rmp");
         r.group = QStringLiteral("konstruktion");
@@ -335,7 +335,7 @@ private slots:
         win->LetterFont = font;
         win->LetterText = QStringLiteral("RumaCAD");
         std::vector<std::string> editor;  // what the main window's editor receives
-        const auto link = QObject::connect(access.get(), &mainwindow::DrawingWindowAccess::ProgramChanged, this,
+        const auto link = QObject::connect(access.get(), &drawing::DrawingWindowAccess::ProgramChanged, this,
                                            [&](std::vector<std::string> l) { editor = std::move(l); });
         win->runLettering = [](TTextDlg& t) {
             QTest::mouseClick(t.UebernehmenBtn, Qt::LeftButton);

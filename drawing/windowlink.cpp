@@ -1,14 +1,14 @@
-#include "collaborators.h"
+#include "windowlink.h"
 
 #include "drawing/drawingmodel.h"
 
-namespace ruma::mainwindow {
+namespace ruma::drawing {
 
 // The drawing model does this work as the drawing window will: absolute
 // commands in drawing mode, extents of the element list.
 std::vector<std::string> StandInDrawingWindow::ToAbsolute(const std::vector<std::string>& program)
 {
-    drawing::DrawingModel model;
+    DrawingModel model;
     model.Load(program);
     model.Mode = drawing::DisplayMode::Drawing;
     if (model.ToAbsolute())
@@ -18,11 +18,11 @@ std::vector<std::string> StandInDrawingWindow::ToAbsolute(const std::vector<std:
 
 script::Extents StandInDrawingWindow::Measure(const std::vector<std::string>& program)
 {
-    drawing::DrawingModel model;
+    DrawingModel model;
     model.Load(program);
     if (model.LastRunError())
         return {};
     return model.Extents();
 }
 
-}  // namespace ruma::mainwindow
+}  // namespace ruma::drawing

@@ -1,6 +1,6 @@
-// What the main window asks of windows and devices that live elsewhere: the
-// drawing window, the serial controller, printing, sending. Each has a
-// stand-in so that the main window works (and can be tested) without them.
+// What the main window and the drawing window ask of each other, and of the
+// serial controller: the drawing window as the main window sees it, the
+// services the main window lends it. Each has a stand-in for tests.
 #pragma once
 #include "script/interpreter.h"
 
@@ -14,7 +14,7 @@
 
 class QWidget;
 
-namespace ruma::mainwindow {
+namespace ruma::drawing {
 
 class ControllerAccess;
 
@@ -170,4 +170,4 @@ public:
     bool Cut(const std::vector<std::string>&) override { return false; }
 };
 
-}  // namespace ruma::mainwindow
+}  // namespace ruma::drawing

@@ -74,14 +74,14 @@ void StepMachine(int type = 1, int interfaceType = 1)
 }
 
 // The controller of a workstation without one, counting what is asked.
-class CountingController : public mainwindow::NoController {
+class CountingController : public drawing::NoController {
 public:
     void ToggleTester() override { ++toggles; }
     int toggles = 0;
 };
 
 // A controller that is there and takes every cut.
-class PresentController : public mainwindow::NoController {
+class PresentController : public drawing::NoController {
 public:
     bool ControllerPresent() override { return true; }
     bool Cut(const std::vector<std::string>& program) override { return cuts.push_back(program), true; }
@@ -138,9 +138,9 @@ class GrafikWinCutTest : public QObject {
     QStringList messages;
     int starts = 0;  // start dialogs shown
 
-    mainwindow::DrawingRequest Request(Lines program)
+    drawing::DrawingRequest Request(Lines program)
     {
-        mainwindow::DrawingRequest r;
+        drawing::DrawingRequest r;
         r.program = std::move(program);
         r.title = QStringLiteral("/home/anna/schnitt.rmp");
         r.user = QStringLiteral("anna");
@@ -152,9 +152,9 @@ class GrafikWinCutTest : public QObject {
         const script::PointI p = win->View().ModelToPixel({x, y});
         return win->DrawingImage().pixel(QPoint(p.X, p.Y) * win->DrawingImage().devicePixelRatio());
     }
-    mainwindow::DrawingWindowServices Services(mainwindow::ControllerAccess* controller = nullptr)
+    drawing::DrawingWindowServices Services(drawing::ControllerAccess* controller = nullptr)
     {
-        mainwindow::DrawingWindowServices sv;
+        drawing::DrawingWindowServices sv;
         sv.askCutStart = [this](const Lines&) { return ++starts, true; };
         sv.controller = controller;
         return sv;
@@ -412,7 +412,7 @@ private slots:
     }
 
     // A main window on a folder of its own, answering its questions with OK.
-    std::unique_ptr<mainwindow::TRumaScriptForm> MainWindow(const QString& folder, mainwindow::ControllerAccess& c)
+    std::unique_ptr<mainwindow::TRumaScriptForm> MainWindow(const QString& folder, drawing::ControllerAccess& c)
     {
         if (!QFile::exists(folder + QStringLiteral("ruma-de.trt")))
             QFile::copy(QStringLiteral(RUMA_DATA_DIR "/ruma-de.trt"), folder + QStringLiteral("ruma-de.trt"));
@@ -522,7 +522,7 @@ private slots:
 
         // Yes goes on to the start dialog; a path inside asks nothing.
         int asked = -1;
-        mainwindow::DrawingWindowServices sv = Services();
+        drawing::DrawingWindowServices sv = Services();
         sv.askCutStart = [&](const Lines&) { return ++starts, false; };
         access->SetServices(sv);
         no.answer = common::BtnYes;
@@ -540,7 +540,7 @@ private slots:
 
         // The main window's cut asks the same before its start dialog.
         QTemporaryDir dir;
-        mainwindow::NoController none;
+        drawing::NoController none;
         auto form = MainWindow(dir.path() + '/', none);
         QVERIFY(form);
         form->SetEditorLines({"zp 0 50", "zp 410 50", "zp 0 0"});
@@ -720,7 +720,7 @@ private slots:
     void mainWindowCutsThroughTheSameRun()
     {
         QTemporaryDir dir;
-        mainwindow::NoController none;
+        drawing::NoController none;
         auto owned = MainWindow(dir.path() + '/', none);
         QVERIFY(owned);
         mainwindow::TRumaScriptForm& form = *owned;
@@ -753,7 +753,7 @@ private slots:
     void aCutStartedInTheDrawingWindowMarksTheJob()
     {
         QTemporaryDir dir, ksr;
-        mainwindow::NoController none;
+        drawing::NoController none;
         auto owned = MainWindow(dir.path() + '/', none);
         QVERIFY(owned);
         mainwindow::TRumaScriptForm& form = *owned;

@@ -32,7 +32,7 @@ class MainWindowDrawingTest : public QObject {
 
     QTemporaryDir dir;
     std::unique_ptr<drawing::GrafikWinAccess> access;
-    std::unique_ptr<mainwindow::NoController> controller;
+    std::unique_ptr<drawing::NoController> controller;
     std::unique_ptr<mainwindow::TRumaScriptForm> form;
     drawing::TGrafikWin* win = nullptr;
 
@@ -56,7 +56,7 @@ private slots:
         QVERIFY(common::OpenTranslations(folder + QStringLiteral("rumacad-fl.abs")));
         access = std::make_unique<drawing::GrafikWinAccess>();
         win = &access->Window();
-        controller = std::make_unique<mainwindow::NoController>();
+        controller = std::make_unique<drawing::NoController>();
         form = std::make_unique<mainwindow::TRumaScriptForm>(mainwindow::MainWindowOptions{folder, QString()},
                                                              access.get(), controller.get());
         form->showMessage = [](const QString&, std::uint8_t, std::uint16_t) { return int(common::ResultOk); };

@@ -4,19 +4,17 @@
 
 namespace ruma::drawing {
 
-// The drawing model does this work as the drawing window will: absolute
-// commands in drawing mode, extents of the element list.
-std::vector<std::string> StandInDrawingWindow::ToAbsolute(const std::vector<std::string>& program)
+std::vector<std::string> DrawingWindowAccess::ToAbsolute(const std::vector<std::string>& program)
 {
     DrawingModel model;
     model.Load(program);
-    model.Mode = drawing::DisplayMode::Drawing;
+    model.Mode = DisplayMode::Drawing;
     if (model.ToAbsolute())
         return program;  // a run that could not end leaves the program as it was
     return model.Lines();
 }
 
-script::Extents StandInDrawingWindow::Measure(const std::vector<std::string>& program)
+script::Extents DrawingWindowAccess::Measure(const std::vector<std::string>& program)
 {
     DrawingModel model;
     model.Load(program);

@@ -63,10 +63,12 @@ public:
     virtual void EnterDrawingMode(const DrawingRequest& request) = 0;
     // Direct drawing: the edit panel, delete button and command line shown.
     virtual void DirectDrawing(const DrawingRequest& request) = 0;
-    // The prepared program in absolute commands ("zumpunkt", "bogen").
-    virtual std::vector<std::string> ToAbsolute(const std::vector<std::string>& program) = 0;
+    // The prepared program in absolute commands ("zumpunkt", "bogen"). Both
+    // conversions run on a model of their own, so the drawing on the screen
+    // and its undo history stay as they are; no window is needed.
+    std::vector<std::string> ToAbsolute(const std::vector<std::string>& program);
     // Runs the prepared program silently and measures it.
-    virtual script::Extents Measure(const std::vector<std::string>& program) = 0;
+    script::Extents Measure(const std::vector<std::string>& program);
     virtual void SetTemplateVisible(bool visible) = 0;
     virtual void ForgetBackgroundPicture() = 0;
     virtual QString BackgroundPicture() const = 0;
@@ -110,8 +112,8 @@ signals:
     void TemplateVisibilityRequested(bool visible);  // its visible toggle
 };
 
-// Until the drawing window exists: does the program work for real where it
-// needs no window (absolute commands, measuring), and shows nothing.
+// Until the drawing window exists: records what it was asked and shows
+// nothing (absolute commands and measuring work as for the real window).
 class StandInDrawingWindow : public DrawingWindowAccess {
     Q_OBJECT
 public:
@@ -119,8 +121,6 @@ public:
     void ShowDrawing(const DrawingRequest& r) override { last = r; ++shown; }
     void EnterDrawingMode(const DrawingRequest& r) override { last = r; ++drawingMode; }
     void DirectDrawing(const DrawingRequest& r) override { last = r; ++direct; }
-    std::vector<std::string> ToAbsolute(const std::vector<std::string>& program) override;
-    script::Extents Measure(const std::vector<std::string>& program) override;
     void SetTemplateVisible(bool visible) override { templateVisible = visible; }
     void ForgetBackgroundPicture() override { picture.clear(); }
     QString BackgroundPicture() const override { return picture; }

@@ -54,27 +54,6 @@ void GrafikWinAccess::DirectDrawing(const drawing::DrawingRequest& r)
     m_window->ShowDirectMode(r.program, r.templ, r.zoom);
 }
 
-// Conversions for the editor run on a model of their own, so that the
-// drawing on the screen and its undo history stay as they are.
-std::vector<std::string> GrafikWinAccess::ToAbsolute(const std::vector<std::string>& program)
-{
-    DrawingModel model;
-    model.Load(program);
-    model.Mode = DisplayMode::Drawing;
-    if (model.ToAbsolute())
-        return program;  // a run that could not end leaves the program as it was
-    return model.Lines();
-}
-
-script::Extents GrafikWinAccess::Measure(const std::vector<std::string>& program)
-{
-    DrawingModel model;
-    model.Load(program);
-    if (model.LastRunError())
-        return {};
-    return model.Extents();
-}
-
 void GrafikWinAccess::ReloadProgram(const std::vector<std::string>& editorLines)
 {
     if (!m_window->isVisible())

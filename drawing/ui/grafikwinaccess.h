@@ -21,8 +21,6 @@ public:
     void ShowDrawing(const drawing::DrawingRequest& request) override;
     void EnterDrawingMode(const drawing::DrawingRequest& request) override;
     void DirectDrawing(const drawing::DrawingRequest& request) override;
-    std::vector<std::string> ToAbsolute(const std::vector<std::string>& program) override;
-    script::Extents Measure(const std::vector<std::string>& program) override;
     void SetTemplateVisible(bool visible) override;
     void ForgetBackgroundPicture() override { m_window->ForgetPicture(); }
     QString BackgroundPicture() const override;

@@ -17,13 +17,7 @@ class TRumaUSBForm;
 
 namespace ruma::mainwindow {
 
-// The drawing window's side of the link lives with the drawing window.
 using drawing::ControllerAccess;
-using drawing::DrawingRequest;
-using drawing::DrawingWindowAccess;
-using drawing::DrawingWindowServices;
-using drawing::NoController;
-using drawing::StandInDrawingWindow;
 
 class UsbController : public ControllerAccess {
 public:

@@ -4,6 +4,7 @@
 #include "common/programfolder.h"
 #include "common/qtlanguage.h"
 #include "common/translations.h"
+#include "common/startuptrace.h"
 #include "drawing/ui/grafikwinaccess.h"
 #include "machine/settings.h"
 #include "mainwindow/rumascriptform.h"
@@ -101,9 +102,29 @@ void CatchTerminationSignals(QApplication& app)
 
 }  // namespace
 
+namespace {
+// The first paint of any window ends the start-up trace.
+class FirstPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            common::StartupMark("first window painted");
+            deleteLater();
+            qApp->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    common::StartupMark("main");
     QApplication app(argc, argv);
+    common::StartupMark("QApplication");
+    app.installEventFilter(new FirstPaint(&app));
     QApplication::setApplicationName(QStringLiteral("RumaCAD 2"));
     QApplication::setOrganizationName(QStringLiteral("RumaCAD"));
     QApplication::setWindowIcon(ruma::common::AppIcon());
@@ -141,14 +162,19 @@ int main(int argc, char** argv)
     // dialogs follow them. Without Qt's translations they stay English.
     common::InstallQtTranslations(QStringLiteral("de"));
     production::SetPermittedGroups(production::LoadGroupList(folder.toStdString()));
+    common::StartupMark("texts, Qt translations, groups");
 
     int rc = 0;
     {
         drawing::GrafikWinAccess drawing;
+        common::StartupMark("drawing window access");
         mainwindow::UsbController controller;
+        common::StartupMark("controller");
         mainwindow::TRumaScriptForm form({folder, firstArg}, &drawing, &controller);
+        common::StartupMark("main window built");
         drawing.FollowMainWindow(&form);
         form.show();
+        common::StartupMark("main window shown");
         if (!form.StartUp())
             rc = 0;  // the login was aborted: the program ends
         else if (!g_terminating)  // a signal during start-up closed the windows already

@@ -4,8 +4,13 @@
 
 namespace ruma::drawing {
 
-GrafikWinAccess::GrafikWinAccess(QObject* parent) : DrawingWindowAccess(parent), m_window(std::make_unique<TGrafikWin>())
+GrafikWinAccess::GrafikWinAccess(QObject* parent) : DrawingWindowAccess(parent) {}
+
+TGrafikWin& GrafikWinAccess::Window()
 {
+    if (m_window)
+        return *m_window;
+    m_window = std::make_unique<TGrafikWin>();
     connect(m_window.get(), &TGrafikWin::ProgramChanged, this,
             [this] { emit ProgramChanged(m_window->Model().Lines()); });
     connect(m_window.get(), &TGrafikWin::WindowHidden, this, &DrawingWindowAccess::Closed);
@@ -16,47 +21,84 @@ GrafikWinAccess::GrafikWinAccess(QObject* parent) : DrawingWindowAccess(parent),
     connect(m_window.get(), &TGrafikWin::UserDataRequested, this, &DrawingWindowAccess::UserDataRequested);
     connect(m_window.get(), &TGrafikWin::TemplateToggled, this, &DrawingWindowAccess::TemplateVisibilityRequested);
     connect(m_window.get(), &TGrafikWin::TemplateOpenRequested, this, &DrawingWindowAccess::TemplateOpenRequested);
+    ApplyServices();
+    if (m_templateSet)
+        m_window->SetTemplateLines(m_templateLines);
+    if (m_templateShownSet)
+        m_window->SetTemplateShown(m_templateShown);
+    return *m_window;
 }
 
 QString GrafikWinAccess::BackgroundPicture() const
 {
+    if (!m_window)
+        return {};
     const PictureLayer& p = m_window->Picture();
     return p.Image().isNull() ? QString() : p.File();
 }
 
-void GrafikWinAccess::SetTemplate(const std::vector<std::string>& lines) { m_window->SetTemplateLines(lines); }
+std::pair<std::int32_t, std::int32_t> GrafikWinAccess::BackgroundPictureOffset() const
+{
+    if (!m_window)
+        return {0, 0};
+    return {m_window->Picture().Offset().x, m_window->Picture().Offset().y};
+}
+
+void GrafikWinAccess::ForgetBackgroundPicture()
+{
+    if (m_window)
+        m_window->ForgetPicture();
+}
+
+void GrafikWinAccess::ClearUndo()
+{
+    if (m_window)
+        m_window->Model().ClearUndo();
+}
+
+void GrafikWinAccess::SetTemplate(const std::vector<std::string>& lines)
+{
+    if (m_window) {
+        m_window->SetTemplateLines(lines);
+        return;
+    }
+    m_templateLines = lines;
+    m_templateSet = true;
+}
 
 GrafikWinAccess::~GrafikWinAccess()
 {
+    if (!m_window)
+        return;
     m_window->AllowClose(true);
     m_window->close();
 }
 
-void GrafikWinAccess::Status(const drawing::DrawingRequest& r) { m_window->SetStatus(r.title, r.user, r.group); }
+void GrafikWinAccess::Status(const drawing::DrawingRequest& r) { Window().SetStatus(r.title, r.user, r.group); }
 
 void GrafikWinAccess::ShowDrawing(const drawing::DrawingRequest& r)
 {
     Status(r);
-    m_window->ShowViewMode(r.program, r.templ, r.step);
+    Window().ShowViewMode(r.program, r.templ, r.step);
 }
 
 void GrafikWinAccess::EnterDrawingMode(const drawing::DrawingRequest& r)
 {
     Status(r);
     // Declined or refused: the main window's editor is writable again.
-    if (!m_window->ShowDrawingMode(r.program, r.templ))
+    if (!Window().ShowDrawingMode(r.program, r.templ))
         emit Closed();
 }
 
 void GrafikWinAccess::DirectDrawing(const drawing::DrawingRequest& r)
 {
     Status(r);
-    m_window->ShowDirectMode(r.program, r.templ, r.zoom);
+    Window().ShowDirectMode(r.program, r.templ, r.zoom);
 }
 
 void GrafikWinAccess::ReloadProgram(const std::vector<std::string>& editorLines)
 {
-    if (!m_window->isVisible())
+    if (!m_window || !m_window->isVisible())
         return;
     m_window->ReloadFromEditor(editorLines);
 }
@@ -64,18 +106,31 @@ void GrafikWinAccess::ReloadProgram(const std::vector<std::string>& editorLines)
 bool GrafikWinAccess::CutProgram(const drawing::DrawingRequest& r)
 {
     // The cut shows in the window; a program in drawing mode stays as it is.
-    Status(r);
+    Status(r);  // makes the window
     if (!m_window->isVisible() || m_window->Model().Lines() != r.program)
         m_window->ShowViewMode(r.program, r.templ, false);
     return m_window->RunCut(r.program);
 }
 
-void GrafikWinAccess::GoHome() { m_window->CutHomeExecute(false); }
+void GrafikWinAccess::GoHome() { Window().CutHomeExecute(false); }
 
-void GrafikWinAccess::MachineAtHome() { m_window->Cutting().ResetToHome(); }
-
-void GrafikWinAccess::SetServices(const drawing::DrawingWindowServices& sv)
+void GrafikWinAccess::MachineAtHome()
 {
+    // A window made later starts at home.
+    if (m_window)
+        m_window->Cutting().ResetToHome();
+}
+
+void GrafikWinAccess::SetServices(const drawing::DrawingWindowServices& services)
+{
+    m_services = services;
+    if (m_window)
+        ApplyServices();
+}
+
+void GrafikWinAccess::ApplyServices()
+{
+    const drawing::DrawingWindowServices& sv = m_services;
     TGrafikWin::Hooks& h = m_window->hooks;
     h.askCutStart = sv.askCutStart;
     h.cutCompleted = sv.cutCompleted;
@@ -102,7 +157,13 @@ void GrafikWinAccess::SetServices(const drawing::DrawingWindowServices& sv)
         };
 }
 
-void GrafikWinAccess::SetTemplateVisible(bool visible) { m_window->SetTemplateShown(visible); }
+void GrafikWinAccess::SetTemplateVisible(bool visible)
+{
+    m_templateShown = visible;
+    m_templateShownSet = true;
+    if (m_window)
+        m_window->SetTemplateShown(visible);
+}
 
 void GrafikWinAccess::FollowMainWindow(QWidget* mainWindow)
 {
@@ -114,13 +175,13 @@ bool GrafikWinAccess::eventFilter(QObject* watched, QEvent* e)
 {
     // The main window hides when its close was accepted; then the drawing
     // window may close too instead of keeping the program alive.
-    if (watched == m_main && e->type() == QEvent::Hide && !e->spontaneous()) {
+    if (m_window && watched == m_main && e->type() == QEvent::Hide && !e->spontaneous()) {
         m_window->AllowClose(true);
         m_window->close();
     }
     return DrawingWindowAccess::eventFilter(watched, e);
 }
 
-QWidget* GrafikWinAccess::Widget() { return m_window.get(); }
+QWidget* GrafikWinAccess::Widget() { return &Window(); }
 
 }  // namespace ruma::drawing

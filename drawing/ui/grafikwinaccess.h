@@ -15,26 +15,26 @@ public:
     explicit GrafikWinAccess(QObject* parent = nullptr);
     ~GrafikWinAccess() override;
 
-    TGrafikWin& Window() { return *m_window; }
+    // The window itself, made on first use: most sessions never open it, and
+    // making it costs a third of the main window's start.
+    TGrafikWin& Window();
+    bool WindowMade() const { return m_window != nullptr; }
     QWidget* Widget() override;
 
     void ShowDrawing(const drawing::DrawingRequest& request) override;
     void EnterDrawingMode(const drawing::DrawingRequest& request) override;
     void DirectDrawing(const drawing::DrawingRequest& request) override;
     void SetTemplateVisible(bool visible) override;
-    void ForgetBackgroundPicture() override { m_window->ForgetPicture(); }
+    void ForgetBackgroundPicture() override;
     QString BackgroundPicture() const override;
-    void SetBackgroundPicture(const QString& path) override { m_window->SetPictureFile(path); }
-    std::pair<std::int32_t, std::int32_t> BackgroundPictureOffset() const override
-    {
-        return {m_window->Picture().Offset().x, m_window->Picture().Offset().y};
-    }
-    void SetBackgroundPictureOffset(std::int32_t x, std::int32_t y) override { m_window->Picture().SetOffset({x, y}); }
-    bool SaveBackgroundPicture(const QString& path) override { return m_window->SavePictureAs(path); }
-    void PictureDialog() override { m_window->PictureBtnClick(); }
+    void SetBackgroundPicture(const QString& path) override { Window().SetPictureFile(path); }
+    std::pair<std::int32_t, std::int32_t> BackgroundPictureOffset() const override;
+    void SetBackgroundPictureOffset(std::int32_t x, std::int32_t y) override { Window().Picture().SetOffset({x, y}); }
+    bool SaveBackgroundPicture(const QString& path) override { return Window().SavePictureAs(path); }
+    void PictureDialog() override { Window().PictureBtnClick(); }
     void SetTemplate(const std::vector<std::string>& lines) override;
-    void ClearUndo() override { m_window->Model().ClearUndo(); }
-    void RecordStretch(double factor) override { m_window->RecordStretch(factor); }
+    void ClearUndo() override;
+    void RecordStretch(double factor) override { Window().RecordStretch(factor); }
     void ReloadProgram(const std::vector<std::string>& editorLines) override;
     bool CutProgram(const drawing::DrawingRequest& request) override;
     void GoHome() override;
@@ -49,9 +49,16 @@ protected:
 
 private:
     void Status(const drawing::DrawingRequest& r);
+    void ApplyServices();
 
     std::unique_ptr<TGrafikWin> m_window;
     QWidget* m_main = nullptr;
+    // What was asked of the window before it was made, applied when it is.
+    drawing::DrawingWindowServices m_services;
+    std::vector<std::string> m_templateLines;
+    bool m_templateShown = false;
+    bool m_templateSet = false;
+    bool m_templateShownSet = false;
 };
 
 }  // namespace ruma::drawing

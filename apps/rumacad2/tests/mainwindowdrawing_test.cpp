@@ -78,6 +78,38 @@ private slots:
         common::CloseTranslations();
     }
 
+    // Start-up does not pay for a drawing window nobody opened; the one made
+    // later still gets the services and the template.
+    void drawingWindowIsMadeOnFirstUse()
+    {
+        drawing::GrafikWinAccess lazy;
+        mainwindow::TRumaScriptForm second(mainwindow::MainWindowOptions{form->ProgramFolder(), QString()}, &lazy,
+                                           controller.get());
+        second.showMessage = form->showMessage;
+        second.askLogin = form->askLogin;
+        lazy.FollowMainWindow(&second);
+        second.show();
+        QVERIFY(second.StartUp());
+        second.SetEditorLines({"zumpunkt 20  0"});
+        QVERIFY(!lazy.WindowMade());
+        lazy.SetTemplate({"zumpunkt 0  30"});
+        lazy.SetTemplateVisible(true);
+        QVERIFY(!lazy.WindowMade());
+
+        second.ShowDrawing(false);
+        QVERIFY(lazy.WindowMade());
+        drawing::TGrafikWin& made = lazy.Window();
+        QVERIFY(made.isVisible());
+        QVERIFY(made.TemplateShown());
+        QVERIFY(made.hooks.help && made.hooks.save && made.hooks.editorProgram);
+        // The hook reaches the form it was made for (its program, prepared).
+        const Lines prepared = made.hooks.editorProgram();
+        QVERIFY(!prepared.empty());
+        QVERIFY(prepared.front().find("20") != std::string::npos);
+        second.close();
+        QVERIFY(!made.isVisible());
+    }
+
     void drawnLinesArriveInTheEditor()
     {
         form->SetEditorLines({"zumpunkt 50  0"});

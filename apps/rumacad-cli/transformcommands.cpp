@@ -1,4 +1,4 @@
-#include "transformcommands.h"
+#include "commands.h"
 
 #include "messages.h"
 #include "common/textcodec.h"
@@ -68,11 +68,10 @@ bool ReadOffset(const std::string& text, int low, int high, int& v)
 
 }  // namespace
 
-int RunStretchCommand(const std::vector<std::string>& args, const ProgramContext& context, std::ostream& out,
+int RunStretchCommand(const CommandArgs& commandArgs, const ProgramContext& context, std::ostream& out,
                       std::ostream& err)
 {
-    if (args.size() != 2)
-        return Usage(err, "stretch needs a program file and a factor");
+    const std::vector<std::string>& args = commandArgs.positional;
     std::optional<drawing::StretchFactor> factor = drawing::EvaluateFactorText(args[1]);
     if (!factor) {
         err << "rumacad-cli: " << OneLine(common::Text(960).arg(QString::fromStdString(args[1]))) << "\n";
@@ -87,11 +86,10 @@ int RunStretchCommand(const std::vector<std::string>& args, const ProgramContext
     return Print(lines, out);
 }
 
-int RunMoveCommand(const std::vector<std::string>& args, const ProgramContext& context, std::ostream& out,
+int RunMoveCommand(const CommandArgs& commandArgs, const ProgramContext& context, std::ostream& out,
                    std::ostream& err)
 {
-    if (args.size() != 3)
-        return Usage(err, "move needs a program file, DX and DY");
+    const std::vector<std::string>& args = commandArgs.positional;
     int dx = 0, dy = 0;
     if (!ReadOffset(args[1], -300, 300, dx) || !ReadOffset(args[2], -200, 200, dy)) {
         err << "rumacad-cli: " << OneLine(common::Text(972).arg(-300).arg(300).arg(-200).arg(200)) << "\n";

@@ -1,6 +1,7 @@
 #include "configsettings.h"
 
 #include "common/fileio.h"
+#include "common/strings.h"
 #include "common/textcodec.h"
 #include "machine/machinetypes.h"
 
@@ -12,16 +13,9 @@
 
 namespace ruma::config {
 
-namespace {
+using common::Trim;
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
+namespace {
 
 bool InList(const std::vector<std::string>& list, std::string_view v)
 {

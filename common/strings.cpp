@@ -19,4 +19,18 @@ std::string_view TrimControls(std::string_view text)
     return text;
 }
 
+void ToDecimalPoint(std::string& text)
+{
+    for (char& c : text)
+        if (c == ',')
+            c = '.';
+}
+
+std::string DecimalPoint(std::string_view text)
+{
+    std::string out(text);
+    ToDecimalPoint(out);
+    return out;
+}
+
 }  // namespace ruma::common

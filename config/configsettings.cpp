@@ -105,8 +105,7 @@ std::optional<double> ParseDecimal(std::string_view text)
     text = Trim(text);
     if (text.empty() || text.size() > 40)
         return std::nullopt;
-    std::string s(text);
-    std::replace(s.begin(), s.end(), ',', '.');
+    const std::string s = common::DecimalPoint(text);
     if (!std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; }))
         return std::nullopt;
     char* end = nullptr;

@@ -410,10 +410,7 @@ private:
             return;
         // The speed column as the start wizard reads it: "12,5 mm/s" is 12.5.
         std::string speed = common::FieldAt(entry, 3);
-        speed = speed.substr(0, speed.find(' '));
-        for (char& c : speed)
-            if (c == ',')
-                c = '.';
+        speed = common::DecimalPoint(speed.substr(0, speed.find(' ')));
         double mm = 0;
         if (!speed.empty() && script::ParseNumber(speed, mm) && std::isfinite(mm)) {
             // Kept within the machine's speeds like every other speed setting.

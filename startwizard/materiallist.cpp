@@ -98,8 +98,7 @@ std::optional<int> MaterialSpeedTenths(std::string_view cell)
         cell = cell.substr(0, blank);
     if (cell.empty() || cell.size() > 30)
         return std::nullopt;
-    std::string number(cell);
-    std::replace(number.begin(), number.end(), ',', '.');
+    const std::string number = common::DecimalPoint(cell);
     // Digits and one decimal point only: no signs, exponents or "inf".
     if (std::count(number.begin(), number.end(), '.') > 1 ||
         !std::all_of(number.begin(), number.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) ||

@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "messages.h"
+#include "common/strings.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "drawing/drawingmodel.h"
@@ -34,12 +35,9 @@ const std::map<std::string, size_t>& OpShapes()
 }
 
 // A number as a user types it: "." or "," as decimal separator.
-bool ReadNumber(std::string text, double& v)
+bool ReadNumber(std::string_view text, double& v)
 {
-    for (char& c : text)
-        if (c == ',')
-            c = '.';
-    return script::ParseNumber(text, v) && std::isfinite(v);
+    return script::ParseNumber(common::DecimalPoint(text), v) && std::isfinite(v);
 }
 
 std::string Message(int number) { return common::TextUtf8(number); }

@@ -5,6 +5,7 @@
 #include "jsonout.h"
 #include "messages.h"
 #include "programinput.h"
+#include "common/strings.h"
 #include "common/textcodec.h"
 #include "machine/portaccess.h"
 #include "machine/settingsfile.h"
@@ -186,11 +187,7 @@ int RunShiftCommand(const CommandArgs& args, const ProgramContext& context, std:
         return 2;
     double d[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
-        std::string t = args.positional[1 + i];
-        for (char& c : t)
-            if (c == ',')
-                c = '.';
-        if (!ParseNumber(t, d[i]) || !std::isfinite(d[i]))
+        if (!ParseNumber(common::DecimalPoint(args.positional[1 + i]), d[i]) || !std::isfinite(d[i]))
             return Usage(err, "shift needs two numbers, not " + args.positional[1 + i]);
     }
     if (int bad = ShiftProgram(in.Lines(), d[0], d[1], Vocabulary()); bad >= 0) {

@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "common/textcodec.h"
+#include "common/strings.h"
 #include "common/translations.h"
 #include "drawing/letteringcontour.h"
 #include "messages.h"
@@ -12,11 +13,9 @@ namespace ruma::cli {
 
 namespace {
 
-bool ParseMm(std::string s, double& v)
+bool ParseMm(std::string_view text, double& v)
 {
-    for (char& c : s)
-        if (c == ',')
-            c = '.';
+    const std::string s = common::DecimalPoint(text);
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     return ec == std::errc() && end == s.data() + s.size();
 }

@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "messages.h"
+#include "common/strings.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "drawing/programtransform.h"
@@ -55,12 +56,8 @@ int Overflow(int badLine, std::ostream& err)
 // The move dialog's spin edits: whole millimetres within their ranges.
 bool ReadOffset(const std::string& text, int low, int high, int& v)
 {
-    std::string t = text;
-    for (char& c : t)
-        if (c == ',')
-            c = '.';
     double d = 0;
-    if (!script::ParseNumber(t, d) || d != std::floor(d) || d < low || d > high)
+    if (!script::ParseNumber(common::DecimalPoint(text), d) || d != std::floor(d) || d < low || d > high)
         return false;
     v = static_cast<int>(d);
     return true;

@@ -28,4 +28,13 @@ TEST(Strings, TrimControlsTakesEveryByteUpToBlank)
     EXPECT_EQ(TrimControls("\n\n"), "");
 }
 
+TEST(Strings, DecimalPointTurnsEveryComma)
+{
+    EXPECT_EQ(DecimalPoint("-12,5"), "-12.5");
+    EXPECT_EQ(DecimalPoint("zp 1,5 2,25 * a, b"), "zp 1.5 2.25 * a. b");
+    std::string line = "1,0";
+    ToDecimalPoint(line);
+    EXPECT_EQ(line, "1.0");
+}
+
 }  // namespace

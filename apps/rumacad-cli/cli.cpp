@@ -18,8 +18,6 @@ bool LooksNumeric(const std::string& a)
 
 bool IsOption(const std::string& a) { return a.size() > 1 && a[0] == '-' && !LooksNumeric(a); }
 
-std::string NotThere(const OptionRow& o) { return o.value ? std::string(o.name) + ' ' + o.value : o.name; }
-
 // The arguments checked against the command's row: its options, how many
 // positional arguments, the options it cannot do without. 0 or the exit
 // status of a usage error.
@@ -35,7 +33,7 @@ int CheckArgs(const CommandRow& command, const CommandArgs& args, std::ostream& 
     std::string missing;
     for (const OptionRow& o : command.options)
         if (o.required && args.Value(o.name).empty())
-            missing += (missing.empty() ? "" : " and ") + NotThere(o);
+            missing += (missing.empty() ? "" : " and ") + OptionWithValue(o);
     if (!missing.empty())
         return Usage(err, std::string(command.name) + " needs " + missing);
     return 0;

@@ -197,8 +197,6 @@ const std::vector<CommandRow> kCommands = {
      2, 2, "HOST[:PORT] and a program file", RunSendCommand, false},
 };
 
-std::string WithValue(const OptionRow& o) { return o.value ? std::string(o.name) + ' ' + o.value : o.name; }
-
 std::string SynopsisOf(const CommandRow& c)
 {
     std::string s = c.name;
@@ -206,7 +204,7 @@ std::string SynopsisOf(const CommandRow& c)
         s += std::string(" ") + c.lead;
     for (const OptionRow& o : c.options)
         if (o.shown == OptionShown::Synopsis)
-            s += o.required ? ' ' + WithValue(o) : " [" + WithValue(o) + ']';
+            s += o.required ? ' ' + OptionWithValue(o) : " [" + OptionWithValue(o) + ']';
     if (*c.tail)
         s += std::string(" ") + c.tail;
     return s;
@@ -265,6 +263,11 @@ const OptionRow* FindAnyOption(std::string_view name)
     return nullptr;
 }
 
+std::string OptionWithValue(const OptionRow& o)
+{
+    return o.value ? std::string(o.name) + ' ' + o.value : o.name;
+}
+
 std::string CommandsWithOption(std::string_view name)
 {
     std::vector<std::string> names;
@@ -285,11 +288,11 @@ std::string UsageText()
         AddRow(out, kIndent, kHelpColumn, SynopsisOf(c), c.help);
         for (const OptionRow& o : c.options)
             if (o.shown == OptionShown::Listed)
-                AddRow(out, kListedIndent, kListedColumn, WithValue(o), o.help);
+                AddRow(out, kListedIndent, kListedColumn, OptionWithValue(o), o.help);
     }
     out += "\nOptions:\n";
     for (const OptionRow& o : kGeneralOptions)
-        AddRow(out, kIndent, kHelpColumn, WithValue(o), o.help);
+        AddRow(out, kIndent, kHelpColumn, OptionWithValue(o), o.help);
     out += '\n';
     out += kNotes;
     return out;

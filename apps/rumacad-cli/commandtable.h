@@ -49,6 +49,8 @@ const OptionRow* FindOption(const CommandRow& command, std::string_view name);
 // The option of any command of that name (options of one name take a value
 // in every command or in none).
 const OptionRow* FindAnyOption(std::string_view name);
+// "--pdf OUT", "--drawing": the option as the usage text shows it.
+std::string OptionWithValue(const OptionRow& option);
 // "save, print and send": the commands that have the option.
 std::string CommandsWithOption(std::string_view name);
 

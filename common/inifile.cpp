@@ -1,6 +1,7 @@
 #include "inifile.h"
 
 #include "fileio.h"
+#include "strings.h"
 #include "textcodec.h"
 
 namespace ruma::common {
@@ -10,15 +11,6 @@ namespace {
 // Settings, vocabulary and list files are a few kilobytes; anything this
 // large is no such file and is not read.
 constexpr size_t kMaxIniBytes = 16u << 20;
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
 
 // The section name of a "[name]" line, else nothing.
 std::optional<std::string_view> SectionOf(std::string_view line)

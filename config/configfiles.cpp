@@ -2,6 +2,7 @@
 
 #include "common/fields.h"
 #include "common/fileio.h"
+#include "common/strings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,15 +14,6 @@ namespace ruma::config {
 namespace {
 
 constexpr std::size_t kMaxListBytes = 4u << 20;
-
-std::string_view TrimBlanks(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
 
 bool HasBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
@@ -39,7 +31,7 @@ std::vector<MachineDefaults> ParseMachineDefaults(std::string_view text)
         while (!rest.empty())
             f.push_back(common::TakeField(rest));
         f.resize(3);
-        out.push_back({f[0], std::string(TrimBlanks(f[1])), ParseDecimal(f[2])});
+        out.push_back({f[0], std::string(common::Trim(f[1])), ParseDecimal(f[2])});
     }
     return out;
 }

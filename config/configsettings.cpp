@@ -1,6 +1,7 @@
 #include "configsettings.h"
 
 #include "common/fileio.h"
+#include "common/strings.h"
 #include "common/textcodec.h"
 #include "machine/machinetypes.h"
 
@@ -12,16 +13,9 @@
 
 namespace ruma::config {
 
-namespace {
+using common::Trim;
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
+namespace {
 
 bool InList(const std::vector<std::string>& list, std::string_view v)
 {
@@ -111,8 +105,7 @@ std::optional<double> ParseDecimal(std::string_view text)
     text = Trim(text);
     if (text.empty() || text.size() > 40)
         return std::nullopt;
-    std::string s(text);
-    std::replace(s.begin(), s.end(), ',', '.');
+    const std::string s = common::DecimalPoint(text);
     if (!std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; }))
         return std::nullopt;
     char* end = nullptr;

@@ -1,5 +1,6 @@
 #include "drawingmodel.h"
 
+#include "common/strings.h"
 #include "common/textcodec.h"
 #include "drawing/collinearmerge.h"
 #include "machine/settings.h"
@@ -37,10 +38,8 @@ void DrawingModel::SetTemplate(const std::vector<std::string>& lines)
         return;
     }
     m_template = std::make_unique<TProg>(*m_table);
-    for (std::string l : lines) {
-        std::replace(l.begin(), l.end(), ',', '.');
-        m_template->AddLine(std::move(l));
-    }
+    for (const std::string& l : lines)
+        m_template->AddLine(common::DecimalPoint(l));
 }
 
 void DrawingModel::Rebuild()
@@ -579,7 +578,7 @@ double DrawingModel::PrepareForCut()
 DrawingModel::Typed DrawingModel::TypeCommand(std::string text, const NameWords& words)
 {
     Typed t;
-    std::replace(text.begin(), text.end(), ',', '.');
+    text = common::DecimalPoint(text);
     script::LineCheck c = CheckLine(text, *m_table, words);
     if (!c.ok) {
         t.message = c.message;

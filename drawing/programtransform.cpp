@@ -1,6 +1,7 @@
 #include "drawing/programtransform.h"
 
 #include "common/fields.h"
+#include "common/strings.h"
 #include "common/textcodec.h"
 #include "script/parser.h"
 #include "script/programfile.h"
@@ -20,11 +21,7 @@ using script::IsWordOf;
 
 bool ReadTypedNumber(std::string_view text, double& v)
 {
-    std::string t(text);
-    for (char& c : t)
-        if (c == ',')
-            c = '.';
-    return !t.empty() && script::ParseNumber(t, v) && std::isfinite(v);
+    return !text.empty() && script::ParseNumber(common::DecimalPoint(text), v) && std::isfinite(v);
 }
 
 // Which of the numbers after a command word a stretch multiplies, as a bit

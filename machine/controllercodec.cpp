@@ -1,5 +1,6 @@
 #include "controllercodec.h"
 
+#include "common/strings.h"
 #include "common/textcodec.h"
 #include "script/commandtable.h"
 #include "script/geometry.h"
@@ -43,8 +44,7 @@ bool ParseDouble(std::string_view text, double& out)
     std::int32_t um = 0;
     if (ParseMicrometres(text, um) != MicrometreParse::Ok)
         return false;
-    std::string s(text);
-    std::replace(s.begin(), s.end(), ',', '.');
+    const std::string s = common::DecimalPoint(text);
     out = std::strtod(s.c_str(), nullptr);
     return std::isfinite(out);
 }

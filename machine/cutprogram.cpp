@@ -1,5 +1,6 @@
 #include "cutprogram.h"
 
+#include "common/strings.h"
 #include "common/textcodec.h"
 #include "machine/machineerror.h"
 #include "machine/settings.h"
@@ -45,10 +46,7 @@ LineInfo Classify(const std::string& line, const std::string& pointLong, const s
     }
     double numbers[2] = {0, 0};
     for (int i = 0; i < count; ++i) {
-        std::string n(script::NextWord(rest, pos));
-        for (char& c : n)
-            if (c == ',')
-                c = '.';
+        const std::string n = common::DecimalPoint(script::NextWord(rest, pos));
         double v = 0;
         if (i < 2 && script::ParseNumber(n, v))
             numbers[i] = v;

@@ -1,5 +1,6 @@
 #include "serialdevices.h"
 
+#include "common/strings.h"
 #include "common/textcodec.h"
 
 #include <algorithm>
@@ -28,15 +29,6 @@ std::optional<std::pair<int, long>> ComKey(std::string_view path)
     return std::nullopt;
 }
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
 std::string PortTarget::Name() const { return number > 0 ? "COM" + std::to_string(number) : device; }
@@ -63,7 +55,7 @@ std::vector<std::string> ListSerialDevices(const std::string& folder)
 
 std::optional<PortTarget> ParsePortTarget(std::string_view text)
 {
-    text = Trim(text);
+    text = common::TrimControls(text);
     if (text.starts_with('/'))
         return PortTarget{0, std::string(text)};
     if (text.size() >= 3 && common::EqualsIgnoreCase(text.substr(0, 3), "COM"))

@@ -3,6 +3,7 @@
 #include "common/fields.h"
 #include "common/fileio.h"
 #include "common/inifile.h"
+#include "common/strings.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "script/parser.h"
@@ -91,16 +92,6 @@ constexpr std::array<KeyName, 47> kKeys = {{
     {"MINSTEPPERIOD", "MINSTEPPERIOD"},
     {"AUFTRAGSPORT", "JOBPORT"},
 }};
-
-// Blanks and control characters, as the platform's trimming removes them.
-std::string_view TrimValue(std::string_view s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
 
 bool ParseInteger(std::string_view s, long long& out)
 {
@@ -201,7 +192,7 @@ public:
             const char* key = german ? kKeys[i].german : kKeys[i].english;
             if (upper.find(key) == std::string::npos)
                 continue;
-            std::string_view rawValue = TrimValue(line.substr(eq + 1, kMaxValueChars));
+            std::string_view rawValue = common::TrimControls(line.substr(eq + 1, kMaxValueChars));
             const std::string upValue = ScannerUpper(rawValue);
             Apply(static_cast<Key>(i + 1), upValue, rawValue);
             return;
@@ -405,7 +396,7 @@ private:
         if (!f.ok())
             return;
         std::vector<std::string> lines = common::SplitLines(f.bytes);
-        while (!lines.empty() && TrimValue(lines.back()).empty())
+        while (!lines.empty() && common::TrimControls(lines.back()).empty())
             lines.pop_back();
         if (lines.size() < 2)
             return;  // a header alone names no material
@@ -419,10 +410,7 @@ private:
             return;
         // The speed column as the start wizard reads it: "12,5 mm/s" is 12.5.
         std::string speed = common::FieldAt(entry, 3);
-        speed = speed.substr(0, speed.find(' '));
-        for (char& c : speed)
-            if (c == ',')
-                c = '.';
+        speed = common::DecimalPoint(speed.substr(0, speed.find(' ')));
         double mm = 0;
         if (!speed.empty() && script::ParseNumber(speed, mm) && std::isfinite(mm)) {
             // Kept within the machine's speeds like every other speed setting.
@@ -539,7 +527,7 @@ void ReadLanguage(TSettings& s, std::string_view text)
     common::IniFile ini;
     ini.SetText(text);
     std::string v = ini.Value("country", "language", "de");
-    v = std::string(TrimValue(std::string_view(v).substr(0, v.find('*'))));
+    v = std::string(common::TrimControls(std::string_view(v).substr(0, v.find('*'))));
     v = common::LowerAscii(v);
     s.Language = IsValidLanguage(v) ? v : "de";
 }

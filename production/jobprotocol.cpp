@@ -1,5 +1,7 @@
 #include "jobprotocol.h"
 
+#include "common/inifile.h"
+
 #include <algorithm>
 
 namespace ruma::production {
@@ -34,18 +36,7 @@ std::string EncodeJobRequest(std::string_view user, std::string_view group, std:
 
 std::vector<std::string> ProgramLines(std::string_view text)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            lines.emplace_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < text.size())
-        lines.emplace_back(text.substr(start));
+    std::vector<std::string> lines = common::SplitLines(text);
     while (!lines.empty() && lines.back().empty())
         lines.pop_back();
     return lines;

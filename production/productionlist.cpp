@@ -3,6 +3,7 @@
 #include "common/fields.h"
 #include "common/fileio.h"
 #include "common/inifile.h"
+#include "common/strings.h"
 #include "common/textcodec.h"
 
 #include <QDateTime>
@@ -180,15 +181,6 @@ bool IsWholeNumber(std::string_view s)
     return s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-std::string Trim(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return std::string(s);
-}
-
 int FirstColumn(std::initializer_list<const char*> names, std::string_view header)
 {
     for (const char* n : names)
@@ -274,7 +266,7 @@ long NextJobNumber(const std::vector<std::string>& lines)
 {
     if (lines.size() < 2)
         return 1;
-    const std::string nr = Trim(common::FieldAt(lines[1], 1));
+    const std::string nr(common::Trim(common::FieldAt(lines[1], 1), " "));
     if (!IsWholeNumber(nr))
         return -1;
     return std::stol(nr) + 1;
@@ -482,7 +474,7 @@ MarkResult MarkJobProduced(const std::string& listFile, long nr, std::string_vie
     const std::string nrText = std::to_string(nr);
     std::size_t row = 0;
     for (std::size_t i = 1; i < lines.size() && row == 0; ++i)
-        if (Trim(common::FieldAt(lines[i], 1)) == nrText)
+        if (common::Trim(common::FieldAt(lines[i], 1), " ") == nrText)
             row = i;
     if (row == 0)
         return MarkResult::NoEntry;
@@ -506,7 +498,7 @@ MarkResult MarkJobProduced(const std::string& listFile, long nr, std::string_vie
     const std::string oldCount = common::FieldAt(line, count);
     long newCount = 1;
     if (count > 0 && !oldCount.empty() && oldCount != " ") {
-        const std::string c = Trim(oldCount);
+        const std::string c(common::Trim(oldCount, " "));
         if (!IsWholeNumber(c))
             return MarkResult::CountNotNumber;
         newCount = std::stol(c) + 1;
@@ -647,16 +639,16 @@ RowShade ShadeOfRow(const ListTable& table, std::size_t row)
     if (!table.hasCountColumn || row >= table.counts.size())
         return RowShade::Plain;
     // A job not cut yet carries the count 0 from the job server.
-    const std::string count = Trim(table.counts[row]);
+    const std::string count(common::Trim(table.counts[row], " "));
     return count.empty() || count == "0" ? RowShade::Uncounted : RowShade::Counted;
 }
 
 ChosenJob ChooseRow(const std::vector<std::string>& cells)
 {
     ChosenJob c;
-    if (cells.size() < 6 || Trim(cells[0]).empty())
+    if (cells.size() < 6 || common::Trim(cells[0], " ").empty())
         return c;
-    const std::string nr = Trim(cells[0]);
+    const std::string nr(common::Trim(cells[0], " "));
     c.file = cells[5];
     c.nr = IsWholeNumber(nr) ? std::stol(nr) : 0;
     return c;

@@ -2,6 +2,7 @@
 
 #include "common/filedialogs.h"
 #include "common/fileio.h"
+#include "common/strings.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "machine/settings.h"
@@ -133,7 +134,7 @@ std::unique_ptr<TServerForm> StartJobServer(const std::string& ownGroup, QString
     std::string base = machine::Settings().KsrPath;
     if (!base.empty() && base.back() != '/')
         base += '/';
-    cfg.baseFolder = base + common::Cp1252ToUtf8(common::LowerAnsi(TrimBlanks(ownGroup))) + "/";
+    cfg.baseFolder = base + common::Cp1252ToUtf8(common::LowerAnsi(common::Trim(ownGroup))) + "/";
     const bool protection = machine::Settings().GroupProtection;
     const std::vector<std::string> groups = PermittedGroups();
     cfg.groupPermitted = [protection, groups](const std::string& g) { return IsPermittedGroup(g, protection, groups); };

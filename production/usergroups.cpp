@@ -3,6 +3,7 @@
 #include "common/fileio.h"
 #include "common/inifile.h"
 #include "common/loginnames.h"
+#include "common/strings.h"
 #include "common/textcodec.h"
 #include "machine/settings.h"
 
@@ -20,15 +21,6 @@ std::vector<std::string>& TheGroups()
 
 }  // namespace
 
-std::string TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return std::string(text);
-}
-
 std::vector<std::string> LoadGroupList(const std::string& programFolder)
 {
     std::string folder = programFolder;
@@ -39,7 +31,7 @@ std::vector<std::string> LoadGroupList(const std::string& programFolder)
     if (!f.ok())
         return groups;
     for (std::string& line : common::SplitLines(f.bytes))
-        if (!TrimBlanks(line).empty())
+        if (!common::Trim(line).empty())
             groups.push_back(std::move(line));
     return groups;
 }
@@ -56,9 +48,9 @@ bool IsPermittedGroup(std::string_view group, bool protection, const std::vector
         return false;
     if (!protection)
         return true;
-    const std::string g = TrimBlanks(group);
+    const std::string g(common::Trim(group));
     for (const std::string& line : groups)
-        if (common::EqualsIgnoreCase(TrimBlanks(line), g))
+        if (common::EqualsIgnoreCase(common::Trim(line), g))
             return true;
     return false;
 }
@@ -73,7 +65,7 @@ bool IsValidUserName(std::string_view user) { return common::IsValidUserName(use
 LoginVerdict CheckLogin(std::string_view user, std::string_view group, bool protection,
                         const std::vector<std::string>& groups)
 {
-    if (TrimBlanks(user).empty() || TrimBlanks(group).empty())
+    if (common::Trim(user).empty() || common::Trim(group).empty())
         return LoginVerdict::KeepOpen;
     if (!IsValidUserName(user))
         return LoginVerdict::InvalidUser;
@@ -85,7 +77,7 @@ std::string GroupFolder(const std::string& ksrPath, std::string_view group)
     std::string folder = ksrPath;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    return folder + common::Cp1252ToUtf8(TrimBlanks(group)) + "/";
+    return folder + common::Cp1252ToUtf8(common::Trim(group)) + "/";
 }
 
 }  // namespace ruma::production

@@ -53,7 +53,4 @@ LoginVerdict CheckLogin(std::string_view user, std::string_view group, bool prot
 // (a file-system path in UTF-8; the group is Windows-1252).
 std::string GroupFolder(const std::string& ksrPath, std::string_view group);
 
-// Surrounding blanks removed.
-std::string TrimBlanks(std::string_view text);
-
 }  // namespace ruma::production

@@ -2,6 +2,7 @@
 
 #include "common/fileio.h"
 #include "common/inifile.h"
+#include "common/strings.h"
 #include "common/textcodec.h"
 
 #include <algorithm>
@@ -380,9 +381,7 @@ std::string FormatNumber(double value, std::string_view picture)
         if (s.back() == '.')
             s.pop_back();
     }
-    for (char& c : s)
-        if (c == ',')
-            c = '.';
+    common::ToDecimalPoint(s);
     if (s == "-0")
         s = "0";
     return s;

@@ -1,6 +1,7 @@
 #include "parser.h"
 
 #include "common/inifile.h"
+#include "common/strings.h"
 #include "common/textcodec.h"
 
 #include <algorithm>
@@ -298,9 +299,7 @@ bool CheckNormalisedLine(std::string& line, size_t index, const CommandTable& ta
 {
     while (line.size() > 1 && line.back() == ' ')
         line.pop_back();
-    for (char& c : line)
-        if (c == ',')
-            c = '.';
+    common::ToDecimalPoint(line);
     LineCheck lc = CheckLineInto(line, table, words, scratch);
     if (!lc.ok) {
         r.ok = false;
@@ -841,7 +840,7 @@ void Expand(PreparedProgram& p, JoinedText& joined, std::int32_t lastLine, const
             piece.remove_suffix(1);
         std::string& line = p.lines.emplace_back(piece);
         if (commas)
-            std::replace(line.begin(), line.end(), ',', '.');
+            common::ToDecimalPoint(line);
         if (end == std::string_view::npos)
             break;
         start = end + 2;

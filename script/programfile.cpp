@@ -5,6 +5,7 @@
 #include "common/inifile.h"
 #include "common/loginnames.h"
 #include "common/paths.h"
+#include "common/strings.h"
 #include "common/textcodec.h"
 #include "script/parser.h"
 
@@ -57,13 +58,6 @@ void DropShortTrailingLines(std::vector<std::string>& lines)
 {
     while (!lines.empty() && lines.back().size() < 2)
         lines.pop_back();
-}
-
-void CommasToPoints(std::string& line)
-{
-    for (char& c : line)
-        if (c == ',')
-            c = '.';
 }
 
 // The file's bytes as Windows text lines, or the reason they are refused.
@@ -265,7 +259,7 @@ std::vector<std::string> SampleLines(std::string_view bytes)
 {
     std::vector<std::string> lines = common::SplitLines(common::Cp850ToCp1252(bytes));
     for (std::string& l : lines)
-        CommasToPoints(l);
+        common::ToDecimalPoint(l);
     return lines;
 }
 
@@ -329,7 +323,7 @@ LoadedProgram LoadProgramText(std::string_view bytes, bool rmp, const ProgramLoa
     for (std::string& line : raw) {
         if (!rmp)
             line = KsrToWindows(line);
-        CommasToPoints(line);
+        common::ToDecimalPoint(line);
         if (size_t p = line.find(marker); p != std::string::npos) {
             size_t from = p + marker.size();
             if (line.size() > from)
@@ -690,7 +684,7 @@ AppendResult AppendProgram(const std::vector<std::string>& current, const std::s
     for (std::string& line : raw) {
         if (!rmp)
             line = KsrToWindows(line);
-        CommasToPoints(line);
+        common::ToDecimalPoint(line);
         if (!line.empty() && line.front() == '*')
             continue;
         added.push_back(std::move(line));

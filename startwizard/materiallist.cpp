@@ -2,6 +2,7 @@
 
 #include "common/fileio.h"
 #include "common/inifile.h"
+#include "common/strings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,15 +32,6 @@ std::vector<std::string> SplitCells(std::string_view line)
     return cells;
 }
 
-std::string_view TrimBlanks(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
 std::string MaterialList::Cell(int row, int column) const
@@ -55,8 +47,9 @@ MaterialList ParseMaterialList(std::string_view text)
     MaterialList list;
     std::vector<std::string> lines = common::SplitLines(text);
     // Blank lines (a trailing one above all) are no materials.
-    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const std::string& l) { return TrimBlanks(l).empty(); }),
-                lines.end());
+    lines.erase(
+        std::remove_if(lines.begin(), lines.end(), [](const std::string& l) { return common::Trim(l).empty(); }),
+        lines.end());
     if (lines.empty())
         return list;
     list.rows.push_back(SplitCells(lines[0]));
@@ -100,13 +93,12 @@ LoadedMaterialList LoadMaterialList(const std::string& folder, const std::string
 
 std::optional<int> MaterialSpeedTenths(std::string_view cell)
 {
-    cell = TrimBlanks(cell);
+    cell = common::Trim(cell);
     if (std::size_t blank = cell.find(' '); blank != std::string_view::npos)
         cell = cell.substr(0, blank);
     if (cell.empty() || cell.size() > 30)
         return std::nullopt;
-    std::string number(cell);
-    std::replace(number.begin(), number.end(), ',', '.');
+    const std::string number = common::DecimalPoint(cell);
     // Digits and one decimal point only: no signs, exponents or "inf".
     if (std::count(number.begin(), number.end(), '.') > 1 ||
         !std::all_of(number.begin(), number.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) ||
@@ -121,7 +113,7 @@ std::optional<int> MaterialSpeedTenths(std::string_view cell)
 
 std::optional<std::uint8_t> MaterialControllerValue(std::string_view cell)
 {
-    cell = TrimBlanks(cell);
+    cell = common::Trim(cell);
     if (cell.empty() || cell.size() > 3 || !std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     const int v = std::atoi(std::string(cell).c_str());

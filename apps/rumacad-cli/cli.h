@@ -11,4 +11,8 @@ namespace ruma::cli {
 // 1 the program is refused, 2 usage or file errors.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// Whether the command line asks for a command that paints (fonts need a
+// GUI application, on the offscreen platform when no display is set).
+bool NeedsGuiApplication(const std::vector<std::string>& args);
+
 }  // namespace ruma::cli

@@ -1,8 +1,9 @@
-#include "controllercommand.h"
+#include "commands.h"
 
 #include "common/fields.h"
 #include "common/inifile.h"
 #include "jsonout.h"
+#include "programinput.h"
 #include "machine/controllerlink.h"
 #include "machine/cutprogress.h"
 #include "machine/serialtransport.h"
@@ -92,6 +93,7 @@ public:
     {
     }
 
+    // args: CMD and its argument.
     int Run(const std::string& device, const std::vector<std::string>& args)
     {
         static const std::map<std::string, std::pair<int (ControllerCommand::*)(), int>> commands = {
@@ -101,9 +103,6 @@ public:
             {"home", {&ControllerCommand::Home, 0}},       {"speed", {&ControllerCommand::Speed, -1}},
             {"send", {&ControllerCommand::Send, 1}},       {"cut", {&ControllerCommand::Cut, 1}},
         };
-        if (args.empty())
-            return Usage("controller needs a command: ping, status, length, progress, start, stop, home, speed [V], "
-                         "send FILE, cut FILE");
         m_name = args[0];
         auto it = commands.find(m_name);
         if (it == commands.end())
@@ -113,8 +112,6 @@ public:
         if ((want >= 0 && have != want) || (want < 0 && have > 1))
             return Usage(m_name + (want == 1 ? " needs a program file" : " takes no further arguments"));
         m_args.assign(args.begin() + 1, args.end());
-        if (device.empty())
-            return Usage("controller needs --device DEV (a device path or COMn)");
         if (LinkResult r = m_link.OpenDevice(device); !r.ok())
             return Fail(r, 2);
         return (this->*(it->second.first))();
@@ -376,9 +373,12 @@ private:
 
 }  // namespace
 
-int PrintProgramStream(const std::vector<std::string>& lines, std::ostream& out)
+int RunStreamCommand(const CommandArgs& args, const ProgramContext& context, std::ostream& out, std::ostream& err)
 {
-    PreparedTransfer p = PrepareTransfer(lines);
+    ProgramInput in(context, err);
+    if (!in.Read(args.positional[0], false))
+        return 2;
+    PreparedTransfer p = PrepareTransfer(in.Lines());
     if (!p.ok()) {
         out << p.error.line << ":1:0: " << TransferErrorMessage(p.error) << '\n';
         return 1;
@@ -396,11 +396,10 @@ int PrintProgramStream(const std::vector<std::string>& lines, std::ostream& out)
     return 0;
 }
 
-int RunControllerCommand(const std::string& device, const std::vector<std::string>& args, std::ostream& out,
-                         std::ostream& err)
+int RunControllerCommand(const CommandArgs& args, const ProgramContext&, std::ostream& out, std::ostream& err)
 {
     ControllerCommand c(out, err);
-    return c.Run(device, args);
+    return c.Run(args.Value("--device"), args.positional);
 }
 
 }  // namespace ruma::cli

@@ -1,6 +1,7 @@
-#include "editcommand.h"
+#include "commands.h"
 
 #include "messages.h"
+#include "common/strings.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "drawing/drawingmodel.h"
@@ -34,50 +35,40 @@ const std::map<std::string, size_t>& OpShapes()
 }
 
 // A number as a user types it: "." or "," as decimal separator.
-bool ReadNumber(std::string text, double& v)
+bool ReadNumber(std::string_view text, double& v)
 {
-    for (char& c : text)
-        if (c == ',')
-            c = '.';
-    return script::ParseNumber(text, v) && std::isfinite(v);
+    return script::ParseNumber(common::DecimalPoint(text), v) && std::isfinite(v);
 }
 
 std::string Message(int number) { return common::TextUtf8(number); }
 
 }  // namespace
 
-int RunEditCommand(const std::vector<std::string>& args, const script::NameWords& words, std::ostream& out,
-                   std::ostream& err)
+int RunEditCommand(const CommandArgs& args, const ProgramContext& context, std::ostream& out, std::ostream& err)
 {
     double zoom = 4, height = 800, snap = 0, pointSize = 3;
-    std::string file;
-    std::vector<Op> ops;
     const std::map<std::string, double*> options = {
         {"--zoom", &zoom}, {"--height", &height}, {"--snap", &snap}, {"--point-size", &pointSize}};
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (auto o = options.find(a); o != options.end()) {
-            if (i + 1 >= args.size() || !ReadNumber(args[i + 1], *o->second))
-                return Usage(err, "option " + a + " needs a number");
-            ++i;
-            continue;
-        }
-        if (a.size() > 1 && a[0] == '-' && a[1] == '-')
-            return Usage(err, "unknown option " + a + " for edit");
-        if (file.empty()) {
-            file = a;
-            continue;
-        }
+    for (const auto& [name, value] : options)
+        if (args.Has(name) && !ReadNumber(args.Value(name), *value))
+            return Usage(err, "option " + name + " needs a number");
+    // FILE, then the operations with their numbers.
+    const std::vector<std::string>& words = args.positional;
+    const std::string& file = words[0];
+    std::vector<Op> ops;
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string& a = words[i];
         auto shape = OpShapes().find(a);
         if (shape == OpShapes().end())
-            return Usage(err, "malformed operation \"" + a + "\": no such operation (line, arc, drag, delete, bend, undo, merge)");
+            return Usage(err, "malformed operation \"" + a +
+                                  "\": no such operation (line, arc, drag, delete, bend, undo, merge)");
         Op op{a, {}};
         for (size_t k = 0; k < shape->second; ++k) {
             double v = 0;
-            if (i + 1 >= args.size() || !ReadNumber(args[i + 1], v)) {
+            if (i + 1 >= words.size() || !ReadNumber(words[i + 1], v)) {
                 std::string given = a;
-                for (size_t j = i + 1 - k; j <= i && j < args.size(); ++j)
-                    given += ' ' + args[j];
+                for (size_t j = i + 1 - k; j <= i && j < words.size(); ++j)
+                    given += ' ' + words[j];
                 return Usage(err, "malformed operation \"" + given + "\": " + a + " needs " +
                                       std::to_string(shape->second) + " numbers (mm)");
             }
@@ -86,10 +77,9 @@ int RunEditCommand(const std::vector<std::string>& args, const script::NameWords
         }
         ops.push_back(std::move(op));
     }
-    if (file.empty())
-        return Usage(err, "edit needs a program file");
     if (!(zoom > 0) || !(height >= 1) || height > 1e6 || !(snap >= 0) || !(pointSize >= 1) || pointSize > 1000)
-        return Usage(err, "edit needs --zoom above 0, --height of at least 1, --snap of 0 or more and --point-size of at least 1");
+        return Usage(err, "edit needs --zoom above 0, --height of at least 1, --snap of 0 or more and --point-size of "
+                          "at least 1");
 
     // Read with the checks of "open": no device, no endless file.
     script::ProgramLines read = script::ReadProgramLines(file);
@@ -112,7 +102,7 @@ int RunEditCommand(const std::vector<std::string>& args, const script::NameWords
     v.Height = static_cast<int>(std::lround(height));
     v.SnapDistance = snap;
     v.PointSize = static_cast<int>(std::lround(pointSize));
-    DrawingModel::Entry entry = model.EnterDrawingMode(lines, [] { return true; }, words);
+    DrawingModel::Entry entry = model.EnterDrawingMode(lines, [] { return true; }, context.words);
     switch (entry.outcome) {
     case DrawingModel::Entry::CheckFailed:
         err << entry.check.line + 1 << ':' << entry.check.errPos + 1 << ':' << entry.check.errLen << ": "

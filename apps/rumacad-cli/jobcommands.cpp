@@ -1,4 +1,4 @@
-#include "jobcommands.h"
+#include "commands.h"
 
 #include "messages.h"
 #include "common/inifile.h"
@@ -13,7 +13,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <ostream>
 #include <pthread.h>
@@ -24,30 +23,6 @@ namespace ruma::cli {
 namespace {
 
 using namespace ruma::production;
-
-// Options of the form --name VALUE; everything else is positional.
-bool ParseOptions(const std::vector<std::string>& args, const std::vector<std::string>& names,
-                  std::map<std::string, std::string>& values, std::vector<std::string>& positional,
-                  std::string& why)
-{
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.size() > 1 && a[0] == '-') {
-            if (std::find(names.begin(), names.end(), a) == names.end()) {
-                why = "unknown option " + a;
-                return false;
-            }
-            if (i + 1 >= args.size()) {
-                why = "option " + a + " needs a value";
-                return false;
-            }
-            values[a] = args[++i];
-        } else {
-            positional.push_back(a);
-        }
-    }
-    return true;
-}
 
 bool ParsePort(const std::string& text, std::uint16_t& port)
 {
@@ -93,21 +68,12 @@ std::string LogField(std::string_view s)
 
 }  // namespace
 
-int RunServeCommand(const std::string& programFolder, const std::vector<std::string>& args, std::ostream& out,
-                    std::ostream& err)
+int RunServeCommand(const CommandArgs& args, const ProgramContext& context, std::ostream& out, std::ostream& err)
 {
-    std::map<std::string, std::string> v;
-    std::vector<std::string> positional;
     std::string why;
-    if (!ParseOptions(args, {"--jobs", "--port", "--bind", "--computer"}, v, positional, why))
-        return Usage(err, why);
-    if (!positional.empty())
-        return Usage(err, "serve takes no arguments besides its options");
-    if (v["--jobs"].empty())
-        return Usage(err, "serve needs --jobs DIR");
     JobServerConfig cfg;
     LoadReplyTexts(cfg);
-    cfg.baseFolder = std::filesystem::absolute(v["--jobs"]).lexically_normal().string();
+    cfg.baseFolder = std::filesystem::absolute(args.Value("--jobs")).lexically_normal().string();
     if (cfg.baseFolder.find(';') != std::string::npos || !common::Utf8ToCp1252(cfg.baseFolder))
         return Usage(err, "the job folder's name must be Windows-1252 text without \";\"");
     // Every job would fail on a file in the folder's place; better not to
@@ -115,11 +81,11 @@ int RunServeCommand(const std::string& programFolder, const std::vector<std::str
     std::error_code ec;
     if (std::filesystem::exists(cfg.baseFolder, ec) && !std::filesystem::is_directory(cfg.baseFolder, ec))
         return Usage(err, "--jobs " + cfg.baseFolder + " is not a folder");
-    cfg.bindAddress = v["--bind"];
-    if (v.count("--port") && !ParsePort(v["--port"], cfg.port))
+    cfg.bindAddress = args.Value("--bind");
+    if (args.Has("--port") && !ParsePort(args.Value("--port"), cfg.port))
         return Usage(err, "--port needs a number from 0 to 65535");
-    if (v.count("--computer")) {
-        auto name = common::Utf8ToCp1252(v["--computer"]);
+    if (args.Has("--computer")) {
+        auto name = common::Utf8ToCp1252(args.Value("--computer"));
         if (!name || name->empty() || name->find_first_of("\r\n") != std::string::npos)
             return Usage(err, "--computer needs a name in Windows-1252 text");
         cfg.computerName = *name;
@@ -127,7 +93,7 @@ int RunServeCommand(const std::string& programFolder, const std::vector<std::str
         cfg.computerName = LocalComputerName();
     }
     const bool protection = machine::Settings().GroupProtection;
-    const std::vector<std::string> groups = LoadGroupList(programFolder);
+    const std::vector<std::string> groups = LoadGroupList(context.folder);
     cfg.groupPermitted = [protection, groups](const std::string& g) { return IsPermittedGroup(g, protection, groups); };
 
     std::mutex outLock;
@@ -176,32 +142,24 @@ int RunServeCommand(const std::string& programFolder, const std::vector<std::str
     return 0;
 }
 
-int RunSendCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int RunSendCommand(const CommandArgs& args, const ProgramContext&, std::ostream& out, std::ostream& err)
 {
-    std::map<std::string, std::string> v;
-    std::vector<std::string> positional;
-    std::string why;
-    if (!ParseOptions(args, {"--user", "--group", "--job", "--timeout"}, v, positional, why))
-        return Usage(err, why);
-    if (positional.size() != 2)
-        return Usage(err, "send needs HOST[:PORT] and a program file");
-    if (v["--user"].empty() || v["--group"].empty())
-        return Usage(err, "send needs --user and --group");
+    const std::vector<std::string>& positional = args.positional;
     std::string host;
     std::uint16_t port = kJobPort;
     if (!SplitHostPort(positional[0], host, port) || host.empty())
         return Usage(err, "no host or port in " + positional[0]);
     JobClientLimits limits;
-    if (v.count("--timeout")) {
-        const std::string& t = v["--timeout"];
+    if (args.Has("--timeout")) {
+        const std::string t = args.Value("--timeout");
         if (t.empty() || t.size() > 4 || t.find_first_not_of("0123456789") != std::string::npos || std::stoi(t) < 1)
             return Usage(err, "--timeout needs a number of seconds");
         limits.replyMs = std::stoi(t) * 1000;
         limits.greetingMs = std::min(limits.greetingMs, limits.replyMs);
         limits.connectMs = std::min(limits.connectMs, limits.replyMs);
     }
-    const auto user = common::Utf8ToCp1252(v["--user"]);
-    const auto group = common::Utf8ToCp1252(v["--group"]);
+    const auto user = common::Utf8ToCp1252(args.Value("--user"));
+    const auto group = common::Utf8ToCp1252(args.Value("--group"));
     if (!user || !group)
         return Usage(err, "user and group must be Windows-1252 text");
     const std::string& file = positional[1];
@@ -219,8 +177,8 @@ int RunSendCommand(const std::vector<std::string>& args, std::ostream& out, std:
         for (std::string& l : lines)
             l = script::KsrToWindows(l);
     std::string job;
-    if (v.count("--job")) {
-        auto j = common::Utf8ToCp1252(v["--job"]);
+    if (args.Has("--job")) {
+        auto j = common::Utf8ToCp1252(args.Value("--job"));
         if (!j)
             return Usage(err, "the job name must be Windows-1252 text");
         job = *j;

@@ -1,6 +1,7 @@
-#include "letteringcommand.h"
+#include "commands.h"
 
 #include "common/textcodec.h"
+#include "common/strings.h"
 #include "common/translations.h"
 #include "drawing/letteringcontour.h"
 #include "messages.h"
@@ -12,49 +13,31 @@ namespace ruma::cli {
 
 namespace {
 
-bool ParseMm(std::string s, double& v)
+bool ParseMm(std::string_view text, double& v)
 {
-    for (char& c : s)
-        if (c == ',')
-            c = '.';
+    const std::string s = common::DecimalPoint(text);
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     return ec == std::errc() && end == s.data() + s.size();
 }
 
 }  // namespace
 
-int RunLetteringCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int RunLetteringCommand(const CommandArgs& args, const ProgramContext&, std::ostream& out, std::ostream& err)
 {
     drawing::LetteringOptions o;
-    o.family = QStringLiteral("DejaVu Sans");
-    bool haveText = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--font" || a == "--height" || a == "--tolerance") {
-            if (i + 1 >= args.size())
-                return Usage(err, "option " + a + " needs a value");
-            const std::string& v = args[++i];
-            if (a == "--font") {
-                o.family = QString::fromStdString(v);
-            } else if (!ParseMm(v, a == "--height" ? o.capHeight : o.tolerance) ||
-                       (a == "--tolerance" && !(o.tolerance >= 0.01 && o.tolerance <= 10))) {
-                return Usage(err, "option " + a + " needs a number of mm, not " + v);
-            }
-        } else if (a == "--bold") {
-            o.bold = true;
-        } else if (a == "--bar") {
-            o.bar = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return Usage(err, "unknown option " + a);
-        } else if (!haveText) {
-            o.text = QString::fromStdString(a);
-            haveText = true;
-        } else {
-            return Usage(err, "too many arguments");
-        }
+    o.family = args.Has("--font") ? QString::fromStdString(args.Value("--font")) : QStringLiteral("DejaVu Sans");
+    o.text = QString::fromStdString(args.positional[0]);
+    o.bold = args.Has("--bold");
+    o.bar = args.Has("--bar");
+    for (const char* name : {"--height", "--tolerance"}) {
+        if (!args.Has(name))
+            continue;
+        const std::string v = args.Value(name);
+        const bool tolerance = name == std::string_view("--tolerance");
+        if (!ParseMm(v, tolerance ? o.tolerance : o.capHeight) ||
+            (tolerance && !(o.tolerance >= 0.01 && o.tolerance <= 10)))
+            return Usage(err, std::string("option ") + name + " needs a number of mm, not " + v);
     }
-    if (!haveText)
-        return Usage(err, "lettering needs a text");
     const drawing::LetteringContour c = drawing::MakeLetteringContour(o);
     if (!c.ok) {
         const QString text = common::Text(c.message);

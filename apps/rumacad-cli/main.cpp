@@ -1,5 +1,4 @@
 #include "cli.h"
-#include "printcommand.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "printcommand.h"
+#include "commands.h"
 
 #include "messages.h"
 #include "common/textcodec.h"
@@ -30,40 +30,11 @@ QString RunErrorText(const script::RunError& e)
 
 }  // namespace
 
-bool NeedsGuiApplication(const std::vector<std::string>& args)
+int RunPrintCommand(const CommandArgs& args, const ProgramContext& context, std::ostream& out, std::ostream& err)
 {
-    for (const std::string& a : args)
-        if (a == "print" || a == "lettering")
-            return true;
-    return false;
-}
-
-int RunPrintCommand(const std::vector<std::string>& args, const ProgramContext& context, std::ostream& out,
-                    std::ostream& err)
-{
-    std::string file, pdf, user, group;
-    bool drawing = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string* value = a == "--pdf" ? &pdf : a == "--user" ? &user : a == "--group" ? &group : nullptr;
-        if (value) {
-            if (i + 1 >= args.size())
-                return Usage(err, "option " + a + " needs a value");
-            *value = args[++i];
-        } else if (a == "--drawing") {
-            drawing = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return Usage(err, "unknown option " + a + " for print");
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return Usage(err, "too many arguments");
-        }
-    }
-    if (file.empty())
-        return Usage(err, "print needs a program file");
-    if (pdf.empty())
-        return Usage(err, "print needs --pdf OUT");
+    const std::string& file = args.positional[0];
+    const std::string pdf = args.Value("--pdf"), user = args.Value("--user"), group = args.Value("--group");
+    const bool drawing = args.Has("--drawing");
     if (!common::Utf8ToCp1252(user) || !common::Utf8ToCp1252(group))
         return Usage(err, "user and group must be Windows-1252 text");
 

@@ -1,6 +1,7 @@
-#include "transformcommands.h"
+#include "commands.h"
 
 #include "messages.h"
+#include "common/strings.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "drawing/programtransform.h"
@@ -55,12 +56,8 @@ int Overflow(int badLine, std::ostream& err)
 // The move dialog's spin edits: whole millimetres within their ranges.
 bool ReadOffset(const std::string& text, int low, int high, int& v)
 {
-    std::string t = text;
-    for (char& c : t)
-        if (c == ',')
-            c = '.';
     double d = 0;
-    if (!script::ParseNumber(t, d) || d != std::floor(d) || d < low || d > high)
+    if (!script::ParseNumber(common::DecimalPoint(text), d) || d != std::floor(d) || d < low || d > high)
         return false;
     v = static_cast<int>(d);
     return true;
@@ -68,11 +65,10 @@ bool ReadOffset(const std::string& text, int low, int high, int& v)
 
 }  // namespace
 
-int RunStretchCommand(const std::vector<std::string>& args, const ProgramContext& context, std::ostream& out,
+int RunStretchCommand(const CommandArgs& commandArgs, const ProgramContext& context, std::ostream& out,
                       std::ostream& err)
 {
-    if (args.size() != 2)
-        return Usage(err, "stretch needs a program file and a factor");
+    const std::vector<std::string>& args = commandArgs.positional;
     std::optional<drawing::StretchFactor> factor = drawing::EvaluateFactorText(args[1]);
     if (!factor) {
         err << "rumacad-cli: " << OneLine(common::Text(960).arg(QString::fromStdString(args[1]))) << "\n";
@@ -87,11 +83,10 @@ int RunStretchCommand(const std::vector<std::string>& args, const ProgramContext
     return Print(lines, out);
 }
 
-int RunMoveCommand(const std::vector<std::string>& args, const ProgramContext& context, std::ostream& out,
+int RunMoveCommand(const CommandArgs& commandArgs, const ProgramContext& context, std::ostream& out,
                    std::ostream& err)
 {
-    if (args.size() != 3)
-        return Usage(err, "move needs a program file, DX and DY");
+    const std::vector<std::string>& args = commandArgs.positional;
     int dx = 0, dy = 0;
     if (!ReadOffset(args[1], -300, 300, dx) || !ReadOffset(args[2], -200, 200, dy)) {
         err << "rumacad-cli: " << OneLine(common::Text(972).arg(-300).arg(300).arg(-200).arg(200)) << "\n";

@@ -123,6 +123,8 @@ TEST(JobProtocol, ProgramLinesDropOnlyTrailingEmptyLines)
 {
     EXPECT_EQ(ProgramLines("a\r\n\r\nb\r\n\r\n\r\n"), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(ProgramLines("a\nb\rc"), (std::vector<std::string>{"a", "b", "c"}));
+    // LF then CR is two line ends, not one.
+    EXPECT_EQ(ProgramLines("a\n\rb\r\n"), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_TRUE(ProgramLines("\r\n\r\n").empty());
 }
 

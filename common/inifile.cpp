@@ -1,7 +1,7 @@
 #include "inifile.h"
 
 #include "fileio.h"
-#include "strings.h"
+#include "stringhelpers.h"
 #include "textcodec.h"
 
 namespace ruma::common {

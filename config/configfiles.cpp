@@ -2,7 +2,7 @@
 
 #include "common/fields.h"
 #include "common/fileio.h"
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "configsettings.h"
 
 #include "common/fileio.h"
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 #include "common/textcodec.h"
 #include "machine/machinetypes.h"
 

@@ -1,6 +1,6 @@
 #include "drawingmodel.h"
 
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 #include "common/textcodec.h"
 #include "drawing/collinearmerge.h"
 #include "machine/settings.h"

@@ -1,7 +1,7 @@
 #include "drawing/programtransform.h"
 
 #include "common/fields.h"
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 #include "common/textcodec.h"
 #include "script/parser.h"
 #include "script/programfile.h"

@@ -1,6 +1,6 @@
 #include "controllercodec.h"
 
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 #include "common/textcodec.h"
 #include "script/commandtable.h"
 #include "script/geometry.h"

@@ -1,6 +1,6 @@
 #include "cutprogram.h"
 
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 #include "common/textcodec.h"
 #include "machine/machineerror.h"
 #include "machine/settings.h"

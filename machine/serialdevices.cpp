@@ -1,6 +1,6 @@
 #include "serialdevices.h"
 
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 #include "common/textcodec.h"
 
 #include <algorithm>

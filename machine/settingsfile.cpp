@@ -3,7 +3,7 @@
 #include "common/fields.h"
 #include "common/fileio.h"
 #include "common/inifile.h"
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "script/parser.h"

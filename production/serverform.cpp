@@ -2,7 +2,7 @@
 
 #include "common/filedialogs.h"
 #include "common/fileio.h"
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "machine/settings.h"

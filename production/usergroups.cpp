@@ -3,7 +3,7 @@
 #include "common/fileio.h"
 #include "common/inifile.h"
 #include "common/loginnames.h"
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 #include "common/textcodec.h"
 #include "machine/settings.h"
 

@@ -1,7 +1,7 @@
 #include "parser.h"
 
 #include "common/inifile.h"
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 #include "common/textcodec.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "common/inifile.h"
 #include "common/loginnames.h"
 #include "common/paths.h"
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 #include "common/textcodec.h"
 #include "script/parser.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/fileio.h"
 #include "common/inifile.h"
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 
 #include <algorithm>
 #include <cmath>

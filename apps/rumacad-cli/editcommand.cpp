@@ -1,7 +1,7 @@
 #include "commands.h"
 
 #include "messages.h"
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "drawing/drawingmodel.h"

@@ -5,7 +5,7 @@
 #include "jsonout.h"
 #include "messages.h"
 #include "programinput.h"
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 #include "common/textcodec.h"
 #include "machine/portaccess.h"
 #include "machine/settingsfile.h"

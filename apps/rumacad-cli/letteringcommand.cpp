@@ -1,7 +1,7 @@
 #include "commands.h"
 
 #include "common/textcodec.h"
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 #include "common/translations.h"
 #include "drawing/letteringcontour.h"
 #include "messages.h"

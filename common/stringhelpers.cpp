@@ -1,4 +1,4 @@
-#include "strings.h"
+#include "stringhelpers.h"
 
 namespace ruma::common {
 

@@ -1,4 +1,4 @@
-#include "common/strings.h"
+#include "common/stringhelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include "printcommand.h"
 #include "transformcommands.h"
 #include "jobcommands.h"
-#include "common/programfolder.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "jsonout.h"
 #include "letteringcommand.h"
+#include "environment/programenvironment.h"
 #include "machine/cutprogram.h"
 #include "machine/cutrun.h"
 #include "machine/cutworker.h"
@@ -125,9 +125,10 @@ constexpr const char* kUsage =
     "      --no-wait       make the steps without waiting for their time\n"
     "      --trace CSV     write t_us,port,value for every port write\n"
     "  serve --jobs DIR [--port P] [--bind ADDR] [--computer NAME]\n"
-    "                    run a job server (default: all addresses, port 8090,\n"
-    "                    the host name); jobs go into DIR/GROUP with the group's\n"
-    "                    production list. Prints \"listening on ADDR:PORT as NAME,\n"
+    "                    run a job server (default: all addresses, the port of\n"
+    "                    the settings, 8090 unless set, the host name); jobs go\n"
+    "                    into DIR/GROUP with the group's production list.\n"
+    "                    Prints \"listening on ADDR:PORT as NAME,\n"
     "                    jobs in DIR\", then one tab-separated line a job:\n"
     "                    stored NR PEER USER GROUP JOB FILE, or\n"
     "                    refused PEER USER GROUP JOB REASON; SIGINT or SIGTERM\n"
@@ -283,7 +284,7 @@ public:
         if (o.command == "serve" || o.command == "send") {
             if (int rc = Setup(o))
                 return rc;
-            return o.command == "serve" ? RunServeCommand(m_folder, o.extra, m_out, m_err)
+            return o.command == "serve" ? RunServeCommand(*m_env, o.extra, m_out, m_err)
                                         : RunSendCommand(o.extra, m_out, m_err);
         }
         if (o.command == "controller") {
@@ -362,39 +363,29 @@ private:
 
     int Setup(const Options& o)
     {
-        const common::ProgramFolderChoice choice = common::ResolveProgramFolderChoice(o.home);
-        m_folder = choice.folder;
-        if (!choice.warning.empty())
-            m_err << "rumacad-cli: " << choice.warning << "\n";
-        const std::string store = m_folder + "rumacad-fl.abs";
-        if (!common::OpenTranslations(QString::fromStdString(store))) {
-            if (!choice.warning.empty())
-                return 2;  // the folder's sentence above says what is missing
-            m_err << "rumacad-cli: " << OneLine(common::MissingTranslationsMessage(QString::fromStdString(store)).toStdString())
-                  << "\n";
+        m_env = std::make_unique<environment::ProgramEnvironment>(o.home);
+        m_folder = m_env->Folder();
+        if (!m_env->FolderWarning().empty())
+            m_err << "rumacad-cli: " << m_env->FolderWarning() << "\n";
+        if (!m_env->OpenTextStore()) {
+            // The folder's sentence above says what is missing, else the store's.
+            if (m_env->FolderWarning().empty())
+                m_err << "rumacad-cli: " << OneLine(m_env->StoreFailure().toStdString()) << "\n";
             return 2;
         }
         // The settings give the language of the vocabulary, as RumaCAD reads
         // them at start; without a settings file it is "de".
-        machine::SettingsReadOptions so;
-        so.programFolder = m_folder;
-        m_settingsRead = machine::ReadSettings(so);
+        m_settingsRead = m_env->ReadSettings();
         m_lang = !o.lang.empty() ? o.lang : machine::Settings().Language;
-        CommandTable& table = Vocabulary();
-        const std::string vocab = m_folder + "ruma-" + m_lang + ".trt";
-        if (const VocabularyLoad load = table.LoadCommandWords(vocab); !load) {
+        const environment::VocabularySetup vocabulary = m_env->LoadVocabulary(m_lang);
+        if (!vocabulary.load) {
             // A missing file leaves the built-in words, as RumaCAD does; a
             // file that is there but unfit would change what programs mean.
-            m_err << "rumacad-cli: " << OneLine(VocabularyWarning(vocab, load)) << "\n";
-            if (load.status != VocabularyLoad::Missing)
+            m_err << "rumacad-cli: " << OneLine(VocabularyWarning(vocabulary.file, vocabulary.load)) << "\n";
+            if (vocabulary.load.status != VocabularyLoad::Missing)
                 return 2;
-        } else {
-            table.LoadFileStrings(vocab);
         }
-        auto cp = [](int n) { return common::Utf8ToCp1252(common::TextUtf8(n)).value_or(std::string()); };
-        table.SetNumberPicture(cp(385));
-        m_words.procedure = common::LowerAnsi(cp(TextProcedureWordStart));
-        m_words.call = common::LowerAnsi(cp(TextCallWordStart));
+        m_words = vocabulary.words;
         return 0;
     }
 
@@ -1057,6 +1048,7 @@ private:
 
     std::ostream& m_out;
     std::ostream& m_err;
+    std::unique_ptr<environment::ProgramEnvironment> m_env;
     std::string m_folder;
     std::string m_lang = "de";
     machine::SettingsReadResult m_settingsRead;

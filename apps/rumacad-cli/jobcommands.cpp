@@ -4,10 +4,9 @@
 #include "common/inifile.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
-#include "machine/settings.h"
+#include "environment/programenvironment.h"
 #include "production/jobclient.h"
 #include "production/jobserver.h"
-#include "production/usergroups.h"
 #include "script/programfile.h"
 
 #include <csignal>
@@ -15,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <pthread.h>
 #include <sstream>
@@ -93,7 +93,7 @@ std::string LogField(std::string_view s)
 
 }  // namespace
 
-int RunServeCommand(const std::string& programFolder, const std::vector<std::string>& args, std::ostream& out,
+int RunServeCommand(environment::ProgramEnvironment& env, const std::vector<std::string>& args, std::ostream& out,
                     std::ostream& err)
 {
     std::map<std::string, std::string> v;
@@ -105,30 +105,27 @@ int RunServeCommand(const std::string& programFolder, const std::vector<std::str
         return Usage(err, "serve takes no arguments besides its options");
     if (v["--jobs"].empty())
         return Usage(err, "serve needs --jobs DIR");
-    JobServerConfig cfg;
-    LoadReplyTexts(cfg);
-    cfg.baseFolder = std::filesystem::absolute(v["--jobs"]).lexically_normal().string();
-    if (cfg.baseFolder.find(';') != std::string::npos || !common::Utf8ToCp1252(cfg.baseFolder))
+    const std::string folder = std::filesystem::absolute(v["--jobs"]).lexically_normal().string();
+    if (folder.find(';') != std::string::npos || !common::Utf8ToCp1252(folder))
         return Usage(err, "the job folder's name must be Windows-1252 text without \";\"");
     // Every job would fail on a file in the folder's place; better not to
     // start than to acknowledge nothing.
     std::error_code ec;
-    if (std::filesystem::exists(cfg.baseFolder, ec) && !std::filesystem::is_directory(cfg.baseFolder, ec))
-        return Usage(err, "--jobs " + cfg.baseFolder + " is not a folder");
-    cfg.bindAddress = v["--bind"];
-    if (v.count("--port") && !ParsePort(v["--port"], cfg.port))
+    if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec))
+        return Usage(err, "--jobs " + folder + " is not a folder");
+    std::optional<std::uint16_t> port;
+    if (v.count("--port") && !ParsePort(v["--port"], port.emplace()))
         return Usage(err, "--port needs a number from 0 to 65535");
+    std::string computer;
     if (v.count("--computer")) {
         auto name = common::Utf8ToCp1252(v["--computer"]);
         if (!name || name->empty() || name->find_first_of("\r\n") != std::string::npos)
             return Usage(err, "--computer needs a name in Windows-1252 text");
-        cfg.computerName = *name;
-    } else {
-        cfg.computerName = LocalComputerName();
+        computer = *name;
     }
-    const bool protection = machine::Settings().GroupProtection;
-    const std::vector<std::string> groups = LoadGroupList(programFolder);
-    cfg.groupPermitted = [protection, groups](const std::string& g) { return IsPermittedGroup(g, protection, groups); };
+    // The same configuration as the main window's server, but for the
+    // folder named here.
+    const JobServerConfig cfg = env.JobServerConfigFor(folder, port, v["--bind"], computer);
 
     std::mutex outLock;
     JobServer server(cfg, [&](const JobEvent& e) {
@@ -163,7 +160,7 @@ int RunServeCommand(const std::string& programFolder, const std::vector<std::str
     {
         std::lock_guard<std::mutex> g(outLock);
         out << "listening on " << (cfg.bindAddress.empty() ? "0.0.0.0" : cfg.bindAddress) << ':' << server.port()
-            << " as " << Utf8(common::LowerAnsi(cfg.computerName)) << ", jobs in " << cfg.baseFolder << '\n';
+            << " as " << Utf8(common::LowerAnsi(cfg.computerName)) << ", jobs in " << folder << '\n';
         out.flush();
     }
     int sig = 0;

@@ -5,14 +5,19 @@
 #include <string>
 #include <vector>
 
+namespace ruma::environment {
+class ProgramEnvironment;
+}
+
 namespace ruma::cli {
 
 // serve --jobs DIR [--port P] [--bind ADDR] [--computer NAME]: runs until
 // SIGINT or SIGTERM. Prints "listening on ADDR:PORT as NAME" once, then one
 // tab-separated line per job: "stored NR PEER USER GROUP JOB FILE" or
 // "refused PEER USER GROUP JOB REASON", and "stopped" at the end. The
-// translation store and settings must be open (programFolder: gruppen.lst).
-int RunServeCommand(const std::string& programFolder, const std::vector<std::string>& args, std::ostream& out,
+// environment's translation store and settings must be open; the server is
+// configured as the main window's is (port of the settings unless --port).
+int RunServeCommand(environment::ProgramEnvironment& env, const std::vector<std::string>& args, std::ostream& out,
                     std::ostream& err);
 
 // send HOST[:PORT] FILE --user U --group G [--job NAME] [--timeout S]:

@@ -84,7 +84,7 @@ std::string ProgramEnvironment::JobBaseFolder(std::string_view group) const
     // Settings paths that are relative lie in the program folder; so does an
     // empty one, rather than wherever the program was started.
     std::string base = machine::Settings().KsrPath.empty() ? m_folder : machine::Settings().KsrPath;
-    if (base.back() != '/')
+    if (!base.empty() && base.back() != '/')
         base += '/';
     return base + common::Cp1252ToUtf8(common::LowerAnsi(production::TrimBlanks(group))) + "/";
 }

@@ -114,6 +114,9 @@ TEST_F(ProgramEnvironmentTest, JobFolderRules)
         machine::Settings().KsrPath = c.ksrPath;
         EXPECT_EQ(env->JobBaseFolder(c.group), c.folder) << c.why;
     }
+    // No folder at all: nothing to add a slash to.
+    machine::Settings().KsrPath.clear();
+    EXPECT_EQ(ProgramEnvironment::InFolder("")->JobBaseFolder("Maschine"), "maschine/");
 
     const std::string folder = BundledCopy();
     auto bundled = ProgramEnvironment::InFolder(folder);

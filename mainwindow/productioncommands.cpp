@@ -5,11 +5,13 @@
 #include "common/systemreason.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
+#include "environment/programenvironment.h"
 #include "machine/settings.h"
 #include "mainwindow/rumascriptform.h"
 #include "mainwindow/texts.h"
 #include "production/jobclient.h"
 #include "production/netzcutterdlg.h"
+#include "production/jobservice.h"
 #include "production/productionlist.h"
 #include "production/produktlistenform.h"
 #include "production/serverform.h"
@@ -70,9 +72,13 @@ void ProductionCommands::RetryJobServer()
 {
     if (m_serverGroup.isEmpty() || m_server)
         return;
+    environment::ProgramEnvironment& env = m_form.Environment();
+    production::JobService& jobs = env.Jobs();
     QString why;
-    m_server = production::StartJobServer(ToCp1252OrEmpty(m_serverGroup), &why, jobPort.value_or(Settings().JobPort),
-                                          jobBindAddress);
+    if (jobs.Start(env.JobServerConfigFor(env.JobBaseFolder(ToCp1252OrEmpty(m_serverGroup)),
+                                          jobPort.value_or(Settings().JobPort), jobBindAddress),
+                   &why))
+        m_server = production::ShowServerForm(jobs);
     // The list stays reachable without the server: the jobs received
     // before can still be cut.
     ShowEntryPoints(true);
@@ -83,27 +89,25 @@ void ProductionCommands::RetryJobServer()
 void ProductionCommands::StopJobServer()
 {
     m_server.reset();
+    if (production::JobService* jobs = m_form.Environment().JobsIfMade())
+        jobs->Stop();
     m_serverGroup.clear();
     ShowEntryPoints(false);
 }
 
 void ProductionCommands::OpenProductionList()
 {
-    std::string folder = Settings().KsrPath;
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    folder += Settings().Language == "de" ? "maschine/" : "machine/";
+    environment::ProgramEnvironment& env = m_form.Environment();
     production::TProduktlistenForm dlg(&m_form);
     dlg.setWindowModality(Qt::WindowModal);  // the help window stays usable
-    dlg.setFolders(m_form.ProgramFolder(), QString::fromStdString(folder), m_lastGroup);
+    dlg.setFolders(m_form.ProgramFolder(), QString::fromStdString(env.ProductionListFolder()), m_lastGroup);
     dlg.showHelp = [this](int context) { m_form.ShowHelp(context); };
-    // A job that arrives while the list is open shows at once.
-    if (m_server)
-        QObject::connect(m_server.get(), &production::TServerForm::jobHandled, &dlg,
-                         [&dlg](bool stored) {
-                             if (stored)
-                                 dlg.refresh();
-                         });
+    // A job that arrives while the list is open shows at once, whichever
+    // server of this program took it.
+    QObject::connect(&env.Jobs(), &production::JobService::jobHandled, &dlg, [&dlg](bool stored) {
+        if (stored)
+            dlg.refresh();
+    });
     const int result = dlg.exec();
     m_lastGroup = dlg.group();
     if (result != QDialog::Accepted || dlg.chosenFile().isEmpty() || !QFileInfo::exists(dlg.chosenFile()))

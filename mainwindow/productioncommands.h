@@ -1,5 +1,5 @@
-// The main window's production entry points: the job server while the
-// workstation is the production workstation, the production list, the
+// The main window's production entry points: starting and stopping the
+// application's job server while the workstation is the production workstation, the production list, the
 // marking after a completed cut, and sending to a networked cutter.
 #pragma once
 #include <QPointer>
@@ -24,10 +24,11 @@ public:
     explicit ProductionCommands(TRumaScriptForm& form);
     ~ProductionCommands();
 
-    // Creates the job server for the own group (job base folder KsrPath +
-    // group) and shows the production list entry points. When the server
-    // cannot start the entry points stay (the jobs already received can be
-    // cut), the operator is told why and the panel offers a retry.
+    // Starts the application's job server for the own group (its job base
+    // folder and configuration come from the program environment), shows
+    // its form out of sight and the production list entry points. When the
+    // server cannot start the entry points stay (the jobs already received
+    // can be cut), the operator is told why and the panel offers a retry.
     void StartJobServer(const QString& group);
     // Another attempt after a failed start (the panel's retry button).
     void RetryJobServer();

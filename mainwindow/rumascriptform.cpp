@@ -22,6 +22,7 @@
 #include "drawing/dialogs/streckdlg.h"
 #include "drawing/dialogs/versatzdlg.h"
 #include "drawing/programtransform.h"
+#include "environment/programenvironment.h"
 #include "production/benutzerdlg.h"
 #include "production/printdlg.h"
 #include "production/usergroups.h"
@@ -132,6 +133,10 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
                                  QWidget* parent)
     : QMainWindow(parent), m_options(std::move(options)), m_drawing(drawing), m_controller(controller)
 {
+    if (!m_options.environment) {
+        m_ownEnvironment = environment::ProgramEnvironment::InFolder(m_options.programFolder.toStdString());
+        m_options.environment = m_ownEnvironment.get();
+    }
     showMessage = [this](const QString& text, std::uint8_t kind, std::uint16_t buttons) {
         return common::ShowMessageDlg(text, kind, buttons, DialogOwner());
     };
@@ -777,19 +782,16 @@ void TRumaScriptForm::ApplyMnemonicsAndShortcutHints()
 bool TRumaScriptForm::StartUp()
 {
     machine::SettingsReadOptions opts;
-    opts.programFolder = m_options.programFolder.toStdString();
     opts.commandLineArg = m_options.commandLineArg.toStdString();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         opts.screenWidth = screen->geometry().width();
         opts.screenHeight = screen->geometry().height();
     }
-    machine::SettingsReadResult read = machine::ReadSettings(opts);
+    machine::SettingsReadResult read = Environment().ReadSettings(opts);
     if (!read.ok())
         showMessage(Text(read.message).arg(FromCp1252(read.file), FromCp1252(read.reason)), common::MsgWarning,
                     common::BtnOk);
     machine::TSettings& s = Settings();
-    if (s.Language.empty())
-        s.Language = "de";
 
     // Command list and vocabulary of the language.
     const QString listFile = m_options.programFolder + CommandListFileFor(QString::fromStdString(s.Language));
@@ -798,17 +800,12 @@ bool TRumaScriptForm::StartUp()
         SetMessage(Text(872).arg(listFile), kErrorColour);
         m_messageFlag = true;
     }
-    script::CommandTable& table = script::Vocabulary();
-    const std::string vocab = m_options.programFolder.toStdString() + "ruma-" + s.Language + ".trt";
-    if (const script::VocabularyLoad load = table.LoadCommandWords(vocab); !load)
-        showMessage(VocabularyMissingMessage(vocab, load),
+    const environment::VocabularySetup vocabulary = Environment().LoadVocabulary(s.Language);
+    if (const script::VocabularyLoad& load = vocabulary.load; !load)
+        showMessage(VocabularyMissingMessage(vocabulary.file, load),
                     load.status == script::VocabularyLoad::Missing ? common::MsgWarning : common::MsgError,
                     common::BtnOk);
-    else
-        table.LoadFileStrings(vocab);
-    table.SetNumberPicture(ToCp1252Lossy(Text(385)));
-    m_words.procedure = common::LowerAnsi(ToCp1252Lossy(Text(script::TextProcedureWordStart)));
-    m_words.call = common::LowerAnsi(ToCp1252Lossy(Text(script::TextCallWordStart)));
+    m_words = vocabulary.words;
     m_fileName = UntitledName();
     SetTitle(m_fileName);
     // The machine is taken to stand where a home run would take it.

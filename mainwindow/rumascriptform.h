@@ -26,6 +26,10 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 
+namespace ruma::environment {
+class ProgramEnvironment;
+}
+
 namespace ruma::mainwindow {
 
 // The drawing window's side of the link lives with the drawing window.
@@ -42,6 +46,8 @@ class ProductionCommands;
 struct MainWindowOptions {
     QString programFolder;   // ends with "/"
     QString commandLineArg;  // "-cad", "-script", a program file, or empty
+    // The application's; without one the window makes its own for programFolder.
+    environment::ProgramEnvironment* environment = nullptr;
 };
 
 class TRumaScriptForm : public QMainWindow {
@@ -140,6 +146,7 @@ public:
     bool MessageFlag() const { return m_messageFlag; }
     bool IsProductionWorkstation() const { return m_productionWorkstation; }
     QString ProgramFolder() const { return m_options.programFolder; }
+    environment::ProgramEnvironment& Environment() { return *m_options.environment; }
     ProductionCommands& Production() { return *m_production; }
     // What the last start dialog chose (the operator's name for the list).
     CutStartMemory& CutStartChoices() { return m_cutStart; }
@@ -228,6 +235,7 @@ private:
     QWidget* m_dialogOwner = nullptr;
 
     MainWindowOptions m_options;
+    std::unique_ptr<environment::ProgramEnvironment> m_ownEnvironment;
     DrawingWindowAccess* m_drawing;
     ControllerAccess* m_controller;
     CutStartMemory m_cutStart;  // the last start dialog's choices

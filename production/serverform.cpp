@@ -5,14 +5,11 @@
 #include "common/stringhelpers.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
-#include "machine/settings.h"
-#include "production/usergroups.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -39,7 +36,7 @@ QString QtFilter(const QString& pairs)
 
 }  // namespace
 
-TServerForm::TServerForm(QWidget* parent) : QWidget(parent, Qt::Window)
+TServerForm::TServerForm(JobService& service, QWidget* parent) : QWidget(parent, Qt::Window), m_service(service)
 {
     setObjectName("ServerForm");
     setFixedSize(420, 300);
@@ -64,53 +61,19 @@ TServerForm::TServerForm(QWidget* parent) : QWidget(parent, Qt::Window)
         return common::ChooseOpenFile(this, QString(), QString(), QtFilter(common::Text(239)), QStringLiteral("ksr"));
     };
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(&m_service, &JobService::jobHandled, this, &TServerForm::ShowJob);
 }
 
-TServerForm::~TServerForm()
-{
-    // Listening ends before the labels it writes to go away.
-    if (m_server)
-        m_server->Stop();
-}
+TServerForm::~TServerForm() = default;
 
-bool TServerForm::startServer(JobServerConfig config, QString* error)
+void TServerForm::ShowJob(bool stored, const QString& user, const QString& group, const QString& file)
 {
-    QPointer<TServerForm> self(this);
-    const std::uint16_t port = config.port;
-    m_server = std::make_unique<JobServer>(std::move(config), [self](const JobEvent& e) {
-        // The labels belong to the main thread; the event travels there.
-        if (self)
-            QMetaObject::invokeMethod(
-                self, [self, e] { if (self) self->ShowJob(e); }, Qt::QueuedConnection);
-    });
-    std::string why;
-    if (!m_server->Start(&why)) {
-        // The operator reads a sentence of ours, not the system's English.
-        const int sysError = m_server->startError();
-        m_server.reset();
-        if (error)
-        {
-            QString text = common::Text(StartFailureText(sysError)).arg(port);
-            *error = text.contains(QLatin1String("%2")) ? text.arg(sysError) : text;
-        }
-        return false;
-    }
-    return true;
-}
-
-void TServerForm::ShowJob(const JobEvent& e)
-{
-    if (e.refusal == JobRefusal::ClosedEarly)
-        return;
-    const QString user = QString::fromStdString(common::Cp1252ToUtf8(e.user));
-    const QString group = QString::fromStdString(common::Cp1252ToUtf8(e.group));
-    const QString file = QString::fromStdString(common::Cp1252ToUtf8(e.jobName));
-    if (e.stored) {
+    if (stored) {
         BenutzerLbl->setText(user);
         GruppenLbl->setText(group);
         DateiLbl->setText(file);
     }
-    emit jobHandled(e.stored, user, group, file);
+    emit jobHandled(stored, user, group, file);
 }
 
 void TServerForm::SpeedButton1Click()
@@ -123,24 +86,9 @@ void TServerForm::SpeedButton1Click()
                                : QString::fromStdString(path.toStdString() + ": " + f.reason));
 }
 
-std::unique_ptr<TServerForm> StartJobServer(const std::string& ownGroup, QString* error, std::uint16_t port,
-                                            const std::string& bindAddress)
+std::unique_ptr<TServerForm> ShowServerForm(JobService& service)
 {
-    JobServerConfig cfg;
-    cfg.port = port;
-    cfg.bindAddress = bindAddress;
-    LoadReplyTexts(cfg);
-    cfg.computerName = LocalComputerName();
-    std::string base = machine::Settings().KsrPath;
-    if (!base.empty() && base.back() != '/')
-        base += '/';
-    cfg.baseFolder = base + common::Cp1252ToUtf8(common::LowerAnsi(common::Trim(ownGroup))) + "/";
-    const bool protection = machine::Settings().GroupProtection;
-    const std::vector<std::string> groups = PermittedGroups();
-    cfg.groupPermitted = [protection, groups](const std::string& g) { return IsPermittedGroup(g, protection, groups); };
-    auto form = std::make_unique<TServerForm>();
-    if (!form->startServer(std::move(cfg), error))
-        return nullptr;
+    auto form = std::make_unique<TServerForm>(service);
     // Out of sight: above the top edge of the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         form->move(screen->geometry().x() + 10, screen->geometry().y() - form->height());

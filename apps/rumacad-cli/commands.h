@@ -8,15 +8,22 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace ruma::environment {
+class ProgramEnvironment;
+}
 
 namespace ruma::cli {
 
 // What the start-up found: the program folder, the language of the command
 // words and the words that start a procedure and a call.
 struct ProgramContext {
+    // Shared so that a context stays cheap to copy.
+    std::shared_ptr<environment::ProgramEnvironment> environment;
     std::string folder;
     std::string language;
     script::NameWords words;

@@ -172,9 +172,10 @@ const std::vector<CommandRow> kCommands = {
       {"--trace", "CSV", Listed, "write t_us,port,value for every port write", false}},
      1, 1, "a program file", RunCutCommand, false},
     {"serve", "", "",
-     "run a job server (default: all addresses, port 8090,\n"
-     "the host name); jobs go into DIR/GROUP with the group's\n"
-     "production list. Prints \"listening on ADDR:PORT as NAME,\n"
+     "run a job server (default: all addresses, the port of\n"
+     "the settings, 8090 unless set, the host name); jobs go\n"
+     "into DIR/GROUP with the group's production list.\n"
+     "Prints \"listening on ADDR:PORT as NAME,\n"
      "jobs in DIR\", then one tab-separated line a job:\n"
      "stored NR PEER USER GROUP JOB FILE, or\n"
      "refused PEER USER GROUP JOB REASON; SIGINT or SIGTERM\n"

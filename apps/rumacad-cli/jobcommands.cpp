@@ -4,16 +4,16 @@
 #include "common/inifile.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
-#include "machine/settings.h"
+#include "environment/programenvironment.h"
 #include "production/jobclient.h"
 #include "production/jobserver.h"
-#include "production/usergroups.h"
 #include "script/programfile.h"
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <pthread.h>
 #include <sstream>
@@ -71,30 +71,27 @@ std::string LogField(std::string_view s)
 int RunServeCommand(const CommandArgs& args, const ProgramContext& context, std::ostream& out, std::ostream& err)
 {
     std::string why;
-    JobServerConfig cfg;
-    LoadReplyTexts(cfg);
-    cfg.baseFolder = std::filesystem::absolute(args.Value("--jobs")).lexically_normal().string();
-    if (cfg.baseFolder.find(';') != std::string::npos || !common::Utf8ToCp1252(cfg.baseFolder))
+    const std::string folder = std::filesystem::absolute(args.Value("--jobs")).lexically_normal().string();
+    if (folder.find(';') != std::string::npos || !common::Utf8ToCp1252(folder))
         return Usage(err, "the job folder's name must be Windows-1252 text without \";\"");
     // Every job would fail on a file in the folder's place; better not to
     // start than to acknowledge nothing.
     std::error_code ec;
-    if (std::filesystem::exists(cfg.baseFolder, ec) && !std::filesystem::is_directory(cfg.baseFolder, ec))
-        return Usage(err, "--jobs " + cfg.baseFolder + " is not a folder");
-    cfg.bindAddress = args.Value("--bind");
-    if (args.Has("--port") && !ParsePort(args.Value("--port"), cfg.port))
+    if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec))
+        return Usage(err, "--jobs " + folder + " is not a folder");
+    std::optional<std::uint16_t> port;
+    if (args.Has("--port") && !ParsePort(args.Value("--port"), port.emplace()))
         return Usage(err, "--port needs a number from 0 to 65535");
+    std::string computer;
     if (args.Has("--computer")) {
         auto name = common::Utf8ToCp1252(args.Value("--computer"));
         if (!name || name->empty() || name->find_first_of("\r\n") != std::string::npos)
             return Usage(err, "--computer needs a name in Windows-1252 text");
-        cfg.computerName = *name;
-    } else {
-        cfg.computerName = LocalComputerName();
+        computer = *name;
     }
-    const bool protection = machine::Settings().GroupProtection;
-    const std::vector<std::string> groups = LoadGroupList(context.folder);
-    cfg.groupPermitted = [protection, groups](const std::string& g) { return IsPermittedGroup(g, protection, groups); };
+    // The same configuration as the main window's server, but for the
+    // folder named here.
+    const JobServerConfig cfg = context.environment->JobServerConfigFor(folder, port, args.Value("--bind"), computer);
 
     std::mutex outLock;
     JobServer server(cfg, [&](const JobEvent& e) {
@@ -129,7 +126,7 @@ int RunServeCommand(const CommandArgs& args, const ProgramContext& context, std:
     {
         std::lock_guard<std::mutex> g(outLock);
         out << "listening on " << (cfg.bindAddress.empty() ? "0.0.0.0" : cfg.bindAddress) << ':' << server.port()
-            << " as " << Utf8(common::LowerAnsi(cfg.computerName)) << ", jobs in " << cfg.baseFolder << '\n';
+            << " as " << Utf8(common::LowerAnsi(cfg.computerName)) << ", jobs in " << folder << '\n';
         out.flush();
     }
     int sig = 0;

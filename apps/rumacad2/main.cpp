@@ -1,16 +1,15 @@
-// RumaCAD 2: single instance, translation store, main window.
+// RumaCAD 2: single instance, program environment, main window.
 #include "common/appicon.h"
 #include "common/messagedlg.h"
-#include "common/programfolder.h"
 #include "common/qtlanguage.h"
 #include "common/translations.h"
 #include "common/startuptrace.h"
 #include "drawing/ui/grafikwinaccess.h"
+#include "environment/programenvironment.h"
 #include "machine/settings.h"
 #include "mainwindow/rumascriptform.h"
 #include "mainwindow/startupguard.h"
 #include "mainwindow/usbcontroller.h"
-#include "production/usergroups.h"
 
 #include "machine/outputguard.h"
 
@@ -145,23 +144,19 @@ int main(int argc, char** argv)
         return 1;
     g_instanceLock = lock.get();
 
-    const common::ProgramFolderChoice choice = common::ResolveProgramFolderChoice(home.toStdString());
-    const QString folder = QString::fromStdString(choice.folder);
-    const QString store = folder + QStringLiteral("rumacad-fl.abs");
-    const QString folderWarning = QString::fromStdString(choice.warning);
-    if (!common::OpenTranslations(store)) {
-        // Without the store there are no texts to look up: the folder's own
-        // sentence says what is missing where.
-        common::ShowMessageDlg(folderWarning.isEmpty() ? common::MissingTranslationsMessage(store) : folderWarning,
-                               common::MsgError, common::BtnOk);
+    // The application owns the environment, and with it the job server.
+    environment::ProgramEnvironment env(home.toStdString());
+    if (!env.OpenTextStore()) {
+        // Without the store there are no texts to look up.
+        common::ShowMessageDlg(env.StoreFailure(), common::MsgError, common::BtnOk);
         return 1;
     }
-    if (!folderWarning.isEmpty())
-        common::ShowMessageDlg(folderWarning, common::MsgWarning, common::BtnOk);
+    if (!env.FolderWarning().empty())
+        common::ShowMessageDlg(QString::fromStdString(env.FolderWarning()), common::MsgWarning, common::BtnOk);
     // RumaCAD's captions are German whatever the program language; Qt's
     // dialogs follow them. Without Qt's translations they stay English.
     common::InstallQtTranslations(QStringLiteral("de"));
-    production::SetPermittedGroups(production::LoadGroupList(folder.toStdString()));
+    env.Groups();  // the login offers them
     common::StartupMark("texts, Qt translations, groups");
 
     int rc = 0;
@@ -170,7 +165,7 @@ int main(int argc, char** argv)
         common::StartupMark("drawing window access");
         mainwindow::UsbController controller;
         common::StartupMark("controller");
-        mainwindow::TRumaScriptForm form({folder, firstArg}, &drawing, &controller);
+        mainwindow::TRumaScriptForm form({env.FolderText(), firstArg, &env}, &drawing, &controller);
         common::StartupMark("main window built");
         drawing.FollowMainWindow(&form);
         form.show();

@@ -1,11 +1,11 @@
 // RumaConfig: sets up a workstation for RumaCAD (settings file, group list,
 // networked cutters) in the program folder.
 #include "common/appicon.h"
-#include "common/programfolder.h"
 #include "common/qtlanguage.h"
 #include "common/translations.h"
 #include "config/configform.h"
 #include "config/configsettings.h"
+#include "environment/programenvironment.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -24,23 +24,25 @@ int main(int argc, char** argv)
     if (int i = args.indexOf(QStringLiteral("--home")); i >= 0 && i + 1 < args.size())
         home = args[i + 1];
 
-    const common::ProgramFolderChoice choice = common::ResolveProgramFolderChoice(home.toStdString());
-    const QString folder = QString::fromStdString(choice.folder);
-    const QString folderWarning = QString::fromStdString(choice.warning);
+    environment::ProgramEnvironment env(home.toStdString());
+    const QString folder = env.FolderText();
+    const QString folderWarning = QString::fromStdString(env.FolderWarning());
+    // The store follows the key language of the settings RumaConfig edits.
     config::ConfigSettings settings;
-    settings.Load((folder + QString::fromLatin1(config::kSettingsFile)).toStdString());
-    const QString store = folder + QString::fromStdString(config::TranslationStoreName(settings));
-    if (!common::OpenTranslations(store)) {
-        QMessageBox::warning(nullptr, QStringLiteral("RumaCAD konfigurieren"),
-                             folderWarning.isEmpty() ? common::MissingTranslationsMessage(store).replace(
-                                                           QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                                     : folderWarning);
+    settings.Load(env.Folder() + config::kSettingsFile);
+    const std::string store = config::TranslationStoreName(settings);
+    if (!env.OpenTextStore(store)) {
+        // The store's own sentence has the message dialog's line breaks.
+        QString failure = env.StoreFailure();
+        if (folderWarning.isEmpty())
+            failure.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QMessageBox::warning(nullptr, QStringLiteral("RumaCAD konfigurieren"), failure);
         return 1;
     }
     if (!folderWarning.isEmpty())
         QMessageBox::warning(nullptr, QStringLiteral("RumaCAD konfigurieren"), folderWarning);
     // The English store needs none: Qt's own texts are English.
-    if (!store.contains(QStringLiteral("-en")))
+    if (store.find("-en") == std::string::npos)
         common::InstallQtTranslations(QStringLiteral("de"));
     {
         // The window is the program: closing it, saved or not, ends it.

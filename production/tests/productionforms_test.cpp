@@ -289,7 +289,6 @@ private slots:
 
     void serverFormShowsTheLastJob()
     {
-        TServerForm form;
         JobServerConfig cfg;
         cfg.bindAddress = "127.0.0.1";
         cfg.port = 0;
@@ -297,7 +296,9 @@ private slots:
         cfg.baseFolder = Path("serverjobs").toStdString();
         LoadReplyTexts(cfg);
         QString why;
-        QVERIFY(form.startServer(cfg, &why));
+        JobService service;
+        QVERIFY(service.Start(cfg, &why));
+        TServerForm form(service);
         QCOMPARE(form.Memo1->toPlainText(), ruma::common::Text(240));
         QCOMPARE(form.SpeedButton1->text(), ruma::common::Text(241));
         QSignalSpy handled(&form, &TServerForm::jobHandled);

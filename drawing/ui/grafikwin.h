@@ -12,6 +12,7 @@
 #include "drawing/cutsession.h"
 #include "drawing/drawingtools.h"
 #include "drawing/viewcontrol.h"
+#include "drawing/windowlink.h"
 #include "drawing/ui/picturelayer.h"
 
 #include <QFont>
@@ -149,32 +150,9 @@ public:
     std::function<bool(TCutDlg&)> askCrop;
     std::function<bool(TTextDlg&)> runLettering;
     // --- machine, file and help commands (grafikwincommands.cpp) ---------
-    // What the window asks of the main window and the controller; unset
-    // hooks offer nothing.
-    struct Hooks {
-        // The start dialog for the prepared program; true on Start (the
-        // settings' CutSpeed is then the chosen speed).
-        std::function<bool(const std::vector<std::string>& absolute)> askCutStart;
-        // A cut started here ran to its end (the production marking).
-        std::function<void()> cutCompleted;
-        // The RumaCUT controller: found, cut with its progress dialog (true
-        // when it ran to its end), home, the tester window in or out.
-        std::function<bool()> controllerPresent;
-        std::function<bool(const std::vector<std::string>& absolute)> controllerCut;
-        std::function<bool()> controllerHome;
-        std::function<void()> toggleTester;
-        // The main window's file commands; true when done (new: allowed).
-        std::function<bool()> newProgram, openProgram, appendProgram;
-        std::function<void()> save, saveAs;
-        // The main window's editor lines, loaded into the drawing after open
-        // and append (prepared, loops expanded).
-        std::function<std::vector<std::string>()> editorProgram;
-        std::function<void()> send;
-        std::function<void()> print;
-        std::function<void()> about;
-        std::function<void(int context)> help;
-        std::function<void(double maxX, double maxY)> dimensions;
-    } hooks;
+    // What the window asks of the main window and the controller, filled
+    // by the main window; unset services offer nothing.
+    DrawingWindowServices services;
     CutSession& Cutting() { return *m_cutSession; }
     bool Busy() const { return m_busy; }
     // Machine commands offered as the settings allow (each time the window
@@ -224,6 +202,7 @@ private:
     void ShowRunEnd(const CutSession::Outcome& o);
     void FileCommand(const std::function<bool()>& command, bool reload);
     void PrintDrawing();
+    bool ControllerPresent() const;
 
     void PaintBoxPaint(QPainter& p);
     void PaintRuler(QPainter& p, Qt::Orientation o);

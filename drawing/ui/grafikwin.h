@@ -1,12 +1,9 @@
 // The drawing window: shows a program as a drawing in one of three modes
 // (view, direct, drawing) and, in drawing mode, lets the user edit it with
-// the mouse tools. A thin window over DrawingModel and DrawingTools: it
-// feeds them pointer events and paints what they hold.
-//
-// Painting: the drawing (template, grid, path, marks) is rendered into a
-// cached image whenever the program or the view changes; the direction
-// arrow, the tools' rubber bands and the crosshair are painted over that
-// image at every paint event, so a pointer move never runs the program.
+// the mouse tools. A thin window over DrawingModel and DrawingTools; the
+// drawing area (TDrawingCanvas) renders and paints the drawing and feeds
+// the tools, the rulers (TSkala) paint themselves. The window's layout and
+// modes are in grafikwinlayout.cpp.
 #pragma once
 #include "drawing/drawingmodel.h"
 #include "drawing/cutsession.h"
@@ -42,7 +39,7 @@ class TBildDlg;
 class TCutDlg;
 class TMathLine;
 class TTextDlg;
-class TPaintBox;
+class TDrawingCanvas;
 class TSkala;
 
 class TGrafikWin : public QMainWindow {
@@ -65,7 +62,7 @@ public:
     bool ShowDrawingMode(const std::vector<std::string>& program, const std::vector<std::string>& templ);
     void SetStatus(const QString& title, const QString& user, const QString& group);
     void SetTemplateShown(bool on);
-    bool TemplateShown() const { return m_templateShown; }
+    bool TemplateShown() const;
 
     // The main window is closing: the window may close instead of hiding.
     void AllowClose(bool allow) { m_allowClose = allow; }
@@ -84,10 +81,10 @@ public:
     void RecordStretch(double factor);
     // Renders the cached drawing now (the next paint would do it anyway).
     void Render();
-    const QImage& DrawingImage() const { return m_image; }
-    bool ShowArrow() const { return m_showArrow; }
-    bool ShowCrosshair() const { return m_showCrosshair; }
-    script::PointI CrosshairPos() const { return m_crosshair; }
+    const QImage& DrawingImage() const;
+    bool ShowArrow() const;
+    bool ShowCrosshair() const;
+    script::PointI CrosshairPos() const;
 
     void SelectTool(int tool);
     void Step();
@@ -111,7 +108,7 @@ public:
     QWidget* ZeichnungsPnl;
     TSkala *SkalaX, *SkalaY;
     QScrollBar *ScrollBarX, *ScrollBarY;
-    TPaintBox* PaintBox1;
+    TDrawingCanvas* PaintBox1;
     QWidget* EditPanel;
     common::TTextfolie* TextFolie1;
     QLineEdit* Edit1;
@@ -204,10 +201,7 @@ private:
     void PrintDrawing();
     bool ControllerPresent() const;
 
-    void PaintBoxPaint(QPainter& p);
-    void PaintRuler(QPainter& p, Qt::Orientation o);
-    const std::vector<RulerTick>& Ticks(Qt::Orientation o);
-    void Pointer(QMouseEvent* e, int type);
+    void WireCanvas();
     void AfterToolEvent(bool changed);
     void UpdatePanel();
     void UpdateButtons();
@@ -227,23 +221,10 @@ private:
 
     DrawingModel m_model;
     DrawingTools m_tools{m_model};
-    QImage m_image;
-    bool m_dirty = true;
     double m_viewFactor = 1;
-    bool m_drawAll = true;
     bool m_busy = false;
-    bool m_showArrow = true;
-    bool m_showCrosshair = false;
-    bool m_templateShown = false;
     bool m_allowClose = false;
-    script::PointI m_crosshair{-1, -1};
-    script::PointI m_pointer{-1, -1};  // last pointer pixel in the paint box, for the rulers
     int m_editPanelHeight = 0;
-    struct RulerCache {
-        std::array<double, 4> key{};
-        std::vector<RulerTick> ticks;
-    };
-    RulerCache m_ticksX, m_ticksY;
     std::unique_ptr<CutSession> m_cutSession;
     std::unique_ptr<script::Interpreter> m_cutPaint;  // replays the run's commands in the view
     std::unique_ptr<QObject> m_operatorFilter;

@@ -10,7 +10,8 @@
 #include "drawing/ui/drawingpainter.h"
 #include "drawing/ui/homerundlg.h"
 #include "drawing/ui/mathline.h"
-#include "drawing/ui/paintbox.h"
+#include "drawing/ui/drawingcanvas.h"
+#include "drawing/ui/skala.h"
 #include "machine/cutprogram.h"
 #include "machine/machineerror.h"
 #include "machine/settings.h"
@@ -367,20 +368,16 @@ void TGrafikWin::BeginCutScreen()
     UpdateScrollBars();
     View().Height = BoxHeight();
     const script::Extents e = m_model.Extents();
-    const qreal dpr = PaintBox1->devicePixelRatioF();
-    m_image = QImage(PaintBox1->size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    m_image.setDevicePixelRatio(dpr);
-    m_image.fill(kCutBackground);
+    QImage& screen = PaintBox1->StartImage(kCutBackground);
     {
         // The workpiece: from the left and bottom edges to 10 mm beyond the path.
-        QPainter p(&m_image);
+        QPainter p(&screen);
         const script::PointI corner = View().ModelToPixel({e.MaxX + 10, e.MaxY + 10});
         const QRect piece(QPoint(0, corner.Y), QPoint(corner.X, PaintBox1->height() - 1));
         p.setPen(QPen(kWorkpieceBorder, 1));
         p.setBrush(Qt::white);
         p.drawRect(piece.normalized());
     }
-    m_dirty = false;
     m_cutPaint = std::make_unique<script::Interpreter>(View(), m_model.Table());
     m_cutPaint->ResetTurtle();
     StepBtn->setVisible(false);
@@ -403,6 +400,7 @@ void TGrafikWin::LockForRun(bool running)
     // Nothing may edit, scroll or zoom the drawing while the machine moves;
     // the speed controls stay.
     m_busy = running;
+    PaintBox1->busy = running;
     for (QWidget* w : {ZeichenBtnPnl, EditPanel, static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(ScrollBarX),
                        static_cast<QWidget*>(ScrollBarY), static_cast<QWidget*>(OKBtn)})
         w->setEnabled(!running);
@@ -427,7 +425,7 @@ void TGrafikWin::PaintReported()
     std::vector<script::TDrawCommand> commands = m_cutSession->TakeCommands();
     if (commands.empty() || !m_cutPaint)
         return;
-    QPainter p(&m_image);
+    QPainter p(&PaintBox1->Image());
     p.setRenderHint(QPainter::Antialiasing, false);
     PathPainter painter(p, View());
     script::Interpreter& run = *m_cutPaint;

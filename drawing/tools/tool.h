@@ -14,7 +14,15 @@ class ToolContext;
 
 // The numbers the window's buttons and menus select a tool by. A new tool
 // takes a number of its own; nothing here needs to know it.
-enum ToolKind : int { ToolNone = 0, ToolLine = 1, ToolArc = 2, ToolDrag = 3, ToolDelete = 4, ToolBend = 5, ToolMark = 6 };
+enum ToolKind : int {
+    ToolNone = 0,
+    ToolLine = 1,
+    ToolArc = 2,
+    ToolDrag = 3,
+    ToolDelete = 4,
+    ToolBend = 5,
+    ToolMark = 6,
+};
 
 struct PointerEvent {
     enum Type { Press, Move, Release, DoubleClick };

@@ -40,12 +40,12 @@ void TDrawingCanvas::RenderIfStale()
         Render();
 }
 
-QImage& TDrawingCanvas::StartImage(const QColor& background)
+QImage& TDrawingCanvas::StartImage(const QColor& fill)
 {
     const qreal dpr = devicePixelRatioF();
     m_image = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
     m_image.setDevicePixelRatio(dpr);
-    m_image.fill(background);
+    m_image.fill(fill);
     m_dirty = false;
     return m_image;
 }

@@ -28,7 +28,7 @@ public:
     const QImage& Image() const { return m_image; }
     // The cut screen paints its own image: a fresh one of the box's size in
     // the background colour, which no render replaces while busy.
-    QImage& StartImage(const QColor& background);
+    QImage& StartImage(const QColor& fill);
     QImage& Image() { return m_image; }
     // Step mode: the next command painted into the image; false at the end.
     bool StepOnce(std::string* text);

@@ -6,7 +6,8 @@
 #include "zigzag.h"
 #include "common/translations.h"
 #include "drawing/ui/grafikwin.h"
-#include "drawing/ui/paintbox.h"
+#include "drawing/ui/drawingcanvas.h"
+#include "drawing/ui/skala.h"
 #include "machine/settings.h"
 #include "script/parser.h"
 

@@ -139,7 +139,7 @@ bool DrawingModel::IsPathElement(int element) const
     if (element < 0 || element >= ElementCount())
         return false;
     const std::int32_t kind = Elements()[static_cast<size_t>(element)].Shape.Kind;
-    return kind == 2 || kind == 17;
+    return kind == ShapeLine || kind == ShapeArc;
 }
 
 int DrawingModel::NextPathElement(int element) const

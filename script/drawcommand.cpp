@@ -100,7 +100,7 @@ void TDrawCommand::BuildOutline(PointF start, const ViewTransform& view)
     Shape.P1 = view.ToPixel(start);
     Shape.P2 = view.ToPixel({Arg1, Arg2});
     Shape.P3 = view.ToPixel({Arg3, Arg4});
-    Shape.Kind = Cmd == CmdZumPunkt ? 2 : Cmd == CmdBogen ? 17 : 0;
+    Shape.Kind = Cmd == CmdZumPunkt ? ShapeLine : Cmd == CmdBogen ? ShapeArc : ShapeNone;
     if (Cmd == CmdBogen) {
         PointF end{Arg1, Arg2}, via{Arg3, Arg4};
         PointI c = view.ToPixel(CircleCentre(start, via, end));

@@ -30,12 +30,16 @@ public:
 };
 const ViewTransform& DefaultView();
 
+// What an element's outline is; the numbers are those of the former
+// program's shape records.
+enum ShapeKind : std::int16_t { ShapeNone = 0, ShapeLine = 2, ShapeArc = 17 };
+
 // An element's outline in view pixels. Fields are ordered and sized so
 // that an element takes 112 bytes: the element list of a large program is a
 // hundred megabytes and more.
 class TCanvasLine {
 public:
-    std::int16_t Kind = 0;  // 2 straight line, 17 arc, 0 none
+    std::int16_t Kind = ShapeNone;  // a ShapeKind
     std::uint8_t Valid = 0;
     std::int8_t Dir = 0;    // 1 counter-clockwise, -1 clockwise
     PointI P1;              // start

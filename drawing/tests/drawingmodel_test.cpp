@@ -37,7 +37,7 @@ TEST_F(Model, ElementsAreRebuiltFromTheProgramWithOneEmptyElementAfterTheLastLin
 {
     Load({"zumpunkt 10 0", "bogen 20 10 17 3", "* corner", "zumpunkt 20 20"});
     ASSERT_EQ(model.ElementCount(), 5);
-    EXPECT_EQ(model.Elements()[1].Shape.Kind, 17);
+    EXPECT_EQ(model.Elements()[1].Shape.Kind, ShapeArc);
     EXPECT_EQ(model.Elements()[1].Shape.P1, (PointI{40, 800}));
     EXPECT_EQ(model.Elements()[1].PathStart, (PointF{10, 0}));
     EXPECT_EQ(model.Elements()[2].Cmd, CmdNone);

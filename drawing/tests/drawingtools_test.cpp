@@ -132,7 +132,7 @@ TEST_F(Tools, ArcToolWritesItsNumbersAsTheProgramDoes)
     Event(PointerEvent::Press, Px({12.3, 0}));
     EXPECT_EQ(tools.ArcStage(), 1);
     ASSERT_EQ(tools.Overlay().bands.size(), 1u);
-    EXPECT_EQ(tools.Overlay().bands[0].Kind, 17) << "the half circle over the chord";
+    EXPECT_EQ(tools.Overlay().bands[0].Kind, ShapeArc) << "the half circle over the chord";
     Event(PointerEvent::Release, Px({12.3, 0}));
     EXPECT_EQ(tools.ArcStage(), 2);
     Event(PointerEvent::Move, Px({6.1, 6.1}));

@@ -59,7 +59,7 @@ void PathPainter::MoveDrawn(const TDrawCommand&, PointF from, PointF to)
 
 void PathPainter::ArcDrawn(const TDrawCommand& c, PointF centre, double, PointF from, PointF to, int dir)
 {
-    if (c.Cmd == CmdBogen && c.Shape.Kind == 17) {
+    if (c.Cmd == CmdBogen && c.Shape.Kind == ShapeArc) {
         PaintOutline(m_p, c.Shape);
         PointMarked({c.Arg3, c.Arg4});  // the via point is a point of the drawing too
         return;
@@ -78,9 +78,9 @@ void PathPainter::PointMarked(PointF p)
 
 void PaintOutline(QPainter& p, const TCanvasLine& l)
 {
-    if (l.Kind == 2)
+    if (l.Kind == ShapeLine)
         p.drawLine(Px(l.P1), Px(l.P2));
-    else if (l.Kind == 17)
+    else if (l.Kind == ShapeArc)
         PaintArc(p, {l.CX, l.CY}, l.P1, l.P3, l.P2, l.Dir);
 }
 

@@ -1,17 +1,15 @@
 // The drawing window: shows a program as a drawing in one of three modes
 // (view, direct, drawing) and, in drawing mode, lets the user edit it with
-// the mouse tools. A thin window over DrawingModel and DrawingTools: it
-// feeds them pointer events and paints what they hold.
-//
-// Painting: the drawing (template, grid, path, marks) is rendered into a
-// cached image whenever the program or the view changes; the direction
-// arrow, the tools' rubber bands and the crosshair are painted over that
-// image at every paint event, so a pointer move never runs the program.
+// the mouse tools. A thin window over DrawingModel and DrawingTools; the
+// drawing area (TDrawingCanvas) renders and paints the drawing and feeds
+// the tools, the rulers (TSkala) paint themselves. The window's layout and
+// modes are in grafikwinlayout.cpp.
 #pragma once
 #include "drawing/drawingmodel.h"
 #include "drawing/cutsession.h"
 #include "drawing/drawingtools.h"
 #include "drawing/viewcontrol.h"
+#include "drawing/windowlink.h"
 #include "drawing/ui/picturelayer.h"
 
 #include <QFont>
@@ -41,7 +39,7 @@ class TBildDlg;
 class TCutDlg;
 class TMathLine;
 class TTextDlg;
-class TPaintBox;
+class TDrawingCanvas;
 class TSkala;
 
 class TGrafikWin : public QMainWindow {
@@ -64,7 +62,7 @@ public:
     bool ShowDrawingMode(const std::vector<std::string>& program, const std::vector<std::string>& templ);
     void SetStatus(const QString& title, const QString& user, const QString& group);
     void SetTemplateShown(bool on);
-    bool TemplateShown() const { return m_templateShown; }
+    bool TemplateShown() const;
 
     // The main window is closing: the window may close instead of hiding.
     void AllowClose(bool allow) { m_allowClose = allow; }
@@ -83,10 +81,10 @@ public:
     void RecordStretch(double factor);
     // Renders the cached drawing now (the next paint would do it anyway).
     void Render();
-    const QImage& DrawingImage() const { return m_image; }
-    bool ShowArrow() const { return m_showArrow; }
-    bool ShowCrosshair() const { return m_showCrosshair; }
-    script::PointI CrosshairPos() const { return m_crosshair; }
+    const QImage& DrawingImage() const;
+    bool ShowArrow() const;
+    bool ShowCrosshair() const;
+    script::PointI CrosshairPos() const;
 
     void SelectTool(int tool);
     void Step();
@@ -110,7 +108,7 @@ public:
     QWidget* ZeichnungsPnl;
     TSkala *SkalaX, *SkalaY;
     QScrollBar *ScrollBarX, *ScrollBarY;
-    TPaintBox* PaintBox1;
+    TDrawingCanvas* PaintBox1;
     QWidget* EditPanel;
     common::TTextfolie* TextFolie1;
     QLineEdit* Edit1;
@@ -149,32 +147,9 @@ public:
     std::function<bool(TCutDlg&)> askCrop;
     std::function<bool(TTextDlg&)> runLettering;
     // --- machine, file and help commands (grafikwincommands.cpp) ---------
-    // What the window asks of the main window and the controller; unset
-    // hooks offer nothing.
-    struct Hooks {
-        // The start dialog for the prepared program; true on Start (the
-        // settings' CutSpeed is then the chosen speed).
-        std::function<bool(const std::vector<std::string>& absolute)> askCutStart;
-        // A cut started here ran to its end (the production marking).
-        std::function<void()> cutCompleted;
-        // The RumaCUT controller: found, cut with its progress dialog (true
-        // when it ran to its end), home, the tester window in or out.
-        std::function<bool()> controllerPresent;
-        std::function<bool(const std::vector<std::string>& absolute)> controllerCut;
-        std::function<bool()> controllerHome;
-        std::function<void()> toggleTester;
-        // The main window's file commands; true when done (new: allowed).
-        std::function<bool()> newProgram, openProgram, appendProgram;
-        std::function<void()> save, saveAs;
-        // The main window's editor lines, loaded into the drawing after open
-        // and append (prepared, loops expanded).
-        std::function<std::vector<std::string>()> editorProgram;
-        std::function<void()> send;
-        std::function<void()> print;
-        std::function<void()> about;
-        std::function<void(int context)> help;
-        std::function<void(double maxX, double maxY)> dimensions;
-    } hooks;
+    // What the window asks of the main window and the controller, filled
+    // by the main window; unset services offer nothing.
+    DrawingWindowServices services;
     CutSession& Cutting() { return *m_cutSession; }
     bool Busy() const { return m_busy; }
     // Machine commands offered as the settings allow (each time the window
@@ -224,11 +199,9 @@ private:
     void ShowRunEnd(const CutSession::Outcome& o);
     void FileCommand(const std::function<bool()>& command, bool reload);
     void PrintDrawing();
+    bool ControllerPresent() const;
 
-    void PaintBoxPaint(QPainter& p);
-    void PaintRuler(QPainter& p, Qt::Orientation o);
-    const std::vector<RulerTick>& Ticks(Qt::Orientation o);
-    void Pointer(QMouseEvent* e, int type);
+    void WireCanvas();
     void AfterToolEvent(bool changed);
     void UpdatePanel();
     void UpdateButtons();
@@ -248,23 +221,10 @@ private:
 
     DrawingModel m_model;
     DrawingTools m_tools{m_model};
-    QImage m_image;
-    bool m_dirty = true;
     double m_viewFactor = 1;
-    bool m_drawAll = true;
     bool m_busy = false;
-    bool m_showArrow = true;
-    bool m_showCrosshair = false;
-    bool m_templateShown = false;
     bool m_allowClose = false;
-    script::PointI m_crosshair{-1, -1};
-    script::PointI m_pointer{-1, -1};  // last pointer pixel in the paint box, for the rulers
     int m_editPanelHeight = 0;
-    struct RulerCache {
-        std::array<double, 4> key{};
-        std::vector<RulerTick> ticks;
-    };
-    RulerCache m_ticksX, m_ticksY;
     std::unique_ptr<CutSession> m_cutSession;
     std::unique_ptr<script::Interpreter> m_cutPaint;  // replays the run's commands in the view
     std::unique_ptr<QObject> m_operatorFilter;

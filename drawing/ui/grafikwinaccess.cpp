@@ -128,34 +128,7 @@ void GrafikWinAccess::SetServices(const drawing::DrawingWindowServices& services
         ApplyServices();
 }
 
-void GrafikWinAccess::ApplyServices()
-{
-    const drawing::DrawingWindowServices& sv = m_services;
-    TGrafikWin::Hooks& h = m_window->hooks;
-    h.askCutStart = sv.askCutStart;
-    h.cutCompleted = sv.cutCompleted;
-    if (drawing::ControllerAccess* c = sv.controller) {
-        h.controllerPresent = [c] { return c->ControllerPresent(); };
-        h.controllerCut = [c](const std::vector<std::string>& program) { return c->Cut(program); };
-        h.controllerHome = [c] { return c->Home(); };
-        h.toggleTester = [c] { c->ToggleTester(); };
-    }
-    h.newProgram = sv.newProgram;
-    h.openProgram = sv.openProgram;
-    h.appendProgram = sv.appendProgram;
-    h.save = sv.save;
-    h.saveAs = sv.saveAs;
-    h.editorProgram = sv.editorProgram;
-    h.send = sv.send;
-    h.about = sv.about;
-    h.help = sv.help;
-    h.dimensions = sv.dimensions;
-    if (sv.print)
-        h.print = [this, print = sv.print] {
-            // The drawing as it stands, not the editor's text.
-            print(m_window->Model().Lines());
-        };
-}
+void GrafikWinAccess::ApplyServices() { m_window->services = m_services; }
 
 void GrafikWinAccess::SetTemplateVisible(bool visible)
 {

@@ -10,7 +10,8 @@
 #include "drawing/ui/drawingpainter.h"
 #include "drawing/ui/homerundlg.h"
 #include "drawing/ui/mathline.h"
-#include "drawing/ui/paintbox.h"
+#include "drawing/ui/drawingcanvas.h"
+#include "drawing/ui/skala.h"
 #include "machine/cutprogram.h"
 #include "machine/machineerror.h"
 #include "machine/settings.h"
@@ -187,53 +188,53 @@ void TGrafikWin::SetupMachineCommands()
     statusBar()->installEventFilter(this);
 
     connect(SendBtn, &QToolButton::clicked, this, [this] {
-        if (hooks.send)
-            hooks.send();
+        if (services.send)
+            services.send();
     });
     connect(SendenanProduktionsmaschine1, &QAction::triggered, this, [this] {
-        if (hooks.send)
-            hooks.send();
+        if (services.send)
+            services.send();
     });
     connect(Drucken1, &QAction::triggered, this, &TGrafikWin::PrintDrawing);
     connect(Neu1, &QAction::triggered, this, [this] {
-        if (!hooks.newProgram || !hooks.newProgram())
+        if (!services.newProgram || !services.newProgram())
             return;
         m_model.Clear();
         m_tools.ResetPointer();
         InvalidateAll();
         UpdateButtons();
     });
-    connect(Oeffnen, &QAction::triggered, this, [this] { FileCommand(hooks.openProgram, true); });
-    connect(Anhaengen, &QAction::triggered, this, [this] { FileCommand(hooks.appendProgram, false); });
+    connect(Oeffnen, &QAction::triggered, this, [this] { FileCommand(services.openProgram, true); });
+    connect(Anhaengen, &QAction::triggered, this, [this] { FileCommand(services.appendProgram, false); });
     connect(Speichern1, &QAction::triggered, this, [this] {
-        if (hooks.save)
-            hooks.save();
+        if (services.save)
+            services.save();
     });
     connect(Speichernunter1, &QAction::triggered, this, [this] {
-        if (hooks.saveAs)
-            hooks.saveAs();
+        if (services.saveAs)
+            services.saveAs();
     });
     connect(ber1, &QAction::triggered, this, [this] {
-        if (hooks.about)
-            hooks.about();
+        if (services.about)
+            services.about();
     });
     connect(Abmessungen1, &QAction::triggered, this, [this] {
-        if (!hooks.dimensions)
+        if (!services.dimensions)
             return;
         const script::Extents e = m_model.Extents();
-        hooks.dimensions(e.MaxX, e.MaxY);
+        services.dimensions(e.MaxX, e.MaxY);
     });
     // Overview, script, drawing, production, troubleshooting; the button
     // opens the drawing topic.
     const int contexts[5] = {1, 1000, 2000, 3000, 3500};
     for (int i = 0; i < 5; ++i)
         connect(HelpTopics[i], &QAction::triggered, this, [this, c = contexts[i]] {
-            if (hooks.help)
-                hooks.help(c);
+            if (services.help)
+                services.help(c);
         });
     connect(HelpBtn, &QToolButton::clicked, this, [this] {
-        if (hooks.help)
-            hooks.help(2000);
+        if (services.help)
+            services.help(2000);
     });
 }
 
@@ -251,8 +252,8 @@ bool TGrafikWin::MachineEvent(QObject* watched, QEvent* e)
         return true;
     }
     if (e->type() == QEvent::MouseButtonRelease && watched == statusBar()) {
-        if (Settings().ProductionMode && hooks.toggleTester)
-            hooks.toggleTester();
+        if (Settings().ProductionMode && services.controller)
+            services.controller->ToggleTester();
         return false;
     }
     return false;
@@ -294,7 +295,7 @@ void TGrafikWin::CutExecute()
         return;
     }
     // The start wizard of the controller first needs the machine.
-    if (m_cutSession->OnController() && !(hooks.controllerPresent && hooks.controllerPresent())) {
+    if (m_cutSession->OnController() && !ControllerPresent()) {
         showMessage(Text(15), common::MsgPlain);
         return;
     }
@@ -313,10 +314,10 @@ void TGrafikWin::CutExecute()
         !q.isEmpty() && common::ShowMessageDlg(q, common::MsgQuestion, common::BtnYes | common::BtnNo, this,
                                                common::BtnNo) != common::ResultYes)
         return;
-    if (!hooks.askCutStart || !hooks.askCutStart(program))
+    if (!services.askCutStart || !services.askCutStart(program))
         return;
-    if (RunCut(program) && hooks.cutCompleted)
-        hooks.cutCompleted();
+    if (RunCut(program) && services.cutCompleted)
+        services.cutCompleted();
 }
 
 bool TGrafikWin::RunCut(const std::vector<std::string>& absolute)
@@ -339,7 +340,7 @@ bool TGrafikWin::RunCut(const std::vector<std::string>& absolute)
             if (!converted.ToAbsolute())
                 program = converted.Lines();
         }
-        completed = hooks.controllerCut && hooks.controllerCut(program);
+        completed = services.controller && services.controller->Cut(program);
     } else if (!m_cutSession->StartCut(absolute)) {
         EndCutScreen();
         if (m_cutSession->StartError())
@@ -367,20 +368,16 @@ void TGrafikWin::BeginCutScreen()
     UpdateScrollBars();
     View().Height = BoxHeight();
     const script::Extents e = m_model.Extents();
-    const qreal dpr = PaintBox1->devicePixelRatioF();
-    m_image = QImage(PaintBox1->size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    m_image.setDevicePixelRatio(dpr);
-    m_image.fill(kCutBackground);
+    QImage& screen = PaintBox1->StartImage(kCutBackground);
     {
         // The workpiece: from the left and bottom edges to 10 mm beyond the path.
-        QPainter p(&m_image);
+        QPainter p(&screen);
         const script::PointI corner = View().ModelToPixel({e.MaxX + 10, e.MaxY + 10});
         const QRect piece(QPoint(0, corner.Y), QPoint(corner.X, PaintBox1->height() - 1));
         p.setPen(QPen(kWorkpieceBorder, 1));
         p.setBrush(Qt::white);
         p.drawRect(piece.normalized());
     }
-    m_dirty = false;
     m_cutPaint = std::make_unique<script::Interpreter>(View(), m_model.Table());
     m_cutPaint->ResetTurtle();
     StepBtn->setVisible(false);
@@ -403,6 +400,7 @@ void TGrafikWin::LockForRun(bool running)
     // Nothing may edit, scroll or zoom the drawing while the machine moves;
     // the speed controls stay.
     m_busy = running;
+    PaintBox1->busy = running;
     for (QWidget* w : {ZeichenBtnPnl, EditPanel, static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(ScrollBarX),
                        static_cast<QWidget*>(ScrollBarY), static_cast<QWidget*>(OKBtn)})
         w->setEnabled(!running);
@@ -427,7 +425,7 @@ void TGrafikWin::PaintReported()
     std::vector<script::TDrawCommand> commands = m_cutSession->TakeCommands();
     if (commands.empty() || !m_cutPaint)
         return;
-    QPainter p(&m_image);
+    QPainter p(&PaintBox1->Image());
     p.setRenderHint(QPainter::Antialiasing, false);
     PathPainter painter(p, View());
     script::Interpreter& run = *m_cutPaint;
@@ -501,12 +499,12 @@ void TGrafikWin::CutHomeExecute(bool quick)
     if (!Settings().ProductionMode || m_busy || !m_cutSession->HomeNeeded())
         return;
     if (m_cutSession->OnController()) {
-        if (!(hooks.controllerPresent && hooks.controllerPresent())) {
+        if (!ControllerPresent()) {
             showMessage(Text(15), common::MsgPlain);
             return;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (hooks.controllerHome && hooks.controllerHome())
+        if (services.controller && services.controller->Home())
             m_cutSession->ControllerWentHome();
         QApplication::restoreOverrideCursor();
         return;
@@ -542,8 +540,8 @@ void TGrafikWin::FileCommand(const std::function<bool()>& command, bool open)
         m_model.Clear();
         m_model.ResetTurtle();
         m_tools.ResetPointer();
-        if (hooks.editorProgram) {
-            const std::vector<std::string> program = hooks.editorProgram();
+        if (services.editorProgram) {
+            const std::vector<std::string> program = services.editorProgram();
             if (m_model.Mode == DisplayMode::Drawing)
                 m_model.Reload(program);
             else
@@ -561,10 +559,16 @@ void TGrafikWin::FileCommand(const std::function<bool()>& command, bool open)
     UpdateButtons();
 }
 
+bool TGrafikWin::ControllerPresent() const
+{
+    return services.controller && services.controller->ControllerPresent();
+}
+
 void TGrafikWin::PrintDrawing()
 {
-    if (hooks.print && !m_busy)
-        hooks.print();
+    // The drawing as it stands, not the editor's text.
+    if (services.print && !m_busy)
+        services.print(m_model.Lines());
 }
 
 }  // namespace ruma::drawing

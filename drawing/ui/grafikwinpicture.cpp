@@ -9,7 +9,8 @@
 #include "drawing/ui/cutdlg.h"
 #include "drawing/ui/drawingpainter.h"
 #include "drawing/ui/grafikwin.h"
-#include "drawing/ui/paintbox.h"
+#include "drawing/ui/drawingcanvas.h"
+#include "drawing/ui/skala.h"
 #include "drawing/ui/textdlg.h"
 #include "drawing/ui/toolcursors.h"
 #include "machine/settings.h"
@@ -178,8 +179,9 @@ void TGrafikWin::StartPan(bool on)
     }
     PaintBox1->setCursor(Qt::OpenHandCursor);
     // The drawing alone, so that its lines darken the picture as it moves.
-    m_panImage = QImage(m_image.size(), QImage::Format_ARGB32_Premultiplied);
-    m_panImage.setDevicePixelRatio(m_image.devicePixelRatio());
+    const QImage& drawing = PaintBox1->Image();
+    m_panImage = QImage(drawing.size(), QImage::Format_ARGB32_Premultiplied);
+    m_panImage.setDevicePixelRatio(drawing.devicePixelRatio());
     m_panImage.fill(Qt::white);
     QPainter p(&m_panImage);
     m_model.Rebuild();

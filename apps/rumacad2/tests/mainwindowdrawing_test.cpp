@@ -5,7 +5,8 @@
 #include "common/translations.h"
 #include "drawing/ui/bilddlg.h"
 #include "drawing/ui/grafikwinaccess.h"
-#include "drawing/ui/paintbox.h"
+#include "drawing/ui/drawingcanvas.h"
+#include "drawing/ui/skala.h"
 #include "machine/settings.h"
 #include "mainwindow/rumascriptform.h"
 
@@ -101,9 +102,9 @@ private slots:
         drawing::TGrafikWin& made = lazy.Window();
         QVERIFY(made.isVisible());
         QVERIFY(made.TemplateShown());
-        QVERIFY(made.hooks.help && made.hooks.save && made.hooks.editorProgram);
+        QVERIFY(made.services.help && made.services.save && made.services.editorProgram);
         // The hook reaches the form it was made for (its program, prepared).
-        const Lines prepared = made.hooks.editorProgram();
+        const Lines prepared = made.services.editorProgram();
         QVERIFY(!prepared.empty());
         QVERIFY(prepared.front().find("20") != std::string::npos);
         second.close();

@@ -7,7 +7,8 @@
 #include "common/translations.h"
 #include "drawing/ui/grafikwinaccess.h"
 #include "drawing/ui/mathline.h"
-#include "drawing/ui/paintbox.h"
+#include "drawing/ui/drawingcanvas.h"
+#include "drawing/ui/skala.h"
 #include "machine/settings.h"
 
 #include <QLabel>

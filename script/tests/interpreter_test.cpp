@@ -206,9 +206,10 @@ TEST(Interpreter, ErrorsOfAnExpandedProgramNameTheLineOfTheFile)
     RunError e = interp.ToAbsolute(rewrite);
     EXPECT_EQ(e.message, TextNotFinite);
     EXPECT_EQ(e.line, 7);
-    for (size_t i = 0; i < p.lines.size(); ++i)
+    for (size_t i = 0; i < p.lines.size(); ++i) {
         if (p.lines[i] == "vw 1")
             EXPECT_EQ(p.origins[i], 2) << i;
+    }
 }
 
 TEST(Interpreter, ALongLineKeepsItsCommentWithTheFirstCommand)

@@ -50,7 +50,7 @@ struct JobServerConfig {
     int maxConnections = 1000;
     std::int64_t fieldWaitMs = kFieldWaitMs;
     std::int64_t requestDeadlineMs = kRequestDeadlineMs;
-    std::size_t maxProgramBytes = kMaxProgramBytes;
+    std::size_t maxProgramBytes = kMaxJobProgramBytes;
     std::function<StampTexts()> stamp = LocalStamp;
 };
 

@@ -10,11 +10,11 @@ using namespace ruma::script;
 
 namespace {
 
-constexpr int kLabelLength = 388;
-constexpr int kLabelDirection = 386;
-constexpr int kLabelRadius = 387;
-constexpr int kLabelDy = 389;
-constexpr int kLabelDx = 390;
+constexpr TextId kLabelLength = TextId::PanelLength;
+constexpr TextId kLabelDirection = TextId::PanelAngle;
+constexpr TextId kLabelRadius = TextId::PanelRadius;
+constexpr TextId kLabelDy = TextId::PanelDy;
+constexpr TextId kLabelDx = TextId::PanelDx;
 
 double Hundredths(double v) { return std::round(v * 100) / 100; }
 
@@ -708,7 +708,7 @@ void DrawingTools::RefreshPanel(PointI pointer)
     const PointF at = m_started ? v.PixelToModel(pointer) : m_model.EndPoint();
     m_panel.x = PanelNumber(at.X);
     m_panel.y = PanelNumber(at.Y);
-    auto set = [&](int state, int l1, int l2, int l3, int l4, Measure m1, Measure m2) {
+    auto set = [&](int state, TextId l1, TextId l2, TextId l3, TextId l4, Measure m1, Measure m2) {
         m_panel.state = state;
         m_panel.labels[0] = l1;
         m_panel.labels[1] = l2;
@@ -719,7 +719,7 @@ void DrawingTools::RefreshPanel(PointI pointer)
         m_panel.rel2x = PanelNumber(m2.a);
         m_panel.rel2y = PanelNumber(m2.b);
     };
-    constexpr int D = CoordinatePanel::kDashes;
+    constexpr TextId D = CoordinatePanel::kDashes;
     if (m_tool == ToolLine && m_running && m_runningTool == ToolLine) {
         const PointF s = v.PixelToModel(m_bandStart), e = v.PixelToModel(m_bandEnd);
         const PointF last = v.PixelToModel(m_lastPoint), p = v.PixelToModel(pointer);

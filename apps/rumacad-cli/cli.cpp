@@ -191,7 +191,7 @@ struct CommandShape {
 
 std::string Utf8(std::string_view cp1252) { return common::Cp1252ToUtf8(cp1252); }
 
-std::string Message(int number, const std::vector<std::string>& args = {})
+std::string Message(TextId number, const std::vector<std::string>& args = {})
 {
     // In one pass, so that an argument holding "%2" stays as it is.
     const QString text = common::Text(number);
@@ -391,8 +391,8 @@ private:
         } else {
             table.LoadFileStrings(vocab);
         }
-        auto cp = [](int n) { return common::Utf8ToCp1252(common::TextUtf8(n)).value_or(std::string()); };
-        table.SetNumberPicture(cp(385));
+        auto cp = [](TextId n) { return common::Utf8ToCp1252(common::TextUtf8(n)).value_or(std::string()); };
+        table.SetNumberPicture(cp(TextId::NumberPicture));
         m_words.procedure = common::LowerAnsi(cp(TextProcedureWordStart));
         m_words.call = common::LowerAnsi(cp(TextCallWordStart));
         return 0;
@@ -421,7 +421,7 @@ private:
         return true;
     }
 
-    void ReadError(int message, const std::string& path, const std::string& reason)
+    void ReadError(TextId message, const std::string& path, const std::string& reason)
     {
         if (message == TextProgramTooLarge)
             FileError(Said(message, {path, std::to_string(kMaxProgramBytes >> 20)}));
@@ -446,7 +446,10 @@ private:
     }
 
     // A one-line message of the translation table with its arguments.
-    std::string Said(int number, const std::vector<std::string>& args = {}) { return OneLine(Message(number, args)); }
+    std::string Said(TextId number, const std::vector<std::string>& args = {})
+    {
+        return OneLine(Message(number, args));
+    }
 
     std::string VocabularyWarning(const std::string& file, const VocabularyLoad& load = {})
     {

@@ -42,7 +42,7 @@ bool ReadNumber(std::string text, double& v)
     return script::ParseNumber(text, v) && std::isfinite(v);
 }
 
-std::string Message(int number) { return common::TextUtf8(number); }
+std::string Message(TextId number) { return common::TextUtf8(number); }
 
 }  // namespace
 

@@ -529,7 +529,8 @@ void TGrafikWin::ApplyTexts()
     Benutzerdaten1->setText(Text(51));
     Hilfe1->setTitle(Text(50));
     ber1->setText(Text(49));
-    const int topics[5] = {391, 47, 46, 45, 44};
+    const TextId topics[5] = {TextId::HelpRumaCad, TextId::HelpProgramming, TextId::HelpDrawing, TextId::HelpProducing,
+                              TextId::HelpTroubleshooting};
     for (int i = 0; i < 5; ++i)
         HelpTopics[i]->setText(Text(topics[i]));
     Zoom1->setText(QStringLiteral("Zoom-"));
@@ -670,7 +671,7 @@ bool TGrafikWin::ShowDrawingMode(const std::vector<std::string>& program, const 
     const DrawingModel::Entry e = m_model.EnterDrawingMode(program, askConvert);
     if (e.outcome != DrawingModel::Entry::Entered && e.outcome != DrawingModel::Entry::RunFailed) {
         m_model.Mode = before;
-        if (e.outcome == DrawingModel::Entry::CheckFailed && e.check.message)
+        if (e.outcome == DrawingModel::Entry::CheckFailed && e.check.message != TextId::None)
             showMessage(Text(e.check.message), common::MsgWarning);
         return false;
     }

@@ -31,6 +31,26 @@ Store& TheStore()
     return s;
 }
 
+QString TextNumber(int n)
+{
+    Store& s = TheStore();
+    // Another thread would use the connection behind Qt's back and race on
+    // the cache; such a caller has to fetch its texts beforehand.
+    if (!s.open || QThread::currentThread() != s.owner)
+        return QStringLiteral("???");
+    auto it = s.cache.constFind(n);
+    if (it != s.cache.constEnd())
+        return *it;
+    QSqlQuery q(QSqlDatabase::database(kConnection, false));
+    q.prepare(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"Nr\" = ?").arg(s.column, s.table));
+    q.addBindValue(n);
+    QString text = QStringLiteral("???");
+    if (q.exec() && q.next())
+        text = q.value(0).toString();
+    s.cache.insert(n, text);
+    return text;
+}
+
 }  // namespace
 
 bool OpenTranslations(const QString& file, const QString& table, const QString& textColumn)
@@ -71,30 +91,37 @@ bool TranslationsOpen()
     return TheStore().open;
 }
 
+QString Text(TextId id)
+{
+    return TextNumber(static_cast<int>(id));
+}
+
+QString Text(ConfigTextId id)
+{
+    return TextNumber(static_cast<int>(id));
+}
+
+std::string TextUtf8(TextId id)
+{
+    return Text(id).toStdString();
+}
+
+std::string TextUtf8(ConfigTextId id)
+{
+    return Text(id).toStdString();
+}
+
+// BEGIN bare text numbers
 QString Text(int n)
 {
-    Store& s = TheStore();
-    // Another thread would use the connection behind Qt's back and race on
-    // the cache; such a caller has to fetch its texts beforehand.
-    if (!s.open || QThread::currentThread() != s.owner)
-        return QStringLiteral("???");
-    auto it = s.cache.constFind(n);
-    if (it != s.cache.constEnd())
-        return *it;
-    QSqlQuery q(QSqlDatabase::database(kConnection, false));
-    q.prepare(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"Nr\" = ?").arg(s.column, s.table));
-    q.addBindValue(n);
-    QString text = QStringLiteral("???");
-    if (q.exec() && q.next())
-        text = q.value(0).toString();
-    s.cache.insert(n, text);
-    return text;
+    return TextNumber(n);
 }
 
 std::string TextUtf8(int n)
 {
-    return Text(n).toStdString();
+    return TextNumber(n).toStdString();
 }
+// END bare text numbers
 
 void CloseTranslations()
 {
@@ -133,9 +160,12 @@ QString CompileCatalogue(const QString& catalogue, const QString& store)
             continue;
         int tab = line.indexOf('\t');
         bool ok = false;
-        int nr = tab > 0 ? line.left(tab).trimmed().toInt(&ok) : 0;
+        // The name after the number is the code's; the generated header
+        // (tools/maketextnames.cpp) checks it, the store does not keep it.
+        const QStringList head = line.left(tab).split(' ', Qt::SkipEmptyParts);
+        int nr = tab > 0 && head.size() <= 2 ? head.value(0).toInt(&ok) : 0;
         if (!ok)
-            return QStringLiteral("%1, line %2: a text line must start with its number and a tab.")
+            return QStringLiteral("%1, line %2: a text line must start with its number, an optional name and a tab.")
                 .arg(catalogue)
                 .arg(lineNo);
         if (texts.contains(nr))

@@ -1,6 +1,8 @@
 // Caption and message texts by number, from a one-language SQLite store with
 // the table "Begriffe" (columns "Nr" and the text column).
 #pragma once
+#include "common/textid.h"  // generated from data/texts/*.de.tsv
+
 #include <QString>
 #include <string>
 
@@ -11,17 +13,25 @@ namespace ruma::common {
 bool OpenTranslations(const QString& file, const QString& table = QStringLiteral("Begriffe"),
                       const QString& textColumn = QStringLiteral("translation"));
 bool TranslationsOpen();
-// The text with number n, or "???" when there is none (or no store is open).
-// Only the thread that opened the store may look texts up; on any other it
-// is "???" without touching the store.
+// The text of that name, or "???" when the store has none (or no store is
+// open). RumaCAD's texts are TextId, RumaConfig's (a store of its own, with
+// numbers of its own) ConfigTextId. Only the thread that opened the store may
+// look texts up; on any other it is "???" without touching the store.
+QString Text(TextId id);
+QString Text(ConfigTextId id);
+std::string TextUtf8(TextId id);
+std::string TextUtf8(ConfigTextId id);
+// BEGIN bare text numbers: until every call site names its text.
 QString Text(int n);
 std::string TextUtf8(int n);
+// END bare text numbers
 void CloseTranslations();
 
 // The warning shown when the store cannot be opened.
 QString MissingTranslationsMessage(const QString& file);
 
-// Builds a store from a text catalogue: UTF-8 lines "number<TAB>text", "\n"
+// Builds a store from a text catalogue: UTF-8 lines "number<TAB>text" or
+// "number Name<TAB>text" (the name is for the code and not stored), "\n"
 // in a text standing for a line break (CR LF), "\\" for a backslash, "#"
 // starting a comment line. Returns an empty string on success, else the
 // reason in a sentence.

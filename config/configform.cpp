@@ -40,48 +40,49 @@ using common::ToCp1252;
 
 using common::Text;
 
-enum ConfigText : int {
-    TextHelpWorkplace = 30,
-    TextHelpOrganisation = 40,
-    TextHelpDrawing = 50,
-    TextMarkerLine = 100,
-    TextSavedNote = 102,
-    TextSavedLists = 103,
-    TextNotWritten = 105,
-    TextSaved = 106,
-    TextReachable = 110,
-    TextNoDevice = 111,
-    TextNoSuchPort = 112,
-    TextJoinGroup = 113,
-    TextLoginAgain = 114,
-    TextNoRights = 115,
-    TextCheckButton = 116,
-    TextDefaultsMissing = 117,
-    TextUndoNotANumber = 118,
-    TextFileNotWritten = 119,
-    TextSemicolonInName = 120,
-    TextNotStorable = 121,
-    TextNotDeleted = 122,
-    TextNotReadable = 123,
-    TextAutomatic = 200,
-    TextDeviceMissing = 201,
-    TextByUseComFile = 202,
-    TextNoComPort = 203,
-    TextFirstSystemReason = 210,  // 210..218 in the order of common::SystemReason
-};
+// BEGIN old text names: the generated names replace them at every call site.
+inline constexpr ConfigTextId TextHelpWorkplace = ConfigTextId::HelpWorkplace;
+inline constexpr ConfigTextId TextHelpOrganisation = ConfigTextId::HelpOrganisation;
+inline constexpr ConfigTextId TextHelpDrawing = ConfigTextId::HelpDrawing;
+inline constexpr ConfigTextId TextMarkerLine = ConfigTextId::MarkerLine;
+inline constexpr ConfigTextId TextSavedNote = ConfigTextId::SavedNote;
+inline constexpr ConfigTextId TextSavedLists = ConfigTextId::SavedLists;
+inline constexpr ConfigTextId TextNotWritten = ConfigTextId::NotWritten;
+inline constexpr ConfigTextId TextSaved = ConfigTextId::Saved;
+inline constexpr ConfigTextId TextReachable = ConfigTextId::Reachable;
+inline constexpr ConfigTextId TextNoDevice = ConfigTextId::NoDevice;
+inline constexpr ConfigTextId TextNoSuchPort = ConfigTextId::NoSuchPort;
+inline constexpr ConfigTextId TextJoinGroup = ConfigTextId::JoinGroup;
+inline constexpr ConfigTextId TextLoginAgain = ConfigTextId::LoginAgain;
+inline constexpr ConfigTextId TextNoRights = ConfigTextId::NoRights;
+inline constexpr ConfigTextId TextCheckButton = ConfigTextId::CheckButton;
+inline constexpr ConfigTextId TextDefaultsMissing = ConfigTextId::DefaultsMissing;
+inline constexpr ConfigTextId TextUndoNotANumber = ConfigTextId::UndoNotANumber;
+inline constexpr ConfigTextId TextFileNotWritten = ConfigTextId::FileNotWritten;
+inline constexpr ConfigTextId TextSemicolonInName = ConfigTextId::SemicolonInName;
+inline constexpr ConfigTextId TextNotStorable = ConfigTextId::NotStorable;
+inline constexpr ConfigTextId TextNotDeleted = ConfigTextId::NotDeleted;
+inline constexpr ConfigTextId TextNotReadable = ConfigTextId::NotReadable;
+inline constexpr ConfigTextId TextAutomatic = ConfigTextId::Automatic;
+inline constexpr ConfigTextId TextDeviceMissing = ConfigTextId::DeviceMissing;
+inline constexpr ConfigTextId TextByUseComFile = ConfigTextId::ByUseComFile;
+inline constexpr ConfigTextId TextNoComPort = ConfigTextId::NoComPort;
+// END old text names
 
 // The system's reason for a failed read or write, as a sentence of ours.
 QString Reason(const std::string& why)
 {
-    return Text(TextFirstSystemReason + static_cast<int>(common::ClassifyReason(why)));
+    return Text(TextAt(ConfigTextId::ReasonNotFound, static_cast<int>(common::ClassifyReason(why))));
 }
 
 // The help text of a page: its translation texts in order, joined.
-QString HelpText(int first, int last)
+QString HelpText(ConfigTextId first, ConfigTextId last)
 {
     std::string text;
-    for (int n = last; n >= first; --n)
-        text = text.empty() ? Text(n).toStdString() : common::JoinText(Text(n).toStdString(), text);
+    for (int n = static_cast<int>(last) - static_cast<int>(first); n >= 0; --n) {
+        const std::string t = Text(TextAt(first, n)).toStdString();
+        text = text.empty() ? t : common::JoinText(t, text);
+    }
     return QString::fromStdString(text);
 }
 
@@ -208,7 +209,7 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
     // Page "Zeichnen".
     auto* draw = new QWidget;
     PageControl1->addTab(draw, Text(3));
-    auto combo = [&](int label, int y, const std::vector<std::string>& entries, const char* name) {
+    auto combo = [&](ConfigTextId label, int y, const std::vector<std::string>& entries, const char* name) {
         auto* l = new QLabel(Text(label), draw);
         l->setGeometry(10, y, 170, 24);
         auto* c = new QComboBox(draw);
@@ -218,9 +219,9 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
             c->addItem(QString::fromStdString(e));
         return c;
     };
-    FangCbx = combo(19, 14, SnapEntries(), "FangCbx");
-    RasterCbx = combo(20, 48, GridEntries(), "RasterCbx");
-    ZoomCbx = combo(21, 82, ZoomEntries(), "ZoomCbx");
+    FangCbx = combo(ConfigTextId::SnapLabel, 14, SnapEntries(), "FangCbx");
+    RasterCbx = combo(ConfigTextId::GridLabel, 48, GridEntries(), "RasterCbx");
+    ZoomCbx = combo(ConfigTextId::ZoomLabel, 82, ZoomEntries(), "ZoomCbx");
     auto* undoLbl = new QLabel(Text(22), draw);
     undoLbl->setGeometry(10, 116, 170, 24);
     RueckEd = new TNumEdit(std::u32string(kUndoChars), 2, draw);
@@ -364,7 +365,9 @@ void TConfigForm::KindChanged()
 
 void TConfigForm::PageChanged(int page)
 {
-    static const int ranges[][2] = {{TextHelpWorkplace, 33}, {TextHelpOrganisation, 43}, {TextHelpDrawing, 52}};
+    static const ConfigTextId ranges[][2] = {{ConfigTextId::HelpWorkplace, ConfigTextId::HelpWorkplaceChange},
+                                              {ConfigTextId::HelpOrganisation, ConfigTextId::HelpOrganisationAddress},
+                                              {ConfigTextId::HelpDrawing, ConfigTextId::HelpDrawingUndo}};
     if (page >= 0 && page < 3)
         HelpPanel->setText(HelpText(ranges[page][0], ranges[page][1]));
 }
@@ -475,7 +478,7 @@ std::optional<std::string> TConfigForm::ComPortChoice() const
     auto ansi = ToCp1252(shown.trimmed());
     if (!ansi)
         return std::nullopt;
-    return ComPortValue(*ansi, shown == ComPortCbx->itemText(0));
+    return ComPortValue(*ansi, shown == Text(TextAutomatic));  // the first entry
 }
 
 DeviceCheck TConfigForm::CurrentDeviceCheck()

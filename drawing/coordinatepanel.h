@@ -1,6 +1,7 @@
 // The coordinate panel of the drawing window: the pointer or turtle
 // position and two pairs of measures, labelled by the state of the tool.
 #pragma once
+#include "common/textid.h"
 #include "script/drawcommand.h"
 
 #include <string>
@@ -25,11 +26,11 @@ enum PanelState : int {
 std::string PanelNumber(double v);
 
 struct CoordinatePanel {
-    static constexpr int kDashes = 0;  // a label that reads "---"
+    static constexpr TextId kDashes = TextId::None;  // a label that reads "---"
     int state = PanelNone;
     std::string x = "000,0", y = "000,0";  // XAnz / YAnz
     // Translation text numbers of anz1..anz4; kDashes for "---".
-    int labels[4] = {kDashes, kDashes, kDashes, kDashes};
+    TextId labels[4] = {kDashes, kDashes, kDashes, kDashes};
     std::string rel1x = "000,0", rel1y = "000,0", rel2x = "000,0", rel2y = "000,0";
 };
 

@@ -594,7 +594,7 @@ DrawingModel::Typed DrawingModel::TypeCommand(std::string text, const NameWords&
         return t;
     }
     t.ok = true;
-    t.message = 381;
+    t.message = TextId::LineOk;
     Edit().AddLine(text);
     Changed();
     return t;

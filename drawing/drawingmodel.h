@@ -169,7 +169,7 @@ public:
     // Direct mode: a typed command line.
     struct Typed {
         bool ok = false;
-        int message = 0;  // translation text: the check error, the loop error, or 381
+        TextId message = TextId::None;  // translation text: the check error, the loop error, or 381
         int errPos = 0, errLen = 0;
         bool loopFailed = false;  // shown in a message dialog, not the pad
     };

@@ -4,6 +4,7 @@
 // starts and ends at the origin. GUI-free (QtGui for fonts and outlines);
 // it needs a QGuiApplication for the font database.
 #pragma once
+#include "common/textid.h"
 #include "script/commandtable.h"
 #include "script/drawcommand.h"
 
@@ -16,10 +17,12 @@
 namespace ruma::drawing {
 
 // Messages of the lettering contour (translation texts).
-inline constexpr int TextLetteringNoText = 973;     // nothing to write
-inline constexpr int TextLetteringHeight = 974;     // height out of range
-inline constexpr int TextLetteringNoOutline = 975;  // the font gives no outline
-inline constexpr int TextLetteringTooLong = 1410;   // %1 the most characters
+// BEGIN old text names: the generated names replace them at every call site.
+inline constexpr TextId TextLetteringNoText = TextId::LetteringNoText;  // nothing to write
+inline constexpr TextId TextLetteringHeight = TextId::LetteringHeight;  // height out of range
+inline constexpr TextId TextLetteringNoOutline = TextId::LetteringNoOutline;  // the font gives no outline
+inline constexpr TextId TextLetteringTooLong = TextId::LetteringTooLong;  // %1 the most characters
+// END old text names
 
 // A lettering is cut as one block of foam; a longer text is no lettering
 // but a page, and its thousands of outlines would only keep the program busy.
@@ -46,7 +49,7 @@ struct ContourElement {
 
 struct LetteringContour {
     bool ok = false;
-    int message = 0;  // translation text when not ok
+    TextId message = TextId::None;  // translation text when not ok
     QString family;   // the font that was used (the font database's choice)
     // The font's outline with its curves and the bar, in mm (Y up), placed
     // like the elements: what the elements follow.

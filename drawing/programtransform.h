@@ -2,6 +2,7 @@
 // on the editor's lines (Windows-1252). No windows: the dialogs, the main
 // window, the drawing window's undo of a stretch and rumacad-cli call these.
 #pragma once
+#include "common/textid.h"
 #include "script/commandtable.h"
 
 #include <optional>
@@ -45,7 +46,9 @@ TransformResult StretchProgram(std::vector<std::string>& lines, double factor,
                                const script::CommandTable& table = script::Vocabulary());
 
 // %1 the line of a point beyond the working area.
-inline constexpr int TextMoveOutsideArea = 1409;
+// BEGIN old text names: the generated names replace them at every call site.
+inline constexpr TextId TextMoveOutsideArea = TextId::MoveOutsideArea;
+// END old text names
 
 struct MoveResult : TransformResult {
     double dx = 0, dy = 0;  // the offset after clamping to the working area

@@ -174,7 +174,7 @@ PreparedTransfer PrepareTransfer(const std::vector<std::string>& programLines)
 {
     PreparedTransfer p;
     script::PointF previous{0, 0};
-    auto fail = [&](int text, int line, std::string_view value = {}) {
+    auto fail = [&](TextId text, int line, std::string_view value = {}) {
         p.lines.clear();
         p.records.clear();
         p.error = {text, line, std::string(value)};

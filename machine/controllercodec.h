@@ -3,6 +3,7 @@
 // functions on bytes and program text; the link (controllerlink.h) moves
 // the bytes, the simulator decodes them (controllerrequestdecoder.h).
 #pragma once
+#include "common/textid.h"
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -89,19 +90,18 @@ void AppendRecord(std::vector<std::uint8_t>& out, const ProgramRecord& r);
 // The 32-bit value of a reply, bytes 1-4 (missing bytes read as 0).
 std::int32_t ReplyValue(std::span<const std::uint8_t> reply);
 
-// Message numbers of the translation table for refused programs.
-enum ProgramTransferText : int {
-    TextTransferBadNumber = 806,     // %1 line, %2 the text
-    TextTransferOutOfRange = 807,    // %1 line, %2 the number
-    TextTransferMissingField = 808,  // %1 line
-};
+// BEGIN old text names: the generated names replace them at every call site.
+inline constexpr TextId TextTransferBadNumber = TextId::TransferBadNumber;  // %1 line, %2 the text
+inline constexpr TextId TextTransferOutOfRange = TextId::TransferOutOfRange;  // %1 line, %2 the number
+inline constexpr TextId TextTransferMissingField = TextId::TransferMissingField;  // %1 line
+// END old text names
 
 // Why a program cannot be sent: a translation text with its arguments.
 struct TransferError {
-    int text = 0;  // 0: no error
+    TextId text = TextId::None;  // 0: no error
     int line = 0;  // 1-based line of the program text
     std::string value;
-    explicit operator bool() const { return text != 0; }
+    explicit operator bool() const { return text != TextId::None; }
 };
 
 // A program ready for the wire: the normalised lines the tester shows, the

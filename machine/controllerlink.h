@@ -9,6 +9,7 @@
 // such a call is refused (ExchangeBusy) instead of mixing two exchanges on
 // the line.
 #pragma once
+#include "common/textid.h"
 #include "controllercodec.h"
 #include "controllertransport.h"
 #include "linkclock.h"
@@ -23,24 +24,23 @@
 
 namespace ruma::machine {
 
-// Message numbers of the translation table.
-enum ControllerLinkText : int {
-    TextLinkTestOk = 14,
-    TextControllerMissing = 15,
-    TextNoControllerFound = 318,
-    TextEmptyCut = 379,
-    TextLinkNoAnswer = 809,       // the controller did not answer
-    TextLinkPortFailed = 810,     // %1 the system's reason
-    TextLinkStaysBusy = 811,      // %1 seconds
-    TextLinkIncomplete = 812,     // %1 records held, %2 records sent
-    TextLinkInUse = 813,          // another exchange is running
-    TextLinkNotOpen = 814,        // no port open
-    TextCutLinkLost = 815,        // the cut ended because the link was lost
-    TextCutStopUnconfirmed = 816, // the stop command got no reply
-    TextCutStopped = 893,         // the operator stopped it
-    TextLinkImplausible = 824,    // %1 the reply that cannot be true
-    TextLinkSilent = 825,         // the controller stopped answering
-};
+// BEGIN old text names: the generated names replace them at every call site.
+inline constexpr TextId TextLinkTestOk = TextId::ControllerAnswers;
+inline constexpr TextId TextControllerMissing = TextId::ControllerNotFound;
+inline constexpr TextId TextNoControllerFound = TextId::NoControllerFound;
+inline constexpr TextId TextEmptyCut = TextId::NothingToCut;
+inline constexpr TextId TextLinkNoAnswer = TextId::LinkNoAnswer;  // the controller did not answer
+inline constexpr TextId TextLinkPortFailed = TextId::LinkPortFailed;  // %1 the system's reason
+inline constexpr TextId TextLinkStaysBusy = TextId::LinkStaysBusy;  // %1 seconds
+inline constexpr TextId TextLinkIncomplete = TextId::LinkIncomplete;  // %1 records held, %2 records sent
+inline constexpr TextId TextLinkInUse = TextId::LinkInUse;  // another exchange is running
+inline constexpr TextId TextLinkNotOpen = TextId::LinkNotOpen;  // no port open
+inline constexpr TextId TextCutLinkLost = TextId::CutLinkLost;  // the cut ended because the link was lost
+inline constexpr TextId TextCutStopUnconfirmed = TextId::CutStopUnconfirmed;  // the stop command got no reply
+inline constexpr TextId TextCutStopped = TextId::CutStopped;  // the operator stopped it
+inline constexpr TextId TextLinkImplausible = TextId::LinkImplausible;  // %1 the reply that cannot be true
+inline constexpr TextId TextLinkSilent = TextId::LinkSilent;  // the controller stopped answering
+// END old text names
 
 // Record counts and positions beyond this cannot come from a program the
 // link can send (its stream is limited to 100 MB, at least 10 bytes a record).
@@ -64,9 +64,9 @@ public:
 // The outcome of an operation that can fail: a translation text and its
 // arguments (0: success).
 struct LinkResult {
-    int text = 0;
+    TextId text = TextId::None;
     std::vector<std::string> args;
-    bool ok() const { return text == 0; }
+    bool ok() const { return text == TextId::None; }
     static LinkResult Ok() { return {}; }
 };
 

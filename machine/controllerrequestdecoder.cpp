@@ -70,7 +70,7 @@ void ControllerRequestDecoder::Byte(std::uint8_t b, std::vector<ControllerReques
         ControllerRequest r;
         r.code = CmdProgram;
         r.size = size;
-        if (size < 0 || size > kMaxProgramBytes) {
+        if (size < 0 || size > kMaxControllerProgramBytes) {
             r.kind = ControllerRequest::ProgramRefused;
             out.push_back(r);
             m_state = State::Idle;

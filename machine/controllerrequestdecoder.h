@@ -33,7 +33,7 @@ public:
     // A declared program size above this is refused (about 4.6 million
     // arc records), so that a garbled header cannot make the receiver wait
     // for gigabytes.
-    static constexpr std::int32_t kMaxProgramBytes = 100 << 20;
+    static constexpr std::int32_t kMaxControllerProgramBytes = 100 << 20;
 
     // Feeds bytes; the complete requests among them are appended to out.
     void Feed(std::span<const std::uint8_t> bytes, std::vector<ControllerRequest>& out);

@@ -9,6 +9,7 @@
 // controller as idle, only when two polls in a row say so. A reply that
 // cannot be true ends the cut as a link fault, never as done.
 #pragma once
+#include "common/textid.h"
 #include "controllerlink.h"
 
 #include <cstdint>
@@ -17,14 +18,13 @@
 
 namespace ruma::machine {
 
-// Message numbers of the translation table.
-enum CutJudgeText : int {
-    TextCutLinkFault = 1300,     // %1 what was wrong with the replies
-    TextFaultBeyondTotal = 1301, // %1 record, %2 records of the program
-    TextFaultTooFast = 1302,     // %1 record, %2 seconds, %3 the furthest record possible
-    TextFaultStatusChanged = 1303,
-    TextFaultStaysBusy = 1304,   // %1 seconds
-};
+// BEGIN old text names: the generated names replace them at every call site.
+inline constexpr TextId TextCutLinkFault = TextId::CutLinkFault;  // %1 what was wrong with the replies
+inline constexpr TextId TextFaultBeyondTotal = TextId::FaultBeyondTotal;  // %1 record, %2 records of the program
+inline constexpr TextId TextFaultTooFast = TextId::FaultTooFast;  // %1 record, %2 seconds, %3 the furthest record possible
+inline constexpr TextId TextFaultStatusChanged = TextId::FaultStatusChanged;
+inline constexpr TextId TextFaultStaysBusy = TextId::FaultStaysBusy;  // %1 seconds
+// END old text names
 
 class CutProgress {
 public:

@@ -1,9 +1,10 @@
 #include "fischerboard.h"
 
+#include "machine/lptbases.h"
+
 namespace ruma::machine {
 
 namespace {
-constexpr std::uint16_t kLptBases[] = {0x378, 0x278, 0x3BC};
 }
 
 void FischerBoard::ShiftOutAt(std::uint16_t p, std::uint8_t b)

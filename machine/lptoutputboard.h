@@ -3,10 +3,11 @@
 // $378.
 #pragma once
 #include "machine/board.h"
+#include "machine/lptbases.h"
 
 namespace ruma::machine {
 
-inline constexpr std::uint16_t kTesselPort = 0x378;
+inline constexpr std::uint16_t kTesselPort = kLpt1Base;
 
 class LptOutputBoard final : public Board {
 public:

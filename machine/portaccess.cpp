@@ -1,6 +1,7 @@
 #include "portaccess.h"
 
 #include "machine/directport.h"
+#include "machine/lptbases.h"
 #include "machine/ppdevport.h"
 
 #include <vector>
@@ -14,7 +15,7 @@ PortAccess OpenPortAccess(const TSettings& s, StepClock* clock)
     case PortAccessMode::Sim: {
         // The shift-register board answers where the settings put it, or on
         // the first parallel port when the port search has to find it.
-        auto sim = std::make_unique<SimPort>(s, clock, s.LptBase != 0 ? s.LptBase : 0x378);
+        auto sim = std::make_unique<SimPort>(s, clock, s.LptBase != 0 ? s.LptBase : kLpt1Base);
         a.sim = sim.get();
         a.port = std::move(sim);
         break;
@@ -34,7 +35,7 @@ PortAccess OpenPortAccess(const TSettings& s, StepClock* clock)
             bases.push_back(s.LptBase);
         switch (RowOf(s.InterfaceType).base) {
         case BoardBase::ParallelCard: bases.push_back(s.CardBase); break;
-        case BoardBase::FixedParallel: bases.push_back(0x378); break;
+        case BoardBase::FixedParallel: bases.push_back(kLpt1Base); break;
         default: break;
         }
         for (std::uint16_t base : bases) {

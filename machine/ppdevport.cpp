@@ -1,6 +1,7 @@
 #include "ppdevport.h"
 
 #include "common/fileio.h"
+#include "machine/lptbases.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +16,6 @@ namespace ruma::machine {
 
 namespace {
 
-constexpr std::uint16_t kLptBases[] = {0x378, 0x278, 0x3BC};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "common/stringhelpers.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
+#include "machine/lptbases.h"
 #include "script/parser.h"
 
 #include <algorithm>
@@ -233,9 +234,9 @@ private:
         case KBaseIndex:
             s.BaseIndex = IntegerInRange(v, 0, 5, 0);
             switch (s.BaseIndex) {
-            case 1: s.LptBase = 0x378; s.LptUnknown = false; break;
-            case 2: s.LptBase = 0x278; s.LptUnknown = false; break;
-            case 3: s.LptBase = 0x3BC; s.LptUnknown = false; break;
+            case 1: s.LptBase = kLpt1Base; s.LptUnknown = false; break;
+            case 2: s.LptBase = kLpt2Base; s.LptUnknown = false; break;
+            case 3: s.LptBase = kLpt3Base; s.LptUnknown = false; break;
             default: s.LptBase = 0; s.LptUnknown = true; break;
             }
             break;
@@ -439,7 +440,6 @@ void AfterScan(TSettings& s, const SettingsReadOptions& o)
     // Interface base addresses. Index values without an entry keep the
     // start value; the parallel-port boards then take the first port.
     static constexpr std::uint16_t kCard[] = {0x300, 0x200, 0x240, 0x2C0, 0x340};
-    static constexpr std::uint16_t kLpt[] = {0x378, 0x278, 0x3BC};
     static constexpr std::uint16_t kUart[] = {0x2F8, 0x3F8, 0x3E8, 0x2E8, 0x2E8};
     const int idx = s.BaseIndex;
     switch (RowOf(s.InterfaceType).base) {
@@ -448,7 +448,7 @@ void AfterScan(TSettings& s, const SettingsReadOptions& o)
             s.CardBase = kCard[idx];
         break;
     case BoardBase::ParallelCard:
-        s.CardBase = idx >= 1 && idx <= 3 ? kLpt[idx - 1] : 0x378;
+        s.CardBase = idx >= 1 && idx <= 3 ? kLptBases[idx - 1] : kLpt1Base;
         break;
     case BoardBase::Uart:
         if (idx >= 0 && idx <= 4)

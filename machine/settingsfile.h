@@ -3,6 +3,7 @@
 // before "="), so that hand-edited files of the workstations keep working;
 // the writers change one key and keep every other line of the file.
 #pragma once
+#include "common/textid.h"
 #include "common/paths.h"
 #include "machine/settings.h"
 
@@ -14,12 +15,11 @@ namespace ruma::machine {
 
 inline constexpr const char* kSettingsFileName = "rumausb-en.ini";
 
-// Message numbers of the translation table.
-enum SettingsText : int {
-    TextSettingsMissing = 850,     // %1 file
-    TextSettingsUnreadable = 851,  // %1 file, %2 reason
-    TextSettingsNotWritten = 852,  // %1 file, %2 reason
-};
+// BEGIN old text names: the generated names replace them at every call site.
+inline constexpr TextId TextSettingsMissing = TextId::SettingsMissing;  // %1 file
+inline constexpr TextId TextSettingsUnreadable = TextId::SettingsUnreadable;  // %1 file, %2 reason
+inline constexpr TextId TextSettingsNotWritten = TextId::SettingsNotWritten;  // %1 file, %2 reason
+// END old text names
 
 struct SettingsReadOptions {
     std::string programFolder;   // where the file is read from; ends with "/"
@@ -35,7 +35,7 @@ enum class SettingsReadStatus { Ok, Missing, Unreadable };
 
 struct SettingsReadResult {
     SettingsReadStatus status = SettingsReadStatus::Ok;
-    int message = 0;     // translation text number when not Ok
+    TextId message = TextId::None;     // translation text number when not Ok
     std::string file;    // the settings file (for %1)
     std::string reason;  // the system's reason (for %2)
     bool ok() const { return status == SettingsReadStatus::Ok; }

@@ -1,5 +1,6 @@
 #include "simport.h"
 
+#include "machine/lptoutputboard.h"
 #include "machine/machinetypes.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 namespace ruma::machine {
 
 namespace {
-constexpr std::uint16_t kTesselPort = 0x378;  // the board's fixed port
 }
 
 SimPort::SimPort(const TSettings& s, StepClock* clock, std::uint16_t fischerPort)

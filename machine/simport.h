@@ -4,6 +4,7 @@
 // test or benchmark can ask where the simulated motors stand, and the limit
 // and home switches and the emergency input can be scripted against that.
 #pragma once
+#include "machine/lptbases.h"
 #include "machine/phaselayout.h"
 #include "machine/portio.h"
 #include "machine/settings.h"
@@ -28,7 +29,7 @@ class SimPort final : public PortIO {
 public:
     // The board of s.InterfaceType sits at the bases of s; the FischerTechnik
     // board of the shift-register interface sits at fischerPort.
-    SimPort(const TSettings& s, StepClock* clock, std::uint16_t fischerPort = 0x378);
+    SimPort(const TSettings& s, StepClock* clock, std::uint16_t fischerPort = kLpt1Base);
 
     std::uint8_t Read(std::uint16_t port) override;
     void Write(std::uint16_t port, std::uint8_t value) override;

@@ -13,7 +13,7 @@ namespace ruma::mainwindow {
 
 using common::Text;
 
-QString ProgramFileMessage(int message, const QString& file, const QString& reason)
+QString ProgramFileMessage(TextId message, const QString& file, const QString& reason)
 {
     switch (message) {
     case script::TextProgramTooLarge: return Text(message).arg(file).arg(script::kMaxProgramBytes >> 20);
@@ -36,12 +36,12 @@ QString VocabularyMissingMessage(std::string_view file, const script::Vocabulary
            QStringLiteral("\r\n") + Text(TextVocabularyKept);
 }
 
-QString AppendRefusalMessage(int message)
+QString AppendRefusalMessage(TextId message)
 {
     if (message == script::TextNoEndPointBefore)
         return Text(TextNoEndPointHead) + common::FromCp1252(script::Vocabulary().LongWord(script::CmdZumPunkt)) +
                Text(TextNoEndPointTail);
-    return message ? Text(message) : QString();
+    return message != TextId::None ? Text(message) : QString();
 }
 
 bool IsUntitled(const QString& fileName, const QString& untitledName)

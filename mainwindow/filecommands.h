@@ -3,6 +3,7 @@
 // save changes the command list. The main window asks the questions and
 // shows the answers.
 #pragma once
+#include "common/textid.h"
 #include "script/commandtable.h"
 #include <QString>
 #include <string_view>
@@ -11,7 +12,7 @@ namespace ruma::mainwindow {
 
 // The message of a program file that could not be opened, saved or
 // appended: its file and the limit or the reason.
-QString ProgramFileMessage(int message, const QString& file, const QString& reason);
+QString ProgramFileMessage(TextId message, const QString& file, const QString& reason);
 
 // The warning of a vocabulary file that is missing or refused (the word
 // and line at fault, or why it cannot be read); the previous command words
@@ -20,7 +21,7 @@ QString VocabularyMissingMessage(std::string_view file, const script::Vocabulary
 
 // Why nothing can be appended to the editor's program (a refusal of
 // script::CheckAppendable).
-QString AppendRefusalMessage(int message);
+QString AppendRefusalMessage(TextId message);
 
 // A program still carrying the untitled name (in any case) has none yet:
 // saving asks for one, printing first asks to save.

@@ -35,7 +35,7 @@ using machine::Settings;
 // The system's reason for a failed write, as a German sentence.
 QString GermanReason(const std::string& why)
 {
-    return Text(TextFirstSystemReason + static_cast<int>(common::ClassifyReason(why)));
+    return Text(TextAt(TextId::ReasonNotFound, static_cast<int>(common::ClassifyReason(why))));
 }
 
 }  // namespace
@@ -136,7 +136,7 @@ void ProductionCommands::AfterCompletedCut()
         m_form.SetEditorLines(lines, true);
     if (m_jobNr <= 0)
         return;
-    auto failed = [this](int text, const QString& file, const std::string& why) {
+    auto failed = [this](TextId text, const QString& file, const std::string& why) {
         m_form.showMessage(Text(text).replace(QStringLiteral("%1"), file) + QStringLiteral("\r\n") +
                                GermanReason(why),
                            common::MsgError, common::BtnOk);
@@ -163,7 +163,7 @@ void ProductionCommands::AfterCompletedCut()
     if (production::MarkJobProduced(m_listFile.toStdString(), m_jobNr,
                                     ToCp1252OrEmpty(m_form.CutStartChoices().operatorName), language, stamp,
                                     &why) == production::MarkResult::WriteFailed)
-        failed(934, m_listFile, why);
+        failed(TextId::ProductionListNotWritten, m_listFile, why);
 }
 
 void ProductionCommands::Send()

@@ -1413,7 +1413,7 @@ bool TRumaScriptForm::OpenFile(const QString& path)
     o.vocabularyFolder = m_options.programFolder.toStdString();
     script::OpenResult r = script::OpenProgram(path.toStdString(), o);
     if (!r.ok) {
-        if (r.message)
+        if (r.message != TextId::None)
             showMessage(ProgramFileMessage(r.message, path, FromCp1252(r.reason)), common::MsgError, common::BtnOk);
         return false;
     }
@@ -1496,7 +1496,7 @@ void TRumaScriptForm::AppendFile()
     const std::vector<std::string> lines = EditorLines();
     script::AppendResult check = script::CheckAppendable(lines);
     if (!check.ok) {
-        if (check.message)
+        if (check.message != TextId::None)
             showMessage(AppendRefusalMessage(check.message), common::MsgWarning, common::BtnOk);
         return;
     }
@@ -1512,7 +1512,7 @@ void TRumaScriptForm::AppendFile()
     o.freeFolderChoice = Settings().PathSelection;
     script::AppendResult r = script::AppendProgram(lines, file.toStdString(), o);
     if (!r.ok) {
-        if (r.message)
+        if (r.message != TextId::None)
             showMessage(ProgramFileMessage(r.message, file, FromCp1252(r.reason)),
                         r.message == script::TextOutsideGroupFolder ? common::MsgError : common::MsgWarning,
                         common::BtnOk);

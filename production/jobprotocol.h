@@ -23,8 +23,9 @@ inline constexpr std::int64_t kFieldWaitMs = 3000;
 // A whole request (greeting to NUL) may take this long, so that a client
 // trickling a byte now and then cannot hold a connection for ever.
 inline constexpr std::int64_t kRequestDeadlineMs = 30000;
-// Program texts above this size are refused.
-inline constexpr std::size_t kMaxProgramBytes = 16u << 20;
+// Program texts above this size are refused (a job over the network, not a
+// program file: see script::kMaxProgramBytes).
+inline constexpr std::size_t kMaxJobProgramBytes = 16u << 20;
 // User, group and job name lines longer than this are refused.
 inline constexpr std::size_t kMaxNameBytes = 1000;
 
@@ -78,7 +79,7 @@ class JobRequestReader {
 public:
     enum class Step { User, Group, JobName, Text, Done, Overflow };
 
-    explicit JobRequestReader(std::int64_t startMs, std::size_t maxText = kMaxProgramBytes,
+    explicit JobRequestReader(std::int64_t startMs, std::size_t maxText = kMaxJobProgramBytes,
                               std::int64_t fieldWaitMs = kFieldWaitMs);
 
     void Feed(std::string_view bytes, std::int64_t nowMs);

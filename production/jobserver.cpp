@@ -52,29 +52,29 @@ std::string OneLine(std::string s)
 
 }  // namespace
 
-int RefusalText(JobRefusal why)
+TextId RefusalText(JobRefusal why)
 {
     switch (why) {
     case JobRefusal::None: return TextJobReceived;
-    case JobRefusal::FieldMissing: return 920;
-    case JobRefusal::TextUnfinished: return 921;
-    case JobRefusal::NameEmpty: return 922;
-    case JobRefusal::BadUserName: return 923;
-    case JobRefusal::BadGroupName: return 924;
-    case JobRefusal::BadJobName: return 925;
-    case JobRefusal::GroupNotPermitted: return 926;
-    case JobRefusal::TooLarge: return 927;
-    case JobRefusal::NameTooLong: return 1305;
-    case JobRefusal::ReservedJobName: return 1306;
-    case JobRefusal::TooSlow: return 928;
-    case JobRefusal::StoreFailed: return 929;
-    case JobRefusal::ListDamaged: return 930;
-    case JobRefusal::ClosedEarly: return 931;
+    case JobRefusal::FieldMissing: return TextId::JobLate;
+    case JobRefusal::TextUnfinished: return TextId::JobTextIncomplete;
+    case JobRefusal::NameEmpty: return TextId::JobNameEmpty;
+    case JobRefusal::BadUserName: return TextId::JobUserInvalid;
+    case JobRefusal::BadGroupName: return TextId::JobGroupInvalid;
+    case JobRefusal::BadJobName: return TextId::JobNameInvalid;
+    case JobRefusal::GroupNotPermitted: return TextId::JobGroupRefused;
+    case JobRefusal::TooLarge: return TextId::JobTooLarge;
+    case JobRefusal::NameTooLong: return TextId::JobNameTooLong;
+    case JobRefusal::ReservedJobName: return TextId::JobNameReserved;
+    case JobRefusal::TooSlow: return TextId::JobTooSlow;
+    case JobRefusal::StoreFailed: return TextId::JobNotWritten;
+    case JobRefusal::ListDamaged: return TextId::JobListDamaged;
+    case JobRefusal::ClosedEarly: return TextId::JobConnectionLost;
     }
-    return 929;
+    return TextId::JobNotWritten;
 }
 
-int StartFailureText(int sysError)
+TextId StartFailureText(int sysError)
 {
     switch (sysError) {
     case EADDRINUSE: return TextPortInUse;
@@ -86,7 +86,7 @@ int StartFailureText(int sysError)
 
 void LoadReplyTexts(JobServerConfig& config)
 {
-    auto ansi = [](int n) { return common::Utf8ToCp1252(OneLine(common::TextUtf8(n))).value_or("???"); };
+    auto ansi = [](TextId n) { return common::Utf8ToCp1252(OneLine(common::TextUtf8(n))).value_or("???"); };
     config.okReply = ansi(TextJobReceived);
     config.listName = common::TextUtf8(237);
     for (JobRefusal r : {JobRefusal::FieldMissing, JobRefusal::TextUnfinished, JobRefusal::NameEmpty,

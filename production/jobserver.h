@@ -9,6 +9,7 @@
 // client gets its reply only after its job is on disk, or a text saying why
 // it was not stored.
 #pragma once
+#include "common/textid.h"
 #include "production/jobprotocol.h"
 #include "production/productionlist.h"
 
@@ -27,14 +28,18 @@ namespace ruma::production {
 
 // Translation text numbers of the replies: 238 for a stored job, the rest
 // when the job is not stored. Each reply is one line.
-inline constexpr int TextJobReceived = 238;
-int RefusalText(JobRefusal why);
+// BEGIN old text names: the generated names replace them at every call site.
+inline constexpr TextId TextJobReceived = TextId::JobReceived;
+// END old text names
+TextId RefusalText(JobRefusal why);
 // Why the server could not start, as a German sentence with the port (%1)
 // and the error number (%2): the text number for the system's error.
-inline constexpr int TextPortInUse = 1200;
-inline constexpr int TextPortNotPermitted = 1201;
-inline constexpr int TextPortNotOpened = 1202;
-int StartFailureText(int sysError);
+// BEGIN old text names: the generated names replace them at every call site.
+inline constexpr TextId TextPortInUse = TextId::PortInUse;
+inline constexpr TextId TextPortNotPermitted = TextId::PortNotPermitted;
+inline constexpr TextId TextPortNotOpened = TextId::PortNotOpened;
+// END old text names
+TextId StartFailureText(int sysError);
 
 struct JobServerConfig {
     std::string bindAddress;          // empty: every local address
@@ -50,7 +55,7 @@ struct JobServerConfig {
     int maxConnections = 1000;
     std::int64_t fieldWaitMs = kFieldWaitMs;
     std::int64_t requestDeadlineMs = kRequestDeadlineMs;
-    std::size_t maxProgramBytes = kMaxProgramBytes;
+    std::size_t maxProgramBytes = kMaxJobProgramBytes;
     std::function<StampTexts()> stamp = LocalStamp;
 };
 

@@ -66,7 +66,7 @@ TNetzCutterDlg::TNetzCutterDlg(QWidget* parent) : QDialog(parent)
     Notebook1->setGeometry(148, 8, 545, 426);
 
     auto* machines = new QWidget;
-    const int captions[kMaxCutterButtons] = {452, 451, 450, 449};
+    const TextId captions[kMaxCutterButtons] = {TextId::Machine1, TextId::Machine2, TextId::Machine3, TextId::Machine4};
     for (int i = 0; i < kMaxCutterButtons; ++i) {
         mbtn[i] = new QPushButton(common::Text(captions[i]), machines);
         mbtn[i]->setObjectName(QStringLiteral("m%1btn").arg(i + 1));

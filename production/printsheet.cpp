@@ -195,23 +195,23 @@ void ComposeTitleBlock(SheetPicture& picture, const PrintDocument& doc, const QS
     c.Write(570, 220, TitleName(doc.fileName), kTitleFont, kLarge);
     c.Write(1100, 185, QStringLiteral("1:") + scaleText, kTitleFont, kLarge);
 
-    auto label = [&](int x, int y, int text, const QString& value) {
+    auto label = [&](int x, int y, TextId text, const QString& value) {
         c.Write(x, y, Text(text) + value, kTitleFont, kSmall);
     };
-    label(270, 220, 275, doc.version);
-    label(270, 170, 274, doc.versionDate);
+    label(270, 220, TextId::PrintVersionLabel, doc.version);
+    label(270, 170, TextId::PrintStateLabel, doc.versionDate);
     if (doc.mode == PrintMode::Drawing) {
-        label(1100, 230, 272, QString());
-        label(570, 90, 271, QString());
-        label(570, 45, 270, doc.material);
+        label(1100, 230, TextId::PrintScaleLabel, QString());
+        label(570, 90, TextId::PrintTitle, QString());
+        label(570, 45, TextId::PrintMaterialLabel, doc.material);
     } else {
-        label(1100, 230, 269, QString());
+        label(1100, 230, TextId::PrintPageLabel, QString());
     }
-    label(1270, 235, 268, doc.author);
-    label(1270, 190, 267, doc.user);
-    label(1270, 145, 263, doc.group);
-    label(1270, 90, 266, doc.date);
-    label(1270, 45, 265, now.time().toString(QStringLiteral("hh:mm")));
+    label(1270, 235, TextId::PrintCreatedByLabel, doc.author);
+    label(1270, 190, TextId::PrintUserLabel, doc.user);
+    label(1270, 145, TextId::GroupValueLabel, doc.group);
+    label(1270, 90, TextId::PrintDateLabel, doc.date);
+    label(1270, 45, TextId::PrintTimeLabel, now.time().toString(QStringLiteral("hh:mm")));
 }
 
 ComposedSheet ComposeSheet(const PrintDocument& doc, int index, const QDateTime& now)

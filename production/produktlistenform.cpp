@@ -90,11 +90,12 @@ TProduktlistenForm::TProduktlistenForm(QWidget* parent) : QDialog(parent)
 
     DatenGrid = new QTableWidget(0, 11, this);
     DatenGrid->setGeometry(8, 40, 884, 390);
-    const int headers[11] = {259, 253, 252, 258, 257, 256, -1, 255, 254, 253, 252};
+    // None: the status column, which has no text of its own.
+    const TextId headers[11] = {TextId::NumberColumn, TextId::DateColumn, TextId::TimeColumn, TextId::NameColumn, TextId::ProgramColumn, TextId::FileColumn, TextId::None, TextId::CountColumn, TextId::OperatorColumn, TextId::DateColumn, TextId::TimeColumn};
     const int widths[11] = {30, 56, 56, 80, 70, 90, 50, 20, 110, 56, 56};
     QStringList titles;
     for (int c = 0; c < 11; ++c) {
-        titles << (headers[c] < 0 ? QStringLiteral("Status") : common::Text(headers[c]));
+        titles << (headers[c] == TextId::None ? QStringLiteral("Status") : common::Text(headers[c]));
         DatenGrid->setColumnWidth(c, widths[c]);
     }
     DatenGrid->setHorizontalHeaderLabels(titles);

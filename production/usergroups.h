@@ -1,6 +1,7 @@
 // Users and groups: the list of permitted groups ("gruppen.lst", written by
 // the configuration program) and the rules of the login. Texts are cp1252.
 #pragma once
+#include "common/textid.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,10 @@ inline constexpr const char* kProductionUser = "- noname -";
 inline constexpr const char* kProductionGroup = "machine";
 
 // Message numbers of the translation table.
-inline constexpr int TextUserNameNotStorable = 859;
-inline constexpr int TextUserNameWithSemicolon = 932;
+// BEGIN old text names: the generated names replace them at every call site.
+inline constexpr TextId TextUserNameNotStorable = TextId::UserNameNotStorable;
+inline constexpr TextId TextUserNameWithSemicolon = TextId::UserNameWithSemicolon;
+// END old text names
 
 // The lines of gruppen.lst in the folder (blank lines left out); empty when
 // the file does not exist or cannot be read.

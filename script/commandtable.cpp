@@ -181,7 +181,7 @@ VocabularyLoad CommandTable::LoadCommandWords(const std::string& file)
             words.push_back({ini.Value("commands", key, key), key, ini.KeyLine("commands", key) + 1, i + 1});
     // In the order of the file, so that the message names the first line at fault.
     std::stable_sort(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.line < b.line; });
-    auto refuse = [&](int message, const Word& w) {
+    auto refuse = [&](TextId message, const Word& w) {
         r.status = VocabularyLoad::BadWord;
         r.message = message;
         r.word = w.text.empty() ? w.key : w.text;

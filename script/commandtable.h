@@ -1,6 +1,7 @@
 // The RumaScript vocabulary: 21 commands with a long and a short word each,
 // loaded per language from a vocabulary file. Words are Windows-1252.
 #pragma once
+#include "common/textid.h"
 #include <array>
 #include <cstdint>
 #include <string>
@@ -52,7 +53,7 @@ std::string_view VocabularyKey(int code);
 // word %4); for a file that cannot be read %2 is the reason.
 struct VocabularyLoad {
     enum Status { Ok, Missing, Unreadable, BadWord } status = Ok;
-    int message = 0;
+    TextId message = TextId::None;
     std::string word;    // Windows-1252
     int line = 0;        // 1-based line of the file
     std::string reason;  // of an unreadable file
@@ -60,11 +61,13 @@ struct VocabularyLoad {
 };
 
 // Translation texts of a refused vocabulary file.
-inline constexpr int TextVocabularyEmptyWord = 1403;
-inline constexpr int TextVocabularyDuplicateWord = 1404;
-inline constexpr int TextVocabularyLongWord = 1405;
-inline constexpr int TextVocabularyBadCharacter = 1406;
-inline constexpr int TextVocabularyUnreadable = 1407;
+// BEGIN old text names: the generated names replace them at every call site.
+inline constexpr TextId TextVocabularyEmptyWord = TextId::VocabularyEmptyWord;
+inline constexpr TextId TextVocabularyDuplicateWord = TextId::VocabularyDuplicateWord;
+inline constexpr TextId TextVocabularyLongWord = TextId::VocabularyLongWord;
+inline constexpr TextId TextVocabularyBadCharacter = TextId::VocabularyBadCharacter;
+inline constexpr TextId TextVocabularyUnreadable = TextId::VocabularyUnreadable;
+// END old text names
 // A vocabulary file holds a few hundred bytes of words; one far larger is
 // no vocabulary, and a word longer than this no command word.
 inline constexpr std::size_t kMaxVocabularyBytes = 1u << 20;

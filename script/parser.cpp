@@ -161,7 +161,7 @@ LineCheck CheckLineInto(std::string_view line, const CommandTable& table, const 
     if (!rest.empty())
         rest += ' ';
     std::string_view text(rest);
-    auto fail = [&](int message) {
+    auto fail = [&](TextId message) {
         r.ok = false;
         r.message = message;
         return r;
@@ -358,8 +358,8 @@ public:
                 const std::string_view count = line.substr(c, cEnd - c);
                 if (count.empty())
                     return Fail(r, index, offset, i, word.size(), TextCountNotWhole);
-                const int message = CountError(count);
-                if (message)
+                const TextId message = CountError(count);
+                if (message != TextId::None)
                     return Fail(r, index, offset, c, count.size(), message);
                 m_open = true;
                 m_line = static_cast<int>(index);
@@ -381,8 +381,8 @@ public:
                     static_cast<size_t>(m_len), TextRepeatWithoutEnd);
     }
 
-    // The message for a repeat count the expansion refuses, 0 for a good one.
-    static int CountError(std::string_view count)
+    // The message for a repeat count the expansion refuses, None for a good one.
+    static TextId CountError(std::string_view count)
     {
         size_t i = 0;
         if (count[0] == '+' || count[0] == '-')
@@ -394,7 +394,7 @@ public:
         const std::string_view digits = count.substr(count.find_first_not_of('0', i) == std::string_view::npos
                                                          ? count.size()
                                                          : count.find_first_not_of('0', i));
-        return digits.size() > 3 ? TextCountAbove999 : 0;
+        return digits.size() > 3 ? TextCountAbove999 : TextId::None;
     }
 
 private:
@@ -406,7 +406,7 @@ private:
         return false;
     }
 
-    static bool Fail(ProgramCheck& r, size_t index, long long offset, size_t pos, size_t len, int message)
+    static bool Fail(ProgramCheck& r, size_t index, long long offset, size_t pos, size_t len, TextId message)
     {
         r.ok = false;
         r.line = static_cast<int>(index);
@@ -434,7 +434,7 @@ bool CheckProgramLine(std::string& line, size_t index, const CommandTable& table
 
 }  // namespace
 
-int ExpandErrorText(int err)
+TextId ExpandErrorText(int err)
 {
     switch (err) {
     case ExpandNoEnd: return TextRepeatWithoutEnd;

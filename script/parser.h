@@ -1,6 +1,7 @@
 // Turns RumaScript text into commands and reports the first error of a
 // program with its place, so the editor can select it.
 #pragma once
+#include "common/textid.h"
 #include "script/commandtable.h"
 #include "script/drawcommand.h"
 
@@ -10,31 +11,30 @@
 
 namespace ruma::script {
 
-// Message numbers of the translation table.
-enum ParseText : int {
-    TextProcedureWordStart = 1,
-    TextCallWordStart = 2,
-    TextNoSuchCommand = 3,
-    TextNumberForCommand = 4,
-    TextNameMissing = 5,
-    TextNumberExpected = 6,
-    TextInvalidNumber = 7,
-    TextLineLoopFailed = 8,
-    TextLoopWithoutEnd = 9,
-    TextOneLoopPerLine = 10,
-    TextCountNotWhole = 800,
-    TextProcedureWithoutEnd = 801,
-    TextNestingTooDeep = 802,
-    TextTooManyCommands = 803,
-    TextCountAbove999 = 804,
-    TextRepeatWithoutEnd = 805,
-    TextTooManyElements = 817,  // %1 the limit, %2 the line
-    TextNotFinite = 818,        // %1 the line
-    TextExpansionTooLarge = 819,
-    TextNestedLoop = 1400,
-    TextCountNegative = 1401,
-    TextShortProcedureName = 1402,
-};
+// BEGIN old text names: the generated names replace them at every call site.
+inline constexpr TextId TextProcedureWordStart = TextId::ProcedureWordStart;
+inline constexpr TextId TextCallWordStart = TextId::CallWordStart;
+inline constexpr TextId TextNoSuchCommand = TextId::NoSuchCommand;
+inline constexpr TextId TextNumberForCommand = TextId::NumberForCommand;
+inline constexpr TextId TextNameMissing = TextId::NameMissing;
+inline constexpr TextId TextNumberExpected = TextId::NumberExpected;
+inline constexpr TextId TextInvalidNumber = TextId::InvalidNumber;
+inline constexpr TextId TextLineLoopFailed = TextId::LineLoopFailed;
+inline constexpr TextId TextLoopWithoutEnd = TextId::LoopWithoutEnd;
+inline constexpr TextId TextOneLoopPerLine = TextId::OneLoopPerLine;
+inline constexpr TextId TextCountNotWhole = TextId::CountNotWhole;
+inline constexpr TextId TextProcedureWithoutEnd = TextId::ProcedureWithoutEnd;
+inline constexpr TextId TextNestingTooDeep = TextId::NestingTooDeep;
+inline constexpr TextId TextTooManyCommands = TextId::TooManyCommands;
+inline constexpr TextId TextCountAbove999 = TextId::CountAbove999;
+inline constexpr TextId TextRepeatWithoutEnd = TextId::RepeatWithoutEnd;
+inline constexpr TextId TextTooManyElements = TextId::TooManyElements;  // %1 the limit, %2 the line
+inline constexpr TextId TextNotFinite = TextId::NotFinite;  // %1 the line
+inline constexpr TextId TextExpansionTooLarge = TextId::ExpansionTooLarge;
+inline constexpr TextId TextNestedLoop = TextId::NestedLoop;
+inline constexpr TextId TextCountNegative = TextId::CountNegative;
+inline constexpr TextId TextShortProcedureName = TextId::ShortProcedureName;
+// END old text names
 
 // Programs larger than this are refused before they are run: the lines of
 // a program file, and what loops expand to.
@@ -54,7 +54,7 @@ struct LineCheck {
     bool ok = true;
     int errPos = 0;  // 0-based character in the line
     int errLen = 0;
-    int message = 0;  // translation text number
+    TextId message = TextId::None;  // translation text number
 };
 
 // The words compared with the start of a name-taking command word; the
@@ -72,7 +72,7 @@ struct ProgramCheck {
     int line = 0;     // 0-based line of the error
     int errPos = 0;
     int errLen = 0;
-    int message = 0;
+    TextId message = TextId::None;
     long long offset = 0;  // of the error in the whole text (lines + CR LF)
 };
 
@@ -102,7 +102,7 @@ enum ExpandError : int {
 };
 
 // The translation text for an expansion error.
-int ExpandErrorText(int err);
+TextId ExpandErrorText(int err);
 
 struct Expansion {
     std::string text;
@@ -118,7 +118,7 @@ Expansion ExpandLoops(std::vector<std::string>& lines, const CommandTable& table
 // Expands a loop written on one line; message 0 when ok.
 struct LineExpansion {
     bool ok = true;
-    int message = 0;
+    TextId message = TextId::None;
 };
 LineExpansion ExpandLineLoops(std::string& line, const CommandTable& table = Vocabulary());
 

@@ -1,6 +1,7 @@
 // A program: its text lines plus the interpreter's run state (current line,
 // loop and call stack, procedure definitions).
 #pragma once
+#include "common/textid.h"
 #include "script/commandtable.h"
 #include "script/drawcommand.h"
 
@@ -13,9 +14,9 @@ namespace ruma::script {
 
 // Why a run stopped before its end; a run that ends normally has none.
 struct RunError {
-    int message = 0;  // translation text number, 0 = none
+    TextId message = TextId::None;  // translation text, None for none
     int line = -1;    // 0-based program line it names
-    explicit operator bool() const { return message != 0; }
+    explicit operator bool() const { return message != TextId::None; }
 };
 
 // A run holds no more elements (and a rewrite writes no more lines) than

@@ -194,7 +194,7 @@ bool TooManyLines(std::string_view bytes)
     return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) >= kMaxProgramLines;
 }
 
-int ReadErrorText(const common::FileBytes& f)
+TextId ReadErrorText(const common::FileBytes& f)
 {
     return f.status == common::ReadStatus::TooLarge ? TextProgramTooLarge : TextProgramUnreadable;
 }
@@ -415,7 +415,7 @@ OpenResult OpenProgram(const std::string& path, const ProgramLoadOptions& option
         return r;
     }
     r.program = LoadProgramText(f.bytes, IsRmpPath(path), options);
-    if (r.program.message) {
+    if (r.program.message != TextId::None) {
         r.message = r.program.message;
         return r;
     }

@@ -5,6 +5,7 @@
 // functions return what to show (translation text numbers) and the editor
 // shows it.
 #pragma once
+#include "common/textid.h"
 #include "script/commandtable.h"
 #include "script/geometry.h"
 
@@ -17,25 +18,24 @@
 
 namespace ruma::script {
 
-// Message numbers of the translation table.
-enum ProgramFileText : int {
-    TextVocabularyKeep = 11,          // warning of a missing vocabulary file:
-    TextVocabularyNotFound = 12,      //   13 + file + 12 + "\r\n" + 11
-    TextVocabularyFile = 13,
-    TextOutsideGroupFolder = 16,      // error
-    TextEndsAtOrigin = 17,            // warning
-    TextNoEndPointAfter = 18,         // warning: 19 + long word of zumpunkt + 18
-    TextNoEndPointBefore = 19,
-    TextProgramUnreadable = 853,      // %1 file, %2 reason
-    TextProgramNotText = 854,         // %1 file
-    TextProgramTooLarge = 855,        // %1 file, %2 size limit in MB
-    TextProgramNotSaved = 856,        // %1 file, %2 reason
-    TextLintraOutOfRange = 857,       // %1 line number
-    TextLintraNothing = 858,          // %1 file
-    TextProgramTooManyLines = 820,    // %1 file, %2 line limit
-    TextNewProgramNotSaved = 821,     // %1 file, %2 reason (there was no file before)
-    TextHeaderNamesInvalid = 1408,    // %1 file: user, group or language unfit for the header lines
-};
+// BEGIN old text names: the generated names replace them at every call site.
+inline constexpr TextId TextVocabularyKeep = TextId::VocabularyKept;  // warning of a missing vocabulary file:
+inline constexpr TextId TextVocabularyNotFound = TextId::VocabularyFileTail;  //   13 + file + 12 + "\r\n" + 11
+inline constexpr TextId TextVocabularyFile = TextId::VocabularyFileHead;
+inline constexpr TextId TextOutsideGroupFolder = TextId::OutsideGroupFolder;  // error
+inline constexpr TextId TextEndsAtOrigin = TextId::EndsAtOrigin;  // warning
+inline constexpr TextId TextNoEndPointAfter = TextId::NoEndPointTail;  // warning: 19 + long word of zumpunkt + 18
+inline constexpr TextId TextNoEndPointBefore = TextId::NoEndPointHead;
+inline constexpr TextId TextProgramUnreadable = TextId::ProgramUnreadable;  // %1 file, %2 reason
+inline constexpr TextId TextProgramNotText = TextId::ProgramNotText;  // %1 file
+inline constexpr TextId TextProgramTooLarge = TextId::ProgramTooLarge;  // %1 file, %2 size limit in MB
+inline constexpr TextId TextProgramNotSaved = TextId::ProgramNotSaved;  // %1 file, %2 reason
+inline constexpr TextId TextLintraOutOfRange = TextId::LintraOutOfRange;  // %1 line number
+inline constexpr TextId TextLintraNothing = TextId::LintraNothing;  // %1 file
+inline constexpr TextId TextProgramTooManyLines = TextId::ProgramTooManyLines;  // %1 file, %2 line limit
+inline constexpr TextId TextNewProgramNotSaved = TextId::NewProgramNotSaved;  // %1 file, %2 reason (there was no file before)
+inline constexpr TextId TextHeaderNamesInvalid = TextId::HeaderNamesInvalid;  // %1 file: user, group or language unfit for the header lines
+// END old text names
 
 // File dialog filters of the editor's commands.
 inline constexpr const char* kOpenFilter = "RumaCAD (*.rmp)|*.rmp|RumaScript (*.ksr)|*.ksr";
@@ -78,7 +78,7 @@ struct ProgramLoadOptions {
 };
 
 struct LoadedProgram {
-    int message = 0;  // set (with reason) when the bytes are refused
+    TextId message = TextId::None;  // set (with reason) when the bytes are refused
     std::vector<std::string> lines;
     std::string language;               // of the file
     std::optional<std::string> author;  // of the name line, as written after "* Name: "
@@ -98,7 +98,7 @@ LoadedProgram LoadProgramText(std::string_view bytes, bool rmp, const ProgramLoa
 
 struct OpenResult {
     bool ok = false;  // false: missing file (message 0) or refused (message set)
-    int message = 0;
+    TextId message = TextId::None;
     std::string reason;  // the system's reason when not ok
     LoadedProgram program;
     std::string title;        // file name without folder
@@ -116,7 +116,7 @@ OpenResult OpenProgram(const std::string& path, const ProgramLoadOptions& option
 // columns are those of the file.
 struct ProgramLines {
     bool ok = false;
-    int message = 0;     // TextProgramUnreadable (also a missing file), ...NotText, ...TooLarge, ...TooManyLines
+    TextId message = TextId::None;     // TextProgramUnreadable (also a missing file), ...NotText, ...TooLarge, ...TooManyLines
     std::string reason;  // the system's reason
     std::vector<std::string> lines;
 };
@@ -126,7 +126,7 @@ ProgramLines ReadProgramLines(const std::string& path);
 // through a large program once and need no line of it kept.
 struct ProgramText {
     bool ok = false;
-    int message = 0;
+    TextId message = TextId::None;
     std::string reason;
     std::string text;
 };
@@ -143,7 +143,7 @@ struct SaveOptions {
 
 struct SaveResult {
     bool ok = false;
-    int message = 0;  // TextProgramNotSaved with reason
+    TextId message = TextId::None;  // TextProgramNotSaved with reason
     std::string reason;
     std::vector<std::string> lines;  // the editor's lines after saving (headers stay)
     std::string picturePath;         // where the caller stores the picture as a bitmap
@@ -192,7 +192,7 @@ struct AppendResult {
     bool ok = false;
     // 0 with !ok: nothing to say. 16, 17, 853-855; 19 means the warning
     // 19 + long word of "zumpunkt" + 18.
-    int message = 0;
+    TextId message = TextId::None;
     std::string reason;
     std::vector<std::string> lines;  // the whole program after appending
 };
@@ -215,7 +215,7 @@ bool IsInFolder(const std::string& file, const std::string& folder);
 
 struct LintraImport {
     bool ok = true;
-    int message = 0;  // 853-855 reading; 857 with badLine; 858 nothing found
+    TextId message = TextId::None;  // 853-855 reading; 857 with badLine; 858 nothing found
     std::string reason;
     int badLine = 0;  // 1-based
     int elements = 0;

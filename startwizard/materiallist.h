@@ -2,6 +2,7 @@
 // in the start wizard, with the speed each is cut at and the value the
 // RumaCUT controller gets for it. Texts are Windows-1252 as in the file.
 #pragma once
+#include "common/textid.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,16 +13,15 @@ namespace ruma::startwizard {
 
 inline constexpr const char* kMaterialListFile = "werkstoffe.lst";
 
-// Message numbers of the translation table.
-enum MaterialText : int {
-    TextMaterialTitle = 169,    // column title; key of the material in the settings file
-    TextMaterialSection = 170,  // section of that key
-    TextMaterialFile = 171,     // file name of the material list
-    TextDefaultMaterial = 172,
-    TextSpeedTitle = 173,
-    TextSizeTitle = 174,
-    TextSpeedNotANumber = 956,  // %1 the speed cell, %2 the material
-};
+// BEGIN old text names: the generated names replace them at every call site.
+inline constexpr TextId TextMaterialTitle = TextId::MaterialTitle;  // column title; key of the material in the settings file
+inline constexpr TextId TextMaterialSection = TextId::MaterialSection;  // section of that key
+inline constexpr TextId TextMaterialFile = TextId::MaterialFile;  // file name of the material list
+inline constexpr TextId TextDefaultMaterial = TextId::DefaultMaterial;
+inline constexpr TextId TextSpeedTitle = TextId::SpeedTitle;
+inline constexpr TextId TextSizeTitle = TextId::SizeTitle;
+inline constexpr TextId TextSpeedNotANumber = TextId::SpeedNotANumber;  // %1 the speed cell, %2 the material
+// END old text names
 
 // Grid columns.
 enum MaterialColumn : int { ColName = 0, ColSize = 1, ColSpeed = 2, ColController = 3 };

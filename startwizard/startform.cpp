@@ -30,22 +30,20 @@ using common::ToCp1252OrEmpty;
 
 using common::Text;
 
-enum StartText : int {
-    TextCaption = 940,
-    TextFirstStepLabel = 941,
-    TextFirstInstruction = 948,
-    TextBaseButton = 955,
-    TextLengthLabel = 957,
-    TextTimeLabel = 958,
-    TextListUnreadable = 959,
-    TextSpeedLabel = 152,
-    TextControllerNotReady = 15,
-};
+// BEGIN old text names: the generated names replace them at every call site.
+inline constexpr TextId TextCaption = TextId::WizardCaption;
+inline constexpr TextId TextBaseButton = TextId::WizardBaseButton;
+inline constexpr TextId TextLengthLabel = TextId::WizardLengthLabel;
+inline constexpr TextId TextTimeLabel = TextId::WizardTimeLabel;
+inline constexpr TextId TextListUnreadable = TextId::MaterialListUnreadable;
+inline constexpr TextId TextSpeedLabel = TextId::CuttingSpeedLabel;
+inline constexpr TextId TextControllerNotReady = TextId::ControllerNotFound;
+// END old text names
 
 
 char DecimalSeparator() { return machine::Settings().Language == "de" ? ',' : '.'; }
 
-QString Formatted(double value, int pictureText)
+QString Formatted(double value, TextId pictureText)
 {
     return QString::fromStdString(FormatPicture(value, Text(pictureText).toStdString(), DecimalSeparator()));
 }
@@ -103,7 +101,7 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
         img->setIconSize(QSize(28, 28));
         img->setAutoRaise(true);
         // A label that can be clicked: a flat button drawn as text.
-        QPushButton* lbl = new QPushButton(Text(TextFirstStepLabel + step - 1), this);
+        QPushButton* lbl = new QPushButton(Text(TextAt(TextId::WizardStepName, step - 1)), this);
         lbl->setObjectName(QLatin1String(lblNames[step - 1]));
         lbl->setGeometry(52, y + 4, 172, 28);
         lbl->setFlat(true);
@@ -127,8 +125,8 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
         QWidget* page = pages[static_cast<std::size_t>(StartWizardModel::PageOf(step))];
         auto* note = new common::THeftSeite(page);
         note->setGeometry(0, 0, 330, step == StartWizardModel::StepMaterial ? 118 : 200);
-        note->setTitle(Text(TextFirstStepLabel + step - 1));
-        note->setText(Text(TextFirstInstruction + step - 1));
+        note->setTitle(Text(TextAt(TextId::WizardStepName, step - 1)));
+        note->setText(Text(TextAt(TextId::WizardNameInstruction, step - 1)));
         m_notes[static_cast<std::size_t>(step - 1)] = note;
     }
     QFont big = f;
@@ -174,9 +172,9 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
     SpeedButton1->setGeometry(10, 214, 260, 36);
     connect(SpeedButton1, &QPushButton::clicked, this, [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const int message = m_model->BasePosition();
+        const TextId message = m_model->BasePosition();
         QApplication::restoreOverrideCursor();
-        if (message)
+        if (message != TextId::None)
             showMessage(Text(message), common::MsgWarning);
     });
 
@@ -232,7 +230,7 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
     connect(feinCbx, &QCheckBox::toggled, this, [this](bool on) { m_model->SetFineSteps(on); });
 
     QWidget* summary = pages[5];
-    auto summaryRow = [&](int y, int captionText, const char* name) {
+    auto summaryRow = [&](int y, TextId captionText, const char* name) {
         auto* caption = new QLabel(Text(captionText), summary);
         caption->setGeometry(10, y, 170, 26);
         auto* value = new QLabel(summary);
@@ -296,7 +294,7 @@ void TStartForm::setDrawingSpeedDisplay(std::function<void(const QString&)> show
 {
     m_drawingSpeed = std::move(show);
     if (m_drawingSpeed)
-        m_model->showSpeedOnDrawing = [this](int speed) { m_drawingSpeed(Formatted(speed / 10.0, 167)); };
+        m_model->showSpeedOnDrawing = [this](int speed) { m_drawingSpeed(Formatted(speed / 10.0, TextId::DrawingSpeedPicture)); };
     else
         m_model->showSpeedOnDrawing = nullptr;
 }
@@ -379,12 +377,12 @@ void TStartForm::Refresh()
     if (m.MaterialRow() - 1 < werkstoffgrid->rowCount())
         werkstoffgrid->setCurrentCell(m.MaterialRow() - 1, 0);
     m_filling = false;
-    TempoLbl->setText(Formatted(m.Speed() / 10.0, 162));
+    TempoLbl->setText(Formatted(m.Speed() / 10.0, TextId::SpeedPicture));
     StartBtn->setVisible(m.StartVisible());
-    laengenLbl->setText(Formatted(m.Length(), 166));
-    geschwlbl->setText(Formatted(m.Speed() / 10.0, 162));
+    laengenLbl->setText(Formatted(m.Length(), TextId::PathLengthPicture));
+    geschwlbl->setText(Formatted(m.Speed() / 10.0, TextId::SpeedPicture));
     const std::optional<double> seconds = m.SummarySeconds();
-    ZeitLbl->setText(seconds ? Formatted(*seconds, 165) : QStringLiteral("-"));
+    ZeitLbl->setText(seconds ? Formatted(*seconds, TextId::CuttingTimePicture) : QStringLiteral("-"));
 }
 
 }  // namespace ruma::startwizard

@@ -26,8 +26,10 @@ TStartProfiDlg::TStartProfiDlg(int speed, int maxSpeed, WizardMachine* machine, 
 
     // The notes read 146 to 150: each text goes in front of those after it.
     std::string help;
-    for (int n = 150; n >= 146; --n)
-        help = help.empty() ? Text(n).toStdString() : common::JoinText(Text(n).toStdString(), help);
+    for (int n = 4; n >= 0; --n) {
+        const std::string t = Text(TextAt(TextId::StartHelpFirst, n)).toStdString();
+        help = help.empty() ? t : common::JoinText(t, help);
+    }
     HelpPanel = new common::THeftSeite(this);
     HelpPanel->setObjectName(QStringLiteral("HelpPanel"));
     HelpPanel->setGeometry(10, 10, 400, 250);

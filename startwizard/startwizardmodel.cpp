@@ -174,12 +174,11 @@ void StartWizardModel::SpeedDownClicked()
         SetSpeed(next);
 }
 
-int StartWizardModel::BasePosition()
+TextId StartWizardModel::BasePosition()
 {
-    constexpr int kControllerNotReady = 15;
     if (!m_machine || !m_machine->Home())
-        return kControllerNotReady;
-    return 0;
+        return TextId::ControllerNotFound;
+    return TextId::None;
 }
 
 bool StoreMaterial(const MaterialStore& where, int materialRow, std::string* reason)

@@ -111,8 +111,8 @@ public:
     const Inputs& In() const { return m_in; }
 
     // The base-position button: 0 when the machine went home, else the
-    // message number to show (15: controller not ready).
-    int BasePosition();
+    // message to show (the controller is not ready), or None.
+    TextId BasePosition();
 
     // Called when the summary opens (step 6 confirmed): the drawing window
     // shows the speed in its speed display.

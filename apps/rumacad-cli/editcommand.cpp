@@ -40,7 +40,7 @@ bool ReadNumber(std::string_view text, double& v)
     return script::ParseNumber(common::DecimalPoint(text), v) && std::isfinite(v);
 }
 
-std::string Message(int number) { return common::TextUtf8(number); }
+std::string Message(TextId number) { return common::TextUtf8(number); }
 
 }  // namespace
 

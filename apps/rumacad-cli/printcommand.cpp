@@ -43,7 +43,7 @@ int RunPrintCommand(const CommandArgs& args, const ProgramContext& context, std:
     lo.vocabularyFolder = context.folder;
     script::OpenResult opened = script::OpenProgram(file, lo);
     if (!opened.ok) {
-        QString text = common::Text(opened.message ? opened.message : script::TextProgramUnreadable)
+        QString text = common::Text(opened.message != TextId::None ? opened.message : script::TextProgramUnreadable)
                            .arg(QString::fromStdString(file));
         if (opened.message == script::TextProgramTooLarge)
             text = text.arg(QString::number(script::kMaxProgramBytes >> 20));

@@ -13,7 +13,7 @@ using namespace ruma::script;
 
 std::string Utf8(std::string_view cp1252) { return common::Cp1252ToUtf8(cp1252); }
 
-std::string Message(int number, const std::vector<std::string>& args)
+std::string Message(TextId number, const std::vector<std::string>& args)
 {
     // In one pass, so that an argument holding "%2" stays as it is.
     const QString text = common::Text(number);
@@ -32,7 +32,7 @@ std::string Message(int number, const std::vector<std::string>& args)
     return out.toStdString();
 }
 
-std::string Said(int number, const std::vector<std::string>& args) { return OneLine(Message(number, args)); }
+std::string Said(TextId number, const std::vector<std::string>& args) { return OneLine(Message(number, args)); }
 
 std::string RunErrorMessage(const RunError& e, const TProg& prog)
 {
@@ -60,7 +60,7 @@ int FileError(std::ostream& err, const std::string& text)
     return 2;
 }
 
-void ReadError(std::ostream& err, int message, const std::string& path, const std::string& reason)
+void ReadError(std::ostream& err, TextId message, const std::string& path, const std::string& reason)
 {
     if (message == TextProgramTooLarge)
         FileError(err, Said(message, {path, std::to_string(kMaxProgramBytes >> 20)}));

@@ -16,9 +16,9 @@ namespace ruma::cli {
 std::string Utf8(std::string_view cp1252);
 
 // A message of the translation table with its arguments put in for %1, %2...
-std::string Message(int number, const std::vector<std::string>& args = {});
+std::string Message(TextId number, const std::vector<std::string>& args = {});
 // The same on one line.
-std::string Said(int number, const std::vector<std::string>& args = {});
+std::string Said(TextId number, const std::vector<std::string>& args = {});
 // A run's error with the numbers its text asks for.
 std::string RunErrorMessage(const script::RunError& e, const script::TProg& prog);
 std::string VocabularyWarning(const std::string& file, const script::VocabularyLoad& load = {});
@@ -26,7 +26,7 @@ std::string VocabularyWarning(const std::string& file, const script::VocabularyL
 // "rumacad-cli: TEXT" on one line; returns 2.
 int FileError(std::ostream& err, const std::string& text);
 // Why the program file could not be read (message and reason of the reader).
-void ReadError(std::ostream& err, int message, const std::string& path, const std::string& reason);
+void ReadError(std::ostream& err, TextId message, const std::string& path, const std::string& reason);
 void PrintCheckError(std::ostream& err, const script::ProgramCheck& c);
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines, bool raw = false);
 

@@ -25,7 +25,7 @@ bool OpenForEditor(const std::string& path, const ProgramContext& context, std::
     lo.vocabularyFolder = context.folder;
     script::OpenResult r = script::OpenProgram(path, lo);
     if (!r.ok) {
-        QString text = common::Text(r.message ? r.message : script::TextProgramUnreadable)
+        QString text = common::Text(r.message != TextId::None ? r.message : script::TextProgramUnreadable)
                            .arg(QString::fromStdString(path));
         if (r.message == script::TextProgramTooLarge)
             text = text.arg(QString::number(script::kMaxProgramBytes >> 20));

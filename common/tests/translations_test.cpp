@@ -10,6 +10,12 @@
 using namespace ruma::common;
 
 namespace {
+// The fixture catalogues number their texts and name none of them.
+QString TextNr(int n)
+{
+    return Text(static_cast<ruma::TextId>(n));
+}
+
 void Write(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -27,15 +33,15 @@ TEST(Translations, CompiledCatalogueAnswersByNumber)
 
     ASSERT_TRUE(OpenTranslations(store));
     EXPECT_TRUE(OpenTranslations("/does/not/matter.abs"));  // opened once per process
-    EXPECT_EQ(Text(1), "pr");
-    EXPECT_EQ(Text(24), "Zeile eins\r\nZeile zwei");
-    EXPECT_EQ(Text(136), " mm");  // blanks belong to the text
-    EXPECT_EQ(Text(385), "0.###");
-    EXPECT_EQ(Text(900), QString::fromUtf8("rückwärts\\"));
-    EXPECT_EQ(Text(0), "???");
-    EXPECT_EQ(Text(4711), "???");
+    EXPECT_EQ(TextNr(1), "pr");
+    EXPECT_EQ(TextNr(24), "Zeile eins\r\nZeile zwei");
+    EXPECT_EQ(TextNr(136), " mm");  // blanks belong to the text
+    EXPECT_EQ(TextNr(385), "0.###");
+    EXPECT_EQ(TextNr(900), QString::fromUtf8("rückwärts\\"));
+    EXPECT_EQ(TextNr(0), "???");
+    EXPECT_EQ(TextNr(4711), "???");
     CloseTranslations();
-    EXPECT_EQ(Text(1), "???");
+    EXPECT_EQ(TextNr(1), "???");
 }
 
 // The job server's threads once looked texts up: Qt refused the connection
@@ -48,9 +54,9 @@ TEST(Translations, ALookupFromAnotherThreadNeitherUsesNorSpoilsTheStore)
     ASSERT_EQ(CompileCatalogue(tsv, store), QString());
     ASSERT_TRUE(OpenTranslations(store));
     QString elsewhere;
-    std::thread([&] { elsewhere = Text(931); }).join();
+    std::thread([&] { elsewhere = TextNr(931); }).join();
     EXPECT_EQ(elsewhere, "???");
-    EXPECT_EQ(Text(931), "Die Verbindung wurde beendet");
+    EXPECT_EQ(TextNr(931), "Die Verbindung wurde beendet");
     CloseTranslations();
 }
 

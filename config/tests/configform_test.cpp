@@ -246,9 +246,10 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
         QVERIFY(f->windowTitle().contains(QStringLiteral("rumausb-en.ini")));
-        QCOMPARE(f->ComPortCbx->itemText(0), Text(200));
-        QCOMPARE(f->ComPortCbx->itemText(1), QStringLiteral("COM1  (/dev/ttyUSB0)"));
-        QCOMPARE(f->ComPortCbx->itemText(3), QStringLiteral("COM3"));
+        auto entry = [&](int row) { return f->ComPortCbx->itemText(row); };
+        QCOMPARE(entry(0), Text(200));
+        QCOMPARE(entry(1), QStringLiteral("COM1  (/dev/ttyUSB0)"));
+        QCOMPARE(entry(3), QStringLiteral("COM3"));
         QCOMPARE(f->ComPortCbx->currentText(), QString::fromLatin1(byId));
         Screenshot(*f, "rumaconfig-comport.png");
 

@@ -25,11 +25,13 @@ namespace {
 
 // The notes of a dialog: the texts in order, each joined in front of the
 // ones after it.
-QString Notes(int first, int last)
+QString Notes(TextId first, TextId last)
 {
     std::string text;
-    for (int n = last; n >= first; --n)
-        text = text.empty() ? Text(n).toStdString() : common::JoinText(Text(n).toStdString(), text);
+    for (int n = static_cast<int>(last) - static_cast<int>(first); n >= 0; --n) {
+        const std::string t = Text(TextAt(first, n)).toStdString();
+        text = text.empty() ? t : common::JoinText(t, text);
+    }
     return QString::fromStdString(text);
 }
 
@@ -41,7 +43,7 @@ TStreckDlg::TStreckDlg(QWidget* parent) : QDialog(parent)
     BeispielSeite = new common::THeftSeite(this);
     BeispielSeite->setObjectName(QStringLiteral("BeispielSeite"));
     BeispielSeite->setTitle(Text(141));
-    BeispielSeite->setText(Notes(138, 140));
+    BeispielSeite->setText(Notes(TextId::StretchNoteFirst, TextId::StretchNoteAngles));
     BeispielSeite->setMinimumSize(380, 200);
     Label1 = new QLabel(Text(142), this);
     Edit1 = new QLineEdit(QStringLiteral("1"), this);

@@ -21,8 +21,10 @@ TVersatzDlg::TVersatzDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(Text(137));
     std::string notes;
-    for (int n = 134; n >= 132; --n)
-        notes = notes.empty() ? Text(n).toStdString() : common::JoinText(Text(n).toStdString(), notes);
+    for (int n = 2; n >= 0; --n) {
+        const std::string t = Text(TextAt(TextId::MoveNoteFirst, n)).toStdString();
+        notes = notes.empty() ? t : common::JoinText(t, notes);
+    }
     HinweisSeite = new common::THeftSeite(this);
     HinweisSeite->setObjectName(QStringLiteral("HinweisSeite"));
     HinweisSeite->setTitle(Text(135));

@@ -86,8 +86,8 @@ TEST_F(Tools, LineToolShowsItsRubberBandAndPanelWhileMoving)
     EXPECT_EQ(tools.EditText(), "zumpunkt 13  4");
     const CoordinatePanel& p = tools.Panel();
     EXPECT_EQ(p.state, PanelLine);
-    EXPECT_EQ(p.labels[0], 388);
-    EXPECT_EQ(p.labels[3], 389);
+    EXPECT_EQ(p.labels[0], ruma::TextId::PanelLength);
+    EXPECT_EQ(p.labels[3], ruma::TextId::PanelDy);
     EXPECT_EQ(p.rel1x, "005,0");
     EXPECT_EQ(p.rel1y, "053,1");  // direction of (3, 4)
     EXPECT_EQ(p.x, "013,0");

@@ -147,7 +147,7 @@ TEST_F(Exchange, TypedCommandsInDirectMode)
     model.Load({"vw 10"});
     DrawingModel::Typed t = model.TypeCommand("ZumPunkt 10 10");
     EXPECT_TRUE(t.ok);
-    EXPECT_EQ(t.message, 381);
+    EXPECT_EQ(t.message, ruma::TextId::LineOk);
     EXPECT_EQ(model.Lines(), (Lines{"vw 10", "ZumPunkt 10 10"}));
     EXPECT_EQ(model.EndPoint(), (PointF{10, 10}));
     t = model.TypeCommand("vw 2,5");

@@ -94,7 +94,7 @@ void ArcTool::FillPanel(PointI /*pointer*/)
     const DrawingView& v = m_ctx.model.View();
     const PointF s = v.PixelToModel(m_bandStart), e = v.PixelToModel(m_bandEnd);
     const Measure m = m_stage == 2 ? ArcMeasure(s, v.PixelToModel(m_via), e) : Measure{Distance(s, e) / 2, 180};
-    constexpr int D = CoordinatePanel::kDashes;
+    constexpr TextId D = CoordinatePanel::kDashes;
     m_ctx.SetPanel(PanelArc, kLabelRadius, kLabelDirection, D, D, m, {});
 }
 

@@ -31,7 +31,7 @@ void ReshapeTool::FillPanel(PointI pointer)
     if (!Dragging())
         return;
     const DrawingModel& model = m_ctx.model;
-    constexpr int D = CoordinatePanel::kDashes;
+    constexpr TextId D = CoordinatePanel::kDashes;
     const TDrawCommand& c = model.Elements()[size_t(m_dragIndex)];
     const bool arcI = c.Cmd == CmdBogen;
     const PointF p = model.View().PixelToModel(pointer);

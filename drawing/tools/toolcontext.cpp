@@ -97,7 +97,7 @@ void ToolContext::RefreshPanel(PointI at)
         active->FillPanel(at);
 }
 
-void ToolContext::SetPanel(int state, int l1, int l2, int l3, int l4, Measure m1, Measure m2)
+void ToolContext::SetPanel(int state, TextId l1, TextId l2, TextId l3, TextId l4, Measure m1, Measure m2)
 {
     panel.state = state;
     panel.labels[0] = l1;

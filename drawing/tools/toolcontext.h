@@ -27,11 +27,11 @@ Measure LineMeasure(script::PointF s, script::PointF e);
 Measure ArcMeasure(script::PointF s, script::PointF via, script::PointF e);
 
 // Panel label texts.
-constexpr int kLabelLength = 388;
-constexpr int kLabelDirection = 386;
-constexpr int kLabelRadius = 387;
-constexpr int kLabelDy = 389;
-constexpr int kLabelDx = 390;
+constexpr TextId kLabelLength = TextId::PanelLength;
+constexpr TextId kLabelDirection = TextId::PanelAngle;
+constexpr TextId kLabelRadius = TextId::PanelRadius;
+constexpr TextId kLabelDy = TextId::PanelDy;
+constexpr TextId kLabelDx = TextId::PanelDx;
 
 inline script::PointF EndOf(const script::TDrawCommand& c) { return {c.Arg1, c.Arg2}; }
 inline script::PointF ViaOf(const script::TDrawCommand& c) { return {c.Arg3, c.Arg4}; }
@@ -76,7 +76,7 @@ public:
     // The coordinate panel: the pointer once a line or arc was started (the
     // turtle before), then the selected tool's measures.
     void RefreshPanel(script::PointI at);
-    void SetPanel(int state, int l1, int l2, int l3, int l4, Measure m1, Measure m2);
+    void SetPanel(int state, TextId l1, TextId l2, TextId l3, TextId l4, Measure m1, Measure m2);
 };
 
 }  // namespace ruma::drawing

@@ -130,7 +130,7 @@ bool TGrafikWin::ShowDrawingMode(const std::vector<std::string>& program, const 
     const DrawingModel::Entry e = m_model.EnterDrawingMode(program, askConvert);
     if (e.outcome != DrawingModel::Entry::Entered && e.outcome != DrawingModel::Entry::RunFailed) {
         m_model.Mode = before;
-        if (e.outcome == DrawingModel::Entry::CheckFailed && e.check.message)
+        if (e.outcome == DrawingModel::Entry::CheckFailed && e.check.message != TextId::None)
             showMessage(Text(e.check.message), common::MsgWarning);
         return false;
     }

@@ -449,18 +449,25 @@ void TGrafikWin::ApplyTexts()
     Benutzerdaten1->setText(Text(51));
     Hilfe1->setTitle(Text(50));
     ber1->setText(Text(49));
-    const int topics[5] = {391, 47, 46, 45, 44};
+    const TextId topics[5] = {TextId::HelpRumaCad, TextId::HelpProgramming, TextId::HelpDrawing, TextId::HelpProducing,
+                              TextId::HelpTroubleshooting};
     for (int i = 0; i < 5; ++i)
         HelpTopics[i]->setText(Text(topics[i]));
     Zoom1->setText(QStringLiteral("Zoom-"));
     Zoom2->setText(QStringLiteral("Zoom+"));
 
-    const std::pair<QWidget*, int> hints[] = {
-        {HelpBtn, 103},        {Schnittbtn, 408},  {UndoBtn, 409},      {verschiebenbtn, 410}, {PictureBtn, 411},
-        {MarkierBtn, 412},     {SendBtn, 413},     {CutterBtn, 414},    {HomeBtn, 415},        {Linie2bogenbtn, 416},
-        {BogenBtn, 417},       {ZoomOutBtn, 418},  {ZoomInBtn, 419},    {DragBtn, 421},        {DelBtn, 422},
-        {LineBtn, 423},        {OKBtn, 431},       {SpeedButton1, 431}, {StepBtn, 436},        {LoeschBtn, 438},
-        {Edit1, 433},          {DateiNameLbl, 92}};
+    const std::pair<QWidget*, TextId> hints[] = {
+        {HelpBtn, TextId::HelpHint},         {Schnittbtn, TextId::CropPictureHint},
+        {UndoBtn, TextId::UndoHint},         {verschiebenbtn, TextId::MovePictureHint},
+        {PictureBtn, TextId::PictureHint},   {MarkierBtn, TextId::MarkHint},
+        {SendBtn, TextId::SendToCutterHint}, {CutterBtn, TextId::CutDrawingHint},
+        {HomeBtn, TextId::HomeRunHint},      {Linie2bogenbtn, TextId::BendLineHint},
+        {BogenBtn, TextId::DrawArcHint},     {ZoomOutBtn, TextId::ZoomOutHint},
+        {ZoomInBtn, TextId::ZoomInHint},     {DragBtn, TextId::DragPointsHint},
+        {DelBtn, TextId::DeletePointsHint},  {LineBtn, TextId::DrawLineHint},
+        {OKBtn, TextId::DrawingOkHint},      {SpeedButton1, TextId::DrawingOkHint},
+        {StepBtn, TextId::StepHint},         {LoeschBtn, TextId::DeleteLineHint},
+        {Edit1, TextId::CommandLineHint},    {DateiNameLbl, TextId::ProgramFileHint}};
     for (auto [w, n] : hints) {
         w->setToolTip(Text(n));
         w->setStatusTip(Text(n));

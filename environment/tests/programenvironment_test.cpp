@@ -76,7 +76,7 @@ TEST_F(ProgramEnvironmentTest, MissingSettingsLeaveTheStartValuesAndGerman)
     const machine::SettingsReadResult read = env->ReadSettings();
     EXPECT_EQ(read.status, machine::SettingsReadStatus::Missing);
     EXPECT_EQ(read.file, folder + "rumausb-en.ini");
-    EXPECT_NE(read.message, 0);
+    EXPECT_NE(read.message, TextId::None);
     EXPECT_EQ(machine::Settings().Language, "de");
 
     const environment::VocabularySetup de = env->LoadVocabulary("de");

@@ -146,7 +146,7 @@ TEST(ProgramStream, BadLinesRefuseTheWholeProgram)
 {
     struct Case {
         std::vector<std::string> lines;
-        int text;
+        ruma::TextId text;
         int line;
         std::string value;
     } cases[] = {

@@ -268,7 +268,7 @@ TEST(Transfer, FailuresAreReportedNotTakenForSuccess)
     struct Case {
         const char* why;
         std::function<void(FakeRig&)> arrange;
-        int text;
+        ruma::TextId text;
     } cases[] = {
         {"adapter pulled out during the transfer", [](FakeRig& r) { r.line->failAfterWrites = 1; },
          TextLinkPortFailed},

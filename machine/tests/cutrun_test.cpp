@@ -83,7 +83,7 @@ TEST(Cut, AWholeCircleIsCutAndBoundedAllTheWayRound)
 struct BadCase {
     std::vector<std::string> lines;
     bool completed;
-    int message;
+    ruma::TextId message;
     StepPoint motors;
     const char* why;
 };
@@ -110,16 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"zp 10 0", "mx 1e308", "ge 10 10"}, false, script::TextNotFinite, {200, 0},
                 "a move that overflows is refused, not cut as a move of 0"},
         BadCase{{"zp 10 0", "zp 1e300 0"}, false, TextTooFar, {200, 0}, "a point beyond reach"},
-        BadCase{{"zp 0 0", "ge 0 0", "zp 0 0"}, true, 0, {0, 0}, "zero-length moves"},
-        BadCase{{"zp 10 0", "bo 30 0 20 0"}, true, 0, {600, 0}, "a via point on the line: straight"},
-        BadCase{{"zp 10 0", "bo 20 0 20 0"}, true, 0, {400, 0}, "via point on the end point"},
-        BadCase{{"bo 0 0 0 0"}, true, 0, {0, 0}, "three equal points"},
-        BadCase{{"zp 10 0", "bo 10 0 15 5"}, true, 0, {200, 0}, "an arc back to its start"},
-        BadCase{{"bl 360 5"}, true, 0, {0, 0}, "a full turtle circle"},
-        BadCase{{"bl 450 5"}, true, 0, {100, 100}, "450 degrees end like 90"},
-        BadCase{{"br -450 5"}, true, 0, {-100, -100}, "a negative sweep ends where the drawing's does"},
-        BadCase{{"mx 0", "zp 10 5"}, true, 0, {0, 100}, "a scale of zero"},
-        BadCase{{"vw -10"}, true, 0, {-200, 0}, "a negative forward move goes where the drawing goes"}),
+        BadCase{{"zp 0 0", "ge 0 0", "zp 0 0"}, true, ruma::TextId::None, {0, 0}, "zero-length moves"},
+        BadCase{{"zp 10 0", "bo 30 0 20 0"}, true, ruma::TextId::None, {600, 0}, "a via point on the line: straight"},
+        BadCase{{"zp 10 0", "bo 20 0 20 0"}, true, ruma::TextId::None, {400, 0}, "via point on the end point"},
+        BadCase{{"bo 0 0 0 0"}, true, ruma::TextId::None, {0, 0}, "three equal points"},
+        BadCase{{"zp 10 0", "bo 10 0 15 5"}, true, ruma::TextId::None, {200, 0}, "an arc back to its start"},
+        BadCase{{"bl 360 5"}, true, ruma::TextId::None, {0, 0}, "a full turtle circle"},
+        BadCase{{"bl 450 5"}, true, ruma::TextId::None, {100, 100}, "450 degrees end like 90"},
+        BadCase{{"br -450 5"}, true, ruma::TextId::None, {-100, -100}, "a negative sweep ends where the drawing's does"},
+        BadCase{{"mx 0", "zp 10 5"}, true, ruma::TextId::None, {0, 100}, "a scale of zero"},
+        BadCase{{"vw -10"}, true, ruma::TextId::None, {-200, 0}, "a negative forward move goes where the drawing goes"}),
     ruma::test::NameByWhy());
 
 TEST(Cut, ScaledForwardMovesFollowTheDrawing)

@@ -426,7 +426,7 @@ TEST(RunReady, RefusesWithAMessageAndWritesNothing)
 {
     struct Case {
         TSettings s;
-        int message;
+        ruma::TextId message;
         std::vector<std::string> args;
         std::uint16_t fischer;
     };

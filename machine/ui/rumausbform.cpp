@@ -273,7 +273,7 @@ bool TRumaUSBForm::LoadProgramFile(const QString& path)
     script::OpenResult r = script::OpenProgram(path.toStdString(), options);
     if (!r.ok) {
         if (m_showError) {
-            QString text = r.message ? Text(r.message).arg(path, QString::fromStdString(r.reason))
+            QString text = r.message != TextId::None ? Text(r.message).arg(path, QString::fromStdString(r.reason))
                                      : path + QStringLiteral(": ") + QString::fromStdString(r.reason);
             m_showError(text);
         }
@@ -310,11 +310,11 @@ void TRumaUSBForm::GetInfoBtnClick()
     StatusLbl->setText(QStringLiteral("Übertragene Bytes: ") + QString::number(m_link->BytesRead()));
     Info(Text(299) + QLatin1Char(' ') + QString::number(r[0]));
     Info(Text(316) + QLatin1Char(' ') + QString::number(r[1]) + QLatin1Char('.') + QString::number(r[2]));
-    const int captions[] = {315, 314, 313, 312, 311};
+    const TextId captions[] = {TextId::TesterByte3, TextId::TesterByte4, TextId::TesterByte5, TextId::TesterByte6, TextId::TesterByte7};
     for (int i = 0; i < 5; ++i)
         Info(Text(captions[i]) + QLatin1Char(' ') + QString::number(r[3 + i]));
     Info(QString::fromLatin1(kSeparator));
-    for (auto [code, caption] : {std::pair{CmdValue43, 310}, std::pair{CmdValue42, 309}}) {
+    for (auto [code, caption] : {std::pair{CmdValue43, TextId::TesterValue43}, std::pair{CmdValue42, TextId::TesterValue42}}) {
         m_link->Command(code, kValueReply);
         Info(Text(caption) + QLatin1Char(' ') + QString::number(ReplyValue(std::span(r, kValueReply))) +
              QStringLiteral("  ") + Text(300) + QLatin1Char(' ') + ByteList(0, kValueReply, r));

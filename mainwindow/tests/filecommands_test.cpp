@@ -37,7 +37,7 @@ TEST_F(FileCommands, AppendRefusalNamesTheMissingEndPointCommand)
     const QString text = AppendRefusalMessage(ruma::script::TextNoEndPointBefore);
     EXPECT_TRUE(text.startsWith(Text(TextNoEndPointHead)));
     EXPECT_TRUE(text.endsWith(Text(TextNoEndPointTail)));
-    EXPECT_TRUE(AppendRefusalMessage(0).isEmpty());
+    EXPECT_TRUE(AppendRefusalMessage(ruma::TextId::None).isEmpty());
 }
 
 TEST_F(FileCommands, NamesOnSaving)

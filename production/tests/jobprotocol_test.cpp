@@ -33,7 +33,7 @@ TEST(JobProtocol, ReaderTakesARequestInAnySplit)
 
 TEST(JobProtocol, ASilentReadGivesAnEmptyFieldAndKeepsItsBytes)
 {
-    JobRequestReader r(0, kMaxProgramBytes, 3000);
+    JobRequestReader r(0, kMaxJobProgramBytes, 3000);
     r.Feed("meier\r\nGru", 100);
     EXPECT_EQ(r.step(), Step::Group);
     // Bytes keep a read alive: the wait is for further bytes.
@@ -54,7 +54,7 @@ TEST(JobProtocol, ASilentReadGivesAnEmptyFieldAndKeepsItsBytes)
 
 TEST(JobProtocol, AClientThatSendsNothingIsDoneAfterFourWaits)
 {
-    JobRequestReader r(0, kMaxProgramBytes, 3000);
+    JobRequestReader r(0, kMaxJobProgramBytes, 3000);
     r.Tick(11999);
     EXPECT_EQ(r.step(), Step::Text);
     r.Tick(12000);

@@ -77,7 +77,7 @@ protected:
         cfg.fieldWaitMs = 300;
         cfg.stamp = [] { return StampTexts{"16.12.2026", "14:00:00"}; };
         for (int r = int(JobRefusal::FieldMissing); r <= int(JobRefusal::ListDamaged); ++r)
-            cfg.refusalReplies[JobRefusal(r)] = "R" + std::to_string(RefusalText(JobRefusal(r)));
+            cfg.refusalReplies[JobRefusal(r)] = "R" + std::to_string(static_cast<int>(RefusalText(JobRefusal(r))));
     }
     void TearDown() override
     {

@@ -206,7 +206,7 @@ TEST(CommandTable, VocabularyFileWithUnfitWordsIsRefused)
 {
     struct Case {
         const char* text;
-        int message;
+        ruma::TextId message;
         const char* word;
         int line;
     } cases[] = {

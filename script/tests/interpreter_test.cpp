@@ -328,7 +328,7 @@ TEST(Interpreter, RunsThatWouldNeverEndStopWithALineNumber)
     struct Case {
         const char* label;
         std::vector<std::string> lines;
-        int message;
+        ruma::TextId message;
         int line;
     } cases[] = {
         {"procedure without end word", {"go p", "pr p", "vw 1"}, TextProcedureWithoutEnd, 1},

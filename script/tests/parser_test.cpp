@@ -16,7 +16,7 @@ struct LineCase {
     bool ok;
     int pos;
     int len;
-    int message;
+    ruma::TextId message;
 };
 
 class CheckLineTest : public ::testing::TestWithParam<LineCase> {};
@@ -38,14 +38,14 @@ TEST_P(CheckLineTest, MarksTheFirstError)
 INSTANTIATE_TEST_SUITE_P(
     Lines, CheckLineTest,
     ::testing::Values(
-        LineCase{"two commands on a line", "vw 10 li 90", true, 0, 0, 0},
-        LineCase{"single character", "x", true, 0, 0, 0},
-        LineCase{"empty", "", true, 0, 0, 0},
-        LineCase{"comment only", "* nur ein Kommentar", true, 0, 0, 0},
-        LineCase{"comment after command", "vw 10 * ge a", true, 0, 0, 0},
-        LineCase{"umlaut in capitals", "VORW\xC4RTS 10", true, 0, 0, 0},
-        LineCase{"exponent and sign", "ge +1.5e2 -.5", true, 0, 0, 0},
-        LineCase{"call by defined name", "kreis vw 1", true, 0, 0, 0},
+        LineCase{"two commands on a line", "vw 10 li 90", true, 0, 0, ruma::TextId::None},
+        LineCase{"single character", "x", true, 0, 0, ruma::TextId::None},
+        LineCase{"empty", "", true, 0, 0, ruma::TextId::None},
+        LineCase{"comment only", "* nur ein Kommentar", true, 0, 0, ruma::TextId::None},
+        LineCase{"comment after command", "vw 10 * ge a", true, 0, 0, ruma::TextId::None},
+        LineCase{"umlaut in capitals", "VORW\xC4RTS 10", true, 0, 0, ruma::TextId::None},
+        LineCase{"exponent and sign", "ge +1.5e2 -.5", true, 0, 0, ruma::TextId::None},
+        LineCase{"call by defined name", "kreis vw 1", true, 0, 0, ruma::TextId::None},
         LineCase{"character after command", "zu x", false, 3, 1, TextNoSuchCommand},
         LineCase{"stray word after arguments", "vw 10 x", false, 6, 1, TextNoSuchCommand},
         LineCase{"unknown word with indent", "  foo 3", false, 2, 3, TextNoSuchCommand},
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"invalid number", "ge 5 1x", false, 5, 2, TextInvalidNumber},
         LineCase{"sign only", "vw -", false, 3, 1, TextInvalidNumber},
         LineCase{"a number beyond the range of a double", "ge 1e400 0", false, 3, 5, TextInvalidNumber},
-        LineCase{"a tiny number is 0", "ge 1e-400 0", true, 0, 0, 0},
+        LineCase{"a tiny number is 0", "ge 1e-400 0", true, 0, 0, ruma::TextId::None},
         LineCase{"decimal comma is no number", "vw 1,5", false, 3, 3, TextInvalidNumber},
         LineCase{"call without name", "go", false, 2, 0, TextNameMissing},
         LineCase{"error after a call name is marked where it is", "go kreis xx", false, 9, 2, TextNoSuchCommand},
@@ -208,7 +208,7 @@ TEST(Parser, ExpandLineLoops)
 
     struct Case {
         std::string line;
-        int message;
+        ruma::TextId message;
     } cases[] = {{"wh 3 vw 10", TextLoopWithoutEnd},
                  {"wh 2 vw 1 we wh 2 li 1 we", TextOneLoopPerLine},
                  {"wh 1000 vw 1 we", TextLineLoopFailed}};
@@ -303,7 +303,8 @@ TEST(Parser, CheckMarksTheLoopsTheExpansionRefuses)
 {
     struct Case {
         std::vector<std::string> lines;
-        int line, pos, len, message;
+        int line, pos, len;
+        ruma::TextId message;
     } cases[] = {
         {{"vw 1", "wh 3", "vw 10"}, 1, 0, 2, TextRepeatWithoutEnd},
         {{"wh 2", "  wh 3", "vw 1", "we", "we"}, 1, 2, 2, TextNestedLoop},

@@ -178,27 +178,27 @@ TEST(ProgramFileTest, LoadsKsrAndOddFiles)
     struct Case {
         std::string name, bytes;
         Lines lines;
-        int message;
+        ruma::TextId message;
     } cases[] = {
-        {"leer.rmp", "", {}, 0},
-        {"kopf.rmp", "* Lang: de\r\n* Gruppe: G * Name:   U\r\n", {}, 0},
-        {"utf8.rmp", "* Fl\xC3\xBCgel\r\nzp 1 1\r\n", {"* Fl\xFCgel", "zp 1 1"}, 0},
-        {"cr.rmp", "zp 1 1\rzp 2 2", {"zp 1 1", "zp 2 2"}, 0},
-        {"gross.RMP", "* Caf\xE1\r\n", {"* Caf\xE1"}, 0},  // Windows text also with a capital extension
+        {"leer.rmp", "", {}, ruma::TextId::None},
+        {"kopf.rmp", "* Lang: de\r\n* Gruppe: G * Name:   U\r\n", {}, ruma::TextId::None},
+        {"utf8.rmp", "* Fl\xC3\xBCgel\r\nzp 1 1\r\n", {"* Fl\xFCgel", "zp 1 1"}, ruma::TextId::None},
+        {"cr.rmp", "zp 1 1\rzp 2 2", {"zp 1 1", "zp 2 2"}, ruma::TextId::None},
+        {"gross.RMP", "* Caf\xE1\r\n", {"* Caf\xE1"}, ruma::TextId::None},  // Windows text also with a capital extension
         {"binaer.rmp", std::string("zp 1 1\0\0\x01", 9), {}, TextProgramNotText},
         {"utf16.rmp", std::string("\xFF\xFEz\0p\0", 6), {}, TextProgramNotText},
         // "* Lang: " inside a comment: only the marker goes, the command stays.
-        {"mitte.rmp", "zp 1 1 * Lang: de\r\nzp 2 2\r\n", {"zp 1 1 ", "zp 2 2"}, 0},
+        {"mitte.rmp", "zp 1 1 * Lang: de\r\nzp 2 2\r\n", {"zp 1 1 ", "zp 2 2"}, ruma::TextId::None},
     };
     for (const Case& c : cases) {
         OpenResult o = OpenProgram(dir.Write(c.name, c.bytes), German());
-        EXPECT_EQ(o.ok, c.message == 0) << c.name;
+        EXPECT_EQ(o.ok, c.message == ruma::TextId::None) << c.name;
         EXPECT_EQ(o.message, c.message) << c.name;
         EXPECT_EQ(o.program.lines, c.lines) << c.name;
     }
     OpenResult missing = OpenProgram(dir.File("fehlt.rmp"), German());
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.message, 0);
+    EXPECT_EQ(missing.message, ruma::TextId::None);
     OpenResult folder = OpenProgram(dir.path.string(), German());
     EXPECT_EQ(folder.message, TextProgramUnreadable);
 }
@@ -265,14 +265,14 @@ TEST(ProgramFileTest, ImportsLintraExports)
     struct Case {
         std::string text;
         Lines lines;
-        int message;
+        ruma::TextId message;
     } cases[] = {
-        {"32\t0\t0\t10\t-5\r\n", {"zumpunkt 10 0"}, 0},
-        {"85\t0\t0\t5\t0\t0\t1.5707963267948966\n", {"winkel 0", "bogenlinks 90 5"}, 0},
-        {"80\t0\t0\t5\t0\t0\t1,5707963267948966\n", {"winkel 270", "bogenrechts 90 5"}, 0},
-        {"144\t0\t0\t3,5\t2\r\n7\t1\t2\r\nText\r\n", {"zumpunkt 3.5 2"}, 0},
-        {"32\tnan\t0\tNaN\t7\r\n", {"zumpunkt 0 7"}, 0},             // no number: 0
-        {"32\t1\t1\r\n", {"zumpunkt 0 0"}, 0},                      // missing fields: 0
+        {"32\t0\t0\t10\t-5\r\n", {"zumpunkt 10 0"}, ruma::TextId::None},
+        {"85\t0\t0\t5\t0\t0\t1.5707963267948966\n", {"winkel 0", "bogenlinks 90 5"}, ruma::TextId::None},
+        {"80\t0\t0\t5\t0\t0\t1,5707963267948966\n", {"winkel 270", "bogenrechts 90 5"}, ruma::TextId::None},
+        {"144\t0\t0\t3,5\t2\r\n7\t1\t2\r\nText\r\n", {"zumpunkt 3.5 2"}, ruma::TextId::None},
+        {"32\tnan\t0\tNaN\t7\r\n", {"zumpunkt 0 7"}, ruma::TextId::None},             // no number: 0
+        {"32\t1\t1\r\n", {"zumpunkt 0 0"}, ruma::TextId::None},                      // missing fields: 0
         {"32\t0\t0\t1e300\t1\r\n", {}, TextLintraOutOfRange},
         {"32\t0\t0\t1e999\t1\r\n", {}, TextLintraOutOfRange},
         {"", {}, TextLintraNothing},

@@ -186,13 +186,13 @@ TEST(StartWizardModel, SummaryAndBasePosition)
     EXPECT_FALSE(CutSeconds(450, 0));
     EXPECT_EQ(BlockSide(99.6), 120);
     EXPECT_EQ(BlockSide(-5), 20);
-    EXPECT_EQ(w.BasePosition(), 15) << "without a controller";
+    EXPECT_EQ(w.BasePosition(), ruma::TextId::ControllerNotFound) << "without a controller";
 
     RecordingMachine m;
     W withMachine(In(), Materials(), "c", &m);
-    EXPECT_EQ(withMachine.BasePosition(), 0);
+    EXPECT_EQ(withMachine.BasePosition(), ruma::TextId::None);
     m.homeOk = false;
-    EXPECT_EQ(withMachine.BasePosition(), 15);
+    EXPECT_EQ(withMachine.BasePosition(), ruma::TextId::ControllerNotFound);
 
     int shown = -1;
     withMachine.showSpeedOnDrawing = [&](int s) { shown = s; };

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lo.currentLanguage = size > 0 && (data[0] & 1) ? "en" : "de";
     lo.vocabularyFolder = RUMA_DATA_DIR;
     ruma::script::LoadedProgram program = ruma::script::LoadProgramText(bytes, size > 1 && (data[1] & 1), lo);
-    if (program.message == 0) {
+    if (program.message == ruma::TextId::None) {
         ruma::script::ShiftProgram(program.lines, 1.5, -2.25);
         (void)ruma::script::LastPoint(program.lines);
         ruma::script::SaveOptions save;

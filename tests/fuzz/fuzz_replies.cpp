@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (o == CutProgress::Outcome::Completed)
             Require(endReadings >= CutProgress::kFinishedPolls);
         if (o == CutProgress::Outcome::LinkFault)
-            Require(progress.Fault().text != 0);
+            Require(progress.Fault().text != ruma::TextId::None);
     }
     const CutProgress::Outcome settled = progress.State();
     if (settled != CutProgress::Outcome::Running)

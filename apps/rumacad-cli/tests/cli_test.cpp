@@ -17,7 +17,10 @@ using Result = ruma::test::CliResult;
 
 class Cli : public ruma::test::CliFixture {
 protected:
+    static std::string Text(ruma::TextId id) { return ruma::common::TextUtf8(id); }
+    // BEGIN bare text numbers
     static std::string Text(int n) { return ruma::common::TextUtf8(n); }
+    // END bare text numbers
 };
 
 TEST_F(Cli, CheckPrintsTheFirstErrorWithItsPlace)
@@ -44,14 +47,14 @@ TEST_F(Cli, LoopErrorsAreMarkedAlikeByEveryCommand)
     const struct {
         const char* program;
         const char* place;
-        int text;
+        ruma::TextId text;
     } cases[] = {
-        {"vw 1\r\nwh 3\r\nvw 10\r\n", "2:1:2: ", 805},
-        {"wh 2\r\nwh 3\r\nvw 1\r\nwe\r\nwe\r\n", "2:1:2: ", 1400},
-        {"wh 1e308\r\nvw 1\r\nwe\r\n", "1:4:5: ", 800},
-        {"wh -5\r\nvw 1\r\nwe\r\n", "1:4:2: ", 1401},
-        {"wh 999.5\r\nvw 1\r\nwe\r\n", "1:4:5: ", 800},
-        {"pr a\r\nvw 1\r\npe\r\na\r\n", "1:4:1: ", 1402},
+        {"vw 1\r\nwh 3\r\nvw 10\r\n", "2:1:2: ", ruma::TextId::RepeatWithoutEnd},
+        {"wh 2\r\nwh 3\r\nvw 1\r\nwe\r\nwe\r\n", "2:1:2: ", ruma::TextId::NestedLoop},
+        {"wh 1e308\r\nvw 1\r\nwe\r\n", "1:4:5: ", ruma::TextId::CountNotWhole},
+        {"wh -5\r\nvw 1\r\nwe\r\n", "1:4:2: ", ruma::TextId::CountNegative},
+        {"wh 999.5\r\nvw 1\r\nwe\r\n", "1:4:5: ", ruma::TextId::CountNotWhole},
+        {"pr a\r\nvw 1\r\npe\r\na\r\n", "1:4:1: ", ruma::TextId::ShortProcedureName},
     };
     for (const auto& c : cases) {
         const std::string file = Program(c.program);

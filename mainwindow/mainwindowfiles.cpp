@@ -7,14 +7,11 @@
 #include "common/messagedlg.h"
 #include "common/translations.h"
 #include "machine/settings.h"
-#include "mainwindow/productioncommands.h"
 #include "mainwindow/recentfilesmenu.h"
 #include "mainwindow/texts.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <tuple>
 
 namespace ruma::mainwindow {
@@ -274,21 +271,6 @@ void TRumaScriptForm::PrintDrawing(const std::vector<std::string>& program)
     doc->lines = program;
     production::ChooseDrawingScale(*doc, m_drawing ? m_drawing->Measure(program) : script::Extents{});
     showPrintDialog(*doc);
-}
-
-void TRumaScriptForm::Send()
-{
-    QFile list(m_options.programFolder + QStringLiteral("netcut.lst"));
-    QByteArray first;
-    if (list.open(QIODevice::ReadOnly))
-        first = list.readLine();
-    if (!list.isOpen() || first.toLower().contains("unknown")) {
-        showMessage(Text(TextSendingImpossible) + QStringLiteral("\r\n\r\n") + Text(TextNoCuttersListed) +
-                        QStringLiteral("\r\n") + Text(TextSetUpCutters),
-                    common::MsgWarning, common::BtnOk);
-        return;
-    }
-    m_production->Send();
 }
 
 }  // namespace ruma::mainwindow

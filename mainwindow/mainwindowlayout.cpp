@@ -244,7 +244,7 @@ void TRumaScriptForm::BuildLayout()
     });
     connect(HomeBtn, &QToolButton::clicked, this, &TRumaScriptForm::GoHome);
     connect(CutterBtn, &QToolButton::clicked, this, &TRumaScriptForm::StartCut);
-    connect(SendBtn, &QToolButton::clicked, this, &TRumaScriptForm::Send);
+    connect(SendBtn, &QToolButton::clicked, this, [this] { m_production->Send(); });
     connect(HelpBtn, &QToolButton::clicked, this, [this] { ShowHelp(1000); });
     connect(ExitBtn, &QToolButton::clicked, this, &QWidget::close);
 
@@ -299,7 +299,7 @@ void TRumaScriptForm::BuildMenus()
     ImportItem = add(FileMenu, [this] { ImportLintraFile(); });
     PrintItem = add(FileMenu, [this] { Print(); });
     PrintItem->setShortcut(QKeySequence::Print);
-    SendItem = add(FileMenu, [this] { Send(); });
+    SendItem = add(FileMenu, [this] { m_production->Send(); });
     FileMenu->addSeparator();
     ExitItem = add(FileMenu, [this] { close(); });
     ExitItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::ALT | Qt::Key_X)});

@@ -128,7 +128,6 @@ public:
     // The checks before printing (enough lines, a file name) and the
     // document's title block; nothing when printing is not to go on.
     std::optional<production::PrintDocument> PrintHeader(size_t lines, production::PrintMode mode);
-    void Send();
     void ShowHelp(int context);
     bool LoadCommandList(const QString& file);
     // Finds text after the cursor, from the top again at the end; false and

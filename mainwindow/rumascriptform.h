@@ -1,5 +1,9 @@
 // The main window: the script editor with its tool bar, command list,
 // message panel and status bar, and the commands that work on the program.
+// The program's file rules are ProgramDocument's; the member functions are
+// defined by concern in rumascriptform.cpp (start-up, editor),
+// mainwindowlayout.cpp, mainwindowdialogs.cpp, mainwindowfiles.cpp,
+// drawingbridge.cpp and mainwindowmachine.cpp.
 #pragma once
 #include "mainwindow/cutstart.h"
 #include "mainwindow/programdocument.h"
@@ -142,7 +146,6 @@ public:
     QString User() const { return m_document.User(); }
     QString Group() const { return m_document.Group(); }
     QString Author() const { return m_document.Author(); }
-    ProgramDocument& Document() { return m_document; }
     bool MessageFlag() const { return m_messageFlag; }
     bool IsProductionWorkstation() const { return m_productionWorkstation; }
     QString ProgramFolder() const { return m_options.programFolder; }

@@ -1,7 +1,12 @@
 // The main window: the script editor with its tool bar, command list,
 // message panel and status bar, and the commands that work on the program.
+// The program's file rules are ProgramDocument's; the member functions are
+// defined by concern in rumascriptform.cpp (start-up, editor),
+// mainwindowlayout.cpp, mainwindowdialogs.cpp, mainwindowfiles.cpp,
+// drawingbridge.cpp and mainwindowmachine.cpp.
 #pragma once
 #include "mainwindow/cutstart.h"
+#include "mainwindow/programdocument.h"
 #include "drawing/windowlink.h"
 #include "production/printsheet.h"
 #include "script/parser.h"
@@ -42,6 +47,7 @@ using drawing::StandInDrawingWindow;
 
 class THelpWindow;
 class ProductionCommands;
+class RecentFilesMenu;
 
 struct MainWindowOptions {
     QString programFolder;   // ends with "/"
@@ -92,7 +98,11 @@ public:
     // Editor commands.
     bool Check();
     void ConvertForm(bool toShort);
-    bool PrepareProgram(bool step, std::vector<std::string>* prepared);
+    // The editor's program as the drawing window and the cut take it
+    // (script::PrepareProgram); the editor is left in the short form, each
+    // line ending in one blank. False on a check error, which is marked in
+    // the editor, on an expansion error and for an empty editor.
+    bool PrepareEditorProgram(std::vector<std::string>& prepared);
     void ShowDrawing(bool step);
     void DrawingMode();
     void DirectDrawing();
@@ -128,7 +138,6 @@ public:
     // The checks before printing (enough lines, a file name) and the
     // document's title block; nothing when printing is not to go on.
     std::optional<production::PrintDocument> PrintHeader(size_t lines, production::PrintMode mode);
-    void Send();
     void ShowHelp(int context);
     bool LoadCommandList(const QString& file);
     // Finds text after the cursor, from the top again at the end; false and
@@ -139,10 +148,10 @@ public:
     QStringList RecentFiles() const;
     bool OpenRecent(const QString& path);
 
-    QString CurrentFileName() const { return m_fileName; }
-    QString User() const { return m_user; }
-    QString Group() const { return m_group; }
-    QString Author() const { return m_author; }
+    QString CurrentFileName() const { return m_document.FileName(); }
+    QString User() const { return m_document.User(); }
+    QString Group() const { return m_document.Group(); }
+    QString Author() const { return m_document.Author(); }
     bool MessageFlag() const { return m_messageFlag; }
     bool IsProductionWorkstation() const { return m_productionWorkstation; }
     QString ProgramFolder() const { return m_options.programFolder; }
@@ -192,30 +201,38 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The dialogs behind the function members above.
+    void InstallDialogs();
     void BuildLayout();
     void BuildMenus();
     void FitToolBar();
     void ApplyTexts();
     void SetMessage(const QString& text, const QColor& colour);
+    // A text in red that stays until the next change of the editor.
+    void ShowError(const QString& text);
     void ClearMessage();
     void ApplyNormalisedLines(const std::vector<std::string>& lines);
     void ReplaceWholeText(const QString& text);
     void FilterInput();
-    void SetTitle(const QString& fileName);
-    void RememberFile(const QString& path);
+    // The program title, the status bar's name and the window title.
+    void ShowTitle();
     void RebuildRecentMenu();
     void ApplyMnemonicsAndShortcutHints();
     void ShowReplaceDialog();
-    bool SaveTo(const QString& path);
-    QString GroupFolder(bool create) const;
-    QString UntitledName() const;
+    // After a save: the editor holds what was written, the picture beside it.
+    bool TakeSaved(ProgramDocument::Saved saved);
+    BackgroundPicture Picture() const;
+    QString UntitledName() const { return m_document.UntitledName(); }
+    void ShowDocumentMessage(const DocumentMessage& message);
     int Ask(const QString& text, std::uint8_t kind, std::uint16_t buttons);
     DrawingRequest Request(std::vector<std::string> program, bool step) const;
     std::vector<std::string> TemplateLines() const;
-    bool EditorModified() const;
+    bool EditorModified() const { return m_document.Modified(); }
     // Before a program replaces the editor's: asks to save a modified one;
     // false when the editor's program is to stay.
     bool MayReplaceProgram();
+    // The drawing window's signals and what it borrows from this window.
+    void ConnectDrawingWindow();
     DrawingWindowServices DrawingServices();
     // The drawing window stays on top of every other window, so a dialog it
     // asks the main window for is owned by the drawing window for that time;
@@ -240,9 +257,8 @@ private:
     ControllerAccess* m_controller;
     CutStartMemory m_cutStart;  // the last start dialog's choices
     script::NameWords m_words;
-    QString m_fileName;
+    ProgramDocument m_document;
     QString m_lastSearch;
-    QString m_user, m_group, m_author;
     bool m_messageFlag = false;
     bool m_settingText = false;  // the program itself changes the editor
     bool m_filterPending = false;
@@ -252,6 +268,7 @@ private:
     int m_toolBarWideWidth = 0;  // the tool bar with captions
     QPointer<THelpWindow> m_help;
     std::unique_ptr<ProductionCommands> m_production;
+    std::unique_ptr<RecentFilesMenu> m_recentMenu;
 };
 
 // A file filter of the "Name|*.ext|Name|*.ext" kind in Qt's form.

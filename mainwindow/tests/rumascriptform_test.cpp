@@ -8,6 +8,7 @@
 #include "mainwindow/productioncommands.h"
 #include "common/fileio.h"
 #include "production/jobclient.h"
+#include "production/netzcutterdlg.h"
 #include "production/productionlist.h"
 #include "production/produktlistenform.h"
 #include "production/serverform.h"
@@ -784,6 +785,54 @@ private slots:
         QVERIFY(!production.JobServerRunning());
         QCOMPARE(form->ProduktionsPnl->height(), 0);
         machine::Settings().KsrPath.clear();
+    }
+
+    // The send command opens the sending dialog only when netcut.lst lists
+    // cutters: a first line with "unknown" (in that spelling) is the list
+    // of a workstation that has none set up.
+    void sendingNeedsListedCutters()
+    {
+        // A workstation with a networked cutter set up.
+        const QString home = dir.filePath(QStringLiteral("home-send")) + '/';
+        QVERIFY(CopyFolder(QStringLiteral(RUMA_DATA_DIR), home));
+        QFile ini(home + QStringLiteral("rumausb-en.ini"));
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("\r\nNETZCUTTER=saege\r\n");
+        ini.close();
+        TRumaScriptForm other({home, QString()}, drawing.get(), controller.get());
+        other.showMessage = form->showMessage;
+        other.askLogin = form->askLogin;
+        QVERIFY(other.StartUp());
+        other.SetEditorLines({"vw 10", "li 90"});
+        QVERIFY(other.SendItem->isEnabled());
+
+        const QString warning = common::Text(23) + QStringLiteral("\r\n\r\n") + common::Text(22) +
+                                QStringLiteral("\r\n") + common::Text(21);
+        const QString list = home + QStringLiteral("netcut.lst");
+        const std::pair<const char*, bool> cases[] = {
+            {nullptr, false}, {"unknown;0.0.0.0\r\n", false}, {"Saege;127.0.0.1\r\n", true},
+            {"UNKNOWN;127.0.0.1\r\n", true}};
+        for (const auto& [firstLine, opens] : cases) {
+            QFile::remove(list);
+            if (firstLine) {
+                QFile f(list);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(firstLine);
+            }
+            messages.clear();
+            bool opened = false;
+            QTimer::singleShot(0, &other, [&] {
+                if (auto* dlg = qobject_cast<production::TNetzCutterDlg*>(QApplication::activeModalWidget())) {
+                    opened = true;
+                    dlg->close();
+                }
+            });
+            other.SendItem->trigger();
+            QCoreApplication::processEvents();
+            QVERIFY2(opened == opens, firstLine ? firstLine : "no list");
+            QVERIFY2((messages == QStringList{warning}) == !opens, qPrintable(messages.join('|')));
+        }
+        machine::Settings().NetCutter.clear();
     }
 
     void aBusyJobPortKeepsTheListAndIsRetried()

@@ -1,0 +1,114 @@
+// The dialogs behind the main window's replaceable function members, and
+// the search-and-replace dialog. Tests answer the function members instead.
+#include "mainwindow/rumascriptform.h"
+
+#include "common/filedialogs.h"
+#include "common/messagedlg.h"
+#include "common/qtcp1252.h"
+#include "common/translations.h"
+#include "drawing/dialogs/massedlg.h"
+#include "drawing/dialogs/streckdlg.h"
+#include "drawing/dialogs/versatzdlg.h"
+#include "machine/settings.h"
+#include "mainwindow/replacedlg.h"
+#include "mainwindow/sampledlg.h"
+#include "mainwindow/usbcontroller.h"
+#include "production/benutzerdlg.h"
+#include "production/printdlg.h"
+#include "script/commandtable.h"
+
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace ruma::mainwindow {
+
+using common::FromCp1252;
+using common::Text;
+using machine::Settings;
+
+void TRumaScriptForm::InstallDialogs()
+{
+    showMessage = [this](const QString& text, std::uint8_t kind, std::uint16_t buttons) {
+        return common::ShowMessageDlg(text, kind, buttons, DialogOwner());
+    };
+    askLogin = [this](bool atStart, QString& user, QString& group) {
+        production::TBenutzerDlg dlg(DialogOwner());
+        if (Settings().ProductionMode)
+            dlg.presetProduction(FromCp1252(script::Vocabulary().machineGroup));
+        else if (!atStart)
+            dlg.setLogin(user, group);
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        user = FromCp1252(dlg.user());
+        group = FromCp1252(dlg.group());
+        return true;
+    };
+    chooseFile = [this](FileDialog kind, const QString& start, const QString& filter, const QString& preset) {
+        if (kind == FileDialog::SaveAs)
+            return common::ChooseSaveFile(DialogOwner(), Text(83), start, filter, QStringLiteral("rmp"), preset);
+        const QString title = kind == FileDialog::Append        ? Text(40)
+                              : kind == FileDialog::CommandList ? Text(41)
+                              : kind == FileDialog::Import      ? Text(79)
+                                                                : Text(85);
+        return common::ChooseOpenFile(DialogOwner(), title, start, filter);
+    };
+    askFindText = [this](const QString& preset) {
+        const QString title = Text(867).remove(QStringLiteral(" ..."));
+        return QInputDialog::getText(this, title, title, QLineEdit::Normal, preset);
+    };
+    chooseSample = [this](const QString& folder) {
+        TSampleDlg dlg(folder, this);
+        dlg.setWindowModality(Qt::WindowModal);  // the help window stays usable
+        connect(&dlg, &TSampleDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
+        return dlg.exec() == QDialog::Accepted ? dlg.chosenName() : QString();
+    };
+    askStretchFactor = [this]() -> std::optional<double> {
+        drawing::TStreckDlg dlg(this);
+        dlg.setWindowModality(Qt::WindowModal);
+        connect(&dlg, &drawing::TStreckDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dlg.factor();
+    };
+    askMoveOffsets = [this]() -> std::optional<std::pair<int, int>> {
+        drawing::TVersatzDlg dlg(this);
+        dlg.setWindowModality(Qt::WindowModal);
+        connect(&dlg, &drawing::TVersatzDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return std::pair{dlg.dx(), dlg.dy()};
+    };
+    showDimensions = [this](double maxX, double maxY) {
+        drawing::TMasseDlg dlg(maxX, maxY, DialogOwner());
+        dlg.exec();
+    };
+    showPrintDialog = [this](const production::PrintDocument& doc) {
+        production::TPrintDlg dlg(doc, DialogOwner());
+        dlg.exec();
+    };
+    askCutStart = [this](const std::vector<std::string>& program) {
+        CutStartSetup setup;
+        setup.parent = DialogOwner();
+        setup.programFolder = m_options.programFolder;
+        // Only the controller takes the speed; looking for it on other
+        // machines would ask for a machine that is not there.
+        if (auto* usb = dynamic_cast<UsbController*>(m_controller);
+            usb && Settings().MachineType == machine::MachineKind::Controller)
+            setup.machine = &usb->StartMachine();
+        setup.help = [this](int context) { ShowHelp(context); };
+        return AskCutStart(program, setup, m_cutStart);
+    };
+}
+
+void TRumaScriptForm::ShowReplaceDialog()
+{
+    TReplaceDlg dlg(ProgEdit->textCursor().selectedText(), this);
+    connect(&dlg, &TReplaceDlg::replaceRequested, &dlg, [this](const QString& search, const QString& replacement,
+                                                               bool matchCase, bool wholeWord) {
+        ReplaceText(search, replacement, matchCase, wholeWord);
+    });
+    dlg.exec();
+}
+
+}  // namespace ruma::mainwindow

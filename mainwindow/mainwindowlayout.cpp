@@ -1,0 +1,564 @@
+// The main window's controls: the left column, the editor beside the command
+// list, the tool bar, the status bar, the menus, their captions and hints
+// from the translation texts, and how the layout follows the window's size.
+#include "mainwindow/rumascriptform.h"
+
+#include "common/commandicons.h"
+#include "common/messagedlg.h"
+#include "common/qtcp1252.h"
+#include "common/translations.h"
+#include "machine/settings.h"
+#include "mainwindow/editorcommands.h"
+#include "mainwindow/machinecommands.h"
+#include "mainwindow/productioncommands.h"
+#include "mainwindow/recentfilesmenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ruma::mainwindow {
+
+using common::Text;
+using machine::Settings;
+
+namespace {
+
+using common::EncodableInCp1252;
+
+QPixmap Logo()
+{
+    QPixmap pm(150, 60);
+    pm.fill(QColor(0, 64, 128));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 160, 0), 3));
+    p.drawArc(QRect(8, 10, 40, 40), 30 * 16, 300 * 16);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("Arial"));
+    f.setBold(true);
+    // Whatever font stands in for Arial, the name stays whole.
+    for (int px = 22; px > 10; --px) {
+        f.setPixelSize(px);
+        if (QFontMetrics(f).horizontalAdvance(QStringLiteral("RumaCAD")) <= 104)
+            break;
+    }
+    p.setFont(f);
+    p.drawText(QRect(40, 0, 110, 60), Qt::AlignCenter, QStringLiteral("RumaCAD"));
+    return pm;
+}
+
+}  // namespace
+
+void TRumaScriptForm::BuildLayout()
+{
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    auto* outer = new QHBoxLayout(central);
+
+    // Left column.
+    auto* left = new QVBoxLayout;
+    auto* logo = new QLabel(central);
+    logo->setPixmap(Logo());
+    left->addWidget(logo);
+    ProduktionsPnl = new QWidget(central);
+    auto* prodLayout = new QVBoxLayout(ProduktionsPnl);
+    auto* prodLabel = new QLabel(ProduktionsPnl);
+    prodLabel->setObjectName(QStringLiteral("ProduktionLbl"));
+    ProduktionBtn = new QPushButton(ProduktionsPnl);
+    prodLayout->addWidget(prodLabel);
+    prodLayout->addWidget(ProduktionBtn);
+    ProduktionsPnl->setFixedHeight(0);
+    ProduktionsPnl->hide();
+    left->addWidget(ProduktionsPnl);
+    auto* viewLabel = new QLabel(central);
+    viewLabel->setObjectName(QStringLiteral("AnsichtLbl"));
+    left->addWidget(viewLabel);
+    Direktbtn = new QPushButton(central);
+    StepBtn = new QPushButton(central);
+    StepBtn->setObjectName(QStringLiteral("StepBtn"));
+    ShowGrafBtn = new QPushButton(central);
+    left->addWidget(ShowGrafBtn);
+    left->addWidget(StepBtn);
+    left->addWidget(Direktbtn);
+    CadPnl = new QWidget(central);
+    auto* cadLayout = new QVBoxLayout(CadPnl);
+    cadLayout->setContentsMargins(0, 0, 0, 0);
+    auto* cadLabel = new QLabel(CadPnl);
+    cadLabel->setObjectName(QStringLiteral("ZeichnenLbl"));
+    ZeichnenBtn = new QPushButton(CadPnl);
+    cadLayout->addWidget(cadLabel);
+    cadLayout->addWidget(ZeichnenBtn);
+    left->addWidget(CadPnl);
+    left->addStretch();
+    Panel4 = new QPushButton(central);
+    Panel4->setFlat(true);
+    left->addWidget(Panel4);
+    outer->addLayout(left);
+
+    // Centre: title line, editor and command list, check button and messages.
+    auto* centre = new QVBoxLayout;
+    auto* title = new QHBoxLayout;
+    Label3 = new QLabel(central);
+    QFont bold = Label3->font();
+    bold.setBold(true);
+    Label3->setFont(bold);
+    title->addWidget(Label3);
+    title->addStretch();
+    Panel8 = new QWidget(central);
+    auto* p8 = new QHBoxLayout(Panel8);
+    p8->setContentsMargins(0, 0, 0, 0);
+    SpeedButton2 = new QPushButton(Panel8);
+    p8->addWidget(SpeedButton2);
+    Panel8->installEventFilter(this);
+    title->addWidget(Panel8);
+    centre->addLayout(title);
+
+    EditorSplit = new QSplitter(Qt::Horizontal, central);
+    ProgEdit = new QPlainTextEdit(central);
+    ProgEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ProgEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ProgEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont mono(QStringLiteral("Monospace"));
+    mono.setStyleHint(QFont::TypeWriter);
+    mono.setPointSize(11);
+    ProgEdit->setFont(mono);
+    MusterEdit = new QPlainTextEdit(central);
+    MusterEdit->hide();
+    TempEd = new QLineEdit(central);
+    TempEd->hide();
+    BefehlsMemo = new QPlainTextEdit(central);
+    BefehlsMemo->setReadOnly(true);
+    BefehlsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    BefehlsMemo->setFont(mono);
+    // The user may widen the command list; whatever the window's size the
+    // editor keeps the larger share (see resizeEvent).
+    BefehlsMemo->setMinimumWidth(60);
+    EditorSplit->addWidget(ProgEdit);
+    EditorSplit->addWidget(BefehlsMemo);
+    EditorSplit->setStretchFactor(0, 1);
+    EditorSplit->setStretchFactor(1, 0);
+    EditorSplit->setChildrenCollapsible(false);
+    centre->addWidget(EditorSplit, 1);
+    connect(EditorSplit, &QSplitter::splitterMoved, this, [this] { m_listWidth = BefehlsMemo->width(); });
+
+    auto* bottom = new QHBoxLayout;
+    PruefBtn = new QPushButton(central);
+    Meldungen = new QLabel(central);
+    Meldungen->setAutoFillBackground(true);
+    Meldungen->setMinimumHeight(28);
+    Meldungen->setFrameShape(QFrame::Panel);
+    Meldungen->setFrameShadow(QFrame::Sunken);
+    Meldungen->installEventFilter(this);
+    bottom->addWidget(PruefBtn);
+    bottom->addWidget(Meldungen, 1);
+    centre->addLayout(bottom);
+    outer->addLayout(centre, 1);
+
+    // Tool bar.
+    auto* bar = ToolBar = addToolBar(QStringLiteral("Werkzeuge"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    common::UseBundledIconTheme(m_options.programFolder + QStringLiteral("icons"));
+    auto tool = [&](const QIcon& icon) {
+        auto* b = new QToolButton(bar);
+        b->setIcon(icon);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        bar->addWidget(b);
+        return b;
+    };
+    using common::MachineIcon;
+    using common::ThemeIcon;
+    NewBtn = tool(ThemeIcon("document-new"));
+    OpenBtn = tool(ThemeIcon("document-open"));
+    SaveBtn = tool(ThemeIcon("document-save"));
+    bar->addSeparator();
+    CopyBtn = tool(ThemeIcon("edit-copy"));
+    CutBtn = tool(ThemeIcon("edit-cut"));
+    PasteBtn = tool(ThemeIcon("edit-paste"));
+    bar->addSeparator();
+    HomeBtn = tool(common::MachineCommandIcon(MachineIcon::Home));
+    CutterBtn = tool(common::MachineCommandIcon(MachineIcon::Cut));
+    SendBtn = tool(common::MachineCommandIcon(MachineIcon::Send));
+    bar->addSeparator();
+    HelpBtn = tool(ThemeIcon("help-browser"));
+    ExitBtn = tool(ThemeIcon("application-exit"));
+
+    // Status bar.
+    auto label = [this](int minWidth) {
+        auto* l = new QLabel(this);
+        l->setMinimumWidth(minWidth);
+        statusBar()->addWidget(l);
+        return l;
+    };
+    // Narrow enough that all of them fit a window of 640 pixels.
+    Statusbar1 = label(120);
+    GruppeLbl = label(0);
+    Gruppe = label(70);
+    BenutzerLbl = label(0);
+    Benutzer = label(80);
+    DateiNameCaption = label(0);
+    DateiNameLbl = label(120);
+    StatusBar3 = new QLabel(this);
+    statusBar()->addWidget(StatusBar3, 1);
+
+    connect(PruefBtn, &QPushButton::clicked, this, [this] { Check(); });
+    connect(ShowGrafBtn, &QPushButton::clicked, this, [this] { ShowDrawing(false); });
+    connect(StepBtn, &QPushButton::clicked, this, [this] { ShowDrawing(true); });
+    connect(ZeichnenBtn, &QPushButton::clicked, this, &TRumaScriptForm::DrawingMode);
+    connect(Direktbtn, &QPushButton::clicked, this, &TRumaScriptForm::DirectDrawing);
+    connect(Panel4, &QPushButton::clicked, this, [this] {
+        if (m_controller && IsControllerWorkstation(Settings()))
+            m_controller->ToggleTester();
+    });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] {
+        const QString file = chooseFile(FileDialog::CommandList, m_options.programFolder, QtFileFilter(Text(42)), {});
+        if (!file.isEmpty())
+            LoadCommandList(file);
+    });
+    connect(NewBtn, &QToolButton::clicked, this, &TRumaScriptForm::NewProgram);
+    connect(OpenBtn, &QToolButton::clicked, this, [this] { OpenViaDialog(); });
+    connect(SaveBtn, &QToolButton::clicked, this, [this] { SaveAs(); });
+    connect(CopyBtn, &QToolButton::clicked, this, [this] { ProgEdit->copy(); UpdateButtons(); });
+    connect(CutBtn, &QToolButton::clicked, this, [this] { ProgEdit->cut(); UpdateButtons(); });
+    connect(PasteBtn, &QToolButton::clicked, this, [this] {
+        if (QGuiApplication::clipboard()->mimeData() && QGuiApplication::clipboard()->mimeData()->hasText())
+            ProgEdit->paste();
+        UpdateButtons();
+    });
+    connect(HomeBtn, &QToolButton::clicked, this, &TRumaScriptForm::GoHome);
+    connect(CutterBtn, &QToolButton::clicked, this, &TRumaScriptForm::StartCut);
+    connect(SendBtn, &QToolButton::clicked, this, [this] { m_production->Send(); });
+    connect(HelpBtn, &QToolButton::clicked, this, [this] { ShowHelp(1000); });
+    connect(ExitBtn, &QToolButton::clicked, this, &QWidget::close);
+
+    connect(ProgEdit->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
+    connect(ProgEdit->document(), &QTextDocument::modificationChanged, this,
+            [this](bool modified) { m_document.SetModified(modified); });
+    connect(ProgEdit, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_settingText && m_messageFlag)
+            ClearMessage();
+        UpdateButtons();
+    });
+    connect(ProgEdit, &QPlainTextEdit::selectionChanged, this, &TRumaScriptForm::UpdateButtons);
+    connect(ProgEdit->document(), &QTextDocument::contentsChange, this, [this](int pos, int, int added) {
+        if (m_settingText || m_filterPending)
+            return;
+        const QTextDocument* doc = ProgEdit->document();
+        for (int i = pos; i < pos + added; ++i) {
+            if (!EncodableInCp1252(doc->characterAt(i))) {
+                m_filterPending = true;
+                QTimer::singleShot(0, this, &TRumaScriptForm::FilterInput);
+                return;
+            }
+        }
+    });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TRumaScriptForm::UpdateButtons);
+    BefehlsMemo->viewport()->installEventFilter(this);
+}
+
+void TRumaScriptForm::BuildMenus()
+{
+    auto add = [this](QMenu* menu, auto slot) {
+        QAction* a = menu->addAction(QString());
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    FileMenu = menuBar()->addMenu(QString());
+    ProduktionItem = add(FileMenu, [this] { m_production->OpenProductionList(); });
+    ProduktionItem->setVisible(false);
+    NewItem = add(FileMenu, [this] { NewProgram(); });
+    NewItem->setShortcut(QKeySequence::New);
+    OpenItem = add(FileMenu, [this] { OpenViaDialog(); });
+    OpenItem->setShortcut(QKeySequence::Open);
+    RecentMenu = FileMenu->addMenu(QString());
+    m_recentMenu =
+        std::make_unique<RecentFilesMenu>(RecentMenu, [this](const QString& path) { OpenRecent(path); });
+    SaveItem = add(FileMenu, [this] { SaveAs(); });
+    SaveItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    Speichern1 = add(FileMenu, [this] { Save(); });
+    Speichern1->setShortcut(QKeySequence::Save);
+    FileMenu->addSeparator();
+    AppendItem = add(FileMenu, [this] { AppendFile(); });
+    ImportItem = add(FileMenu, [this] { ImportLintraFile(); });
+    PrintItem = add(FileMenu, [this] { Print(); });
+    PrintItem->setShortcut(QKeySequence::Print);
+    SendItem = add(FileMenu, [this] { m_production->Send(); });
+    FileMenu->addSeparator();
+    ExitItem = add(FileMenu, [this] { close(); });
+    ExitItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::ALT | Qt::Key_X)});
+
+    EditMenu = menuBar()->addMenu(QString());
+    CopyItem = add(EditMenu, [this] { ProgEdit->copy(); UpdateButtons(); });
+    CutItem = add(EditMenu, [this] { ProgEdit->cut(); UpdateButtons(); });
+    PasteItem = add(EditMenu, [this] { ProgEdit->paste(); UpdateButtons(); });
+    EditMenu->addSeparator();
+    LongItem = add(EditMenu, [this] { ConvertForm(false); });
+    ShortItem = add(EditMenu, [this] { ConvertForm(true); });
+    AbsoluteItem = add(EditMenu, [this] { AbsoluteCommands(); });
+    MoveItem = add(EditMenu, [this] { Move(); });
+    StretchItem = add(EditMenu, [this] { Stretch(); });
+    EditMenu->addSeparator();
+    FindItem = add(EditMenu, [this] {
+        const QString preset = m_lastSearch.isEmpty() ? ProgEdit->textCursor().selectedText() : m_lastSearch;
+        const QString text = askFindText(preset);
+        if (!text.isEmpty())
+            Find(text);
+    });
+    FindItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    FindNextItem = add(EditMenu, [this] { FindNext(); });
+    FindNextItem->setShortcut(QKeySequence(Qt::Key_F3));
+    ReplaceItem = add(EditMenu, [this] { ShowReplaceDialog(); });
+    ReplaceItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    CheckItem = add(EditMenu, [this] { Check(); });
+    CheckItem->setShortcut(QKeySequence(Qt::Key_F9));
+    EditMenu->addSeparator();
+    SizeItem = add(EditMenu, [this] { WorkpieceSize(); });
+
+    MachineMenu = menuBar()->addMenu(QString());
+    StartItem = add(MachineMenu, [this] { StartCut(); });
+    HomeItem = add(MachineMenu, [this] { GoHome(); });
+    N16 = add(MachineMenu, [this] {
+        if (IsControllerWorkstation(Settings()) && m_controller)
+            showMessage(Text(m_controller->ControllerPresent() ? 14 : 15), common::MsgInformation, common::BtnOk);
+    });
+
+    TemplateMenu = menuBar()->addMenu(QString());
+    SampleItem = add(TemplateMenu, [this] {
+        const QString folder = m_options.programFolder + QStringLiteral("samples");
+        const QString name = chooseSample(folder);
+        if (!name.isEmpty())
+            OpenSample(name);
+    });
+    TemplateVisibleItem = add(TemplateMenu, [this] {
+        if (m_drawing)
+            m_drawing->SetTemplateVisible(TemplateVisibleItem->isChecked());
+    });
+    TemplateVisibleItem->setCheckable(true);
+    TemplateVisibleItem->setEnabled(false);
+    PictureItem = add(TemplateMenu, [this] {
+        if (m_drawing)
+            m_drawing->PictureDialog();
+    });
+    UserDataItem = add(TemplateMenu, [this] { AskUser(false); });
+
+    HelpMenu = menuBar()->addMenu(QString());
+    const int contexts[5] = {3500, 3000, 2000, 1000, 1};
+    for (int i = 0; i < 5; ++i) {
+        const int ctx = contexts[i];
+        HelpItems[i] = add(HelpMenu, [this, ctx] { ShowHelp(ctx); });
+    }
+    // F1 asks for the help of the window in front; here that is the editor's.
+    ContextHelpItem = new QAction(this);
+    ContextHelpItem->setShortcut(QKeySequence::HelpContents);
+    connect(ContextHelpItem, &QAction::triggered, this, [this] { ShowHelp(1000); });
+    addAction(ContextHelpItem);
+    HelpMenu->addSeparator();
+    AboutItem = add(HelpMenu, [this] {
+        showMessage(QStringLiteral("RumaCAD 2\r\nVersion 2.85 (04/2011)\r\n") + Text(125), common::MsgPlain, common::BtnOk);
+    });
+}
+
+void TRumaScriptForm::ApplyTexts()
+{
+    QApplication::setApplicationName(QStringLiteral("RumaCAD 2"));
+    ShowTitle();
+    FindItem->setText(Text(867));
+    FindNextItem->setText(Text(868));
+    CheckItem->setText(Text(96));
+    RecentMenu->setTitle(Text(870));
+    auto hint = [](QWidget* w, const QString& text) {
+        w->setToolTip(text);
+        w->setStatusTip(text);
+    };
+    AppendItem->setText(Text(70));
+    for (int i = 0; i < 5; ++i)
+        HelpItems[i]->setText(Text(44 + i));
+    AboutItem->setText(Text(49));
+    HelpMenu->setTitle(Text(50));
+    UserDataItem->setText(Text(51));
+    PictureItem->setText(Text(52));
+    TemplateVisibleItem->setText(Text(53));
+    SampleItem->setText(Text(54));
+    TemplateMenu->setTitle(Text(55));
+    HomeItem->setText(Text(59));
+    StartItem->setText(Text(60));
+    MachineMenu->setTitle(Text(61));
+    N16->setText(QString::fromUtf8("Verbindungstest"));
+    SizeItem->setText(Text(63));
+    ReplaceItem->setText(Text(64));
+    StretchItem->setText(Text(65));
+    MoveItem->setText(Text(66));
+    AbsoluteItem->setText(Text(67));
+    ShortItem->setText(Text(68));
+    LongItem->setText(Text(69));
+    PasteItem->setText(Text(71));
+    CutItem->setText(Text(72));
+    CopyItem->setText(Text(73));
+    EditMenu->setTitle(Text(74));
+    hint(ExitBtn, Text(75));
+    ExitItem->setText(Text(76));
+    ExitBtn->setText(Text(76));
+    SendItem->setText(Text(77));
+    PrintItem->setText(Text(78));
+    ImportItem->setText(Text(79));
+    Speichern1->setText(Text(81));
+    hint(SaveBtn, Text(82));
+    SaveItem->setText(Text(83));
+    hint(OpenBtn, Text(84));
+    OpenItem->setText(Text(85));
+    NewItem->setText(Text(86));
+    ProduktionItem->setText(Text(87));
+    FileMenu->setTitle(Text(88));
+    DateiNameCaption->setText(Text(89));
+    BenutzerLbl->setText(Text(90));
+    GruppeLbl->setText(Text(91));
+    hint(Statusbar1, Text(92));
+    hint(ProgEdit, Text(93));
+    Meldungen->setText(Text(94));
+    hint(Meldungen, Text(95));
+    PruefBtn->setText(Text(96));
+    hint(PruefBtn, Text(97));
+    hint(BefehlsMemo, Text(98));
+    hint(Panel8, Text(99));
+    SpeedButton2->setText(Text(100));
+    hint(SpeedButton2, Text(101));
+    Label3->setText(Text(102));
+    hint(HelpBtn, Text(103));
+    hint(CutterBtn, Text(103));
+    hint(SendBtn, Text(104));
+    hint(NewBtn, Text(105));
+    hint(HomeBtn, Text(106));
+    hint(PasteBtn, Text(107));
+    hint(CopyBtn, Text(108));
+    hint(CutBtn, Text(109));
+    hint(ExitBtn, Text(110));
+    hint(SaveBtn, Text(111));
+    hint(OpenBtn, Text(112));
+    Panel4->setText(Text(113));
+    if (auto* l = findChild<QLabel*>(QStringLiteral("AnsichtLbl")))
+        l->setText(Text(114));
+    ShowGrafBtn->setText(Text(115));
+    hint(ShowGrafBtn, Text(116));
+    StepBtn->setText(Text(117));
+    hint(StepBtn, Text(118));
+    Direktbtn->setText(Text(119));
+    hint(Direktbtn, Text(120));
+    hint(ProduktionBtn, Text(120));
+    if (auto* l = findChild<QLabel*>(QStringLiteral("ProduktionLbl")))
+        l->setText(Text(121));
+    ProduktionBtn->setText(Text(122));
+    if (auto* l = findChild<QLabel*>(QStringLiteral("ZeichnenLbl")))
+        l->setText(Text(123));
+    ZeichnenBtn->setText(Text(124));
+    hint(ZeichnenBtn, Text(116));
+    // The tool buttons show short captions under their pictures.
+    NewBtn->setText(Text(86));
+    OpenBtn->setText(Text(85).remove(QStringLiteral(" ...")));
+    SaveBtn->setText(Text(81));
+    CopyBtn->setText(Text(73));
+    CutBtn->setText(Text(72));
+    PasteBtn->setText(Text(71));
+    HomeBtn->setText(Text(59));
+    CutterBtn->setText(Text(60));
+    SendBtn->setText(Text(77).remove(QStringLiteral(" ...")));
+    HelpBtn->setText(Text(50));
+    ClearMessage();
+    Meldungen->setText(Text(94));
+    ApplyMnemonicsAndShortcutHints();
+    RebuildRecentMenu();
+}
+
+void TRumaScriptForm::ApplyMnemonicsAndShortcutHints()
+{
+    auto mark = [](const QList<QAction*>& actions, auto textOf, auto setText) {
+        QStringList captions;
+        for (QAction* a : actions)
+            captions << textOf(a);
+        const QStringList marked = WithMnemonics(captions);
+        for (int i = 0; i < actions.size(); ++i)
+            setText(actions[i], marked[i]);
+    };
+    QList<QAction*> menus;
+    for (QAction* a : menuBar()->actions())
+        if (a->menu())
+            menus << a;
+    mark(
+        menus, [](QAction* a) { return a->menu()->title(); },
+        [](QAction* a, const QString& t) { a->menu()->setTitle(t); });
+    for (QMenu* m : {FileMenu, EditMenu, MachineMenu, TemplateMenu, HelpMenu})
+        mark(
+            m->actions(),
+            [](QAction* a) { return a->isSeparator() ? QString() : a->menu() ? a->menu()->title() : a->text(); },
+            [](QAction* a, const QString& t) {
+                if (a->isSeparator())
+                    return;
+                if (a->menu())
+                    a->menu()->setTitle(t);
+                else
+                    a->setText(t);
+            });
+    // The tool bar's buttons name the keys of their commands.
+    const std::pair<QToolButton*, QAction*> keyed[] = {{NewBtn, NewItem},   {OpenBtn, OpenItem}, {SaveBtn, Speichern1},
+                                                       {CopyBtn, CopyItem}, {CutBtn, CutItem},   {PasteBtn, PasteItem},
+                                                       {ExitBtn, ExitItem}, {HelpBtn, ContextHelpItem}};
+    CopyItem->setShortcut(QKeySequence::Copy);
+    CutItem->setShortcut(QKeySequence::Cut);
+    PasteItem->setShortcut(QKeySequence::Paste);
+    for (const auto& [button, action] : keyed) {
+        const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+        if (!keys.isEmpty() && !button->toolTip().endsWith(QLatin1Char(')')))
+            button->setToolTip(button->toolTip() + QStringLiteral(" (") + keys + QLatin1Char(')'));
+    }
+}
+
+void TRumaScriptForm::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (width() < 520 || height() < 400)
+        resize(std::max(width(), 520), std::max(height(), 400));
+    FitToolBar();
+    // The command list gets its own width back on a larger screen (260
+    // pixels, or what the user dragged it to), but never more than a
+    // quarter of the room unless the user widened it (then a third).
+    const QList<int> sizes = EditorSplit->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int list = m_listWidth > 0 ? std::min(m_listWidth, total / 3) : std::min(260, total / 4);
+    if (total > 0 && list != sizes.value(1))
+        EditorSplit->setSizes({total - list, list});
+}
+
+void TRumaScriptForm::FitToolBar()
+{
+    // Captions under the icons while they fit; icons alone (their captions
+    // stay in the tool tips) rather than an overflow menu when they do not.
+    // The captions are set once, so their width is measured once, while
+    // the buttons still show them.
+    if (m_toolBarWideWidth == 0)
+        m_toolBarWideWidth = ToolBar->sizeHint().width();
+    const auto wanted = m_toolBarWideWidth <= width() ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
+    if (wanted == ToolBar->toolButtonStyle())
+        return;
+    ToolBar->setToolButtonStyle(wanted);
+    for (QToolButton* b : {NewBtn, OpenBtn, SaveBtn, CopyBtn, CutBtn, PasteBtn, HomeBtn, CutterBtn, SendBtn, HelpBtn,
+                           ExitBtn})
+        b->setToolButtonStyle(wanted);
+}
+
+}  // namespace ruma::mainwindow

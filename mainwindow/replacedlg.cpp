@@ -1,0 +1,48 @@
+#include "mainwindow/replacedlg.h"
+
+#include "common/translations.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ruma::mainwindow {
+
+using common::Text;
+
+TReplaceDlg::TReplaceDlg(const QString& search, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(Text(64).remove(QStringLiteral(" ...")));
+    SearchEd = new QLineEdit(search, this);
+    ReplaceEd = new QLineEdit(this);
+    MatchCaseBox = new QCheckBox(QString::fromUtf8("Groß-/Kleinschreibung beachten"), this);
+    WholeWordBox = new QCheckBox(QString::fromUtf8("Nur ganze Wörter"), this);
+    ReplaceBtn = new QPushButton(QString::fromUtf8("Ersetzen"), this);
+    ReplaceAllBtn = new QPushButton(QString::fromUtf8("Alle ersetzen"), this);
+    CancelBtn = new QPushButton(Text(130), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QString::fromUtf8("Suchen nach:"), this));
+    layout->addWidget(SearchEd);
+    layout->addWidget(new QLabel(QString::fromUtf8("Ersetzen durch:"), this));
+    layout->addWidget(ReplaceEd);
+    layout->addWidget(MatchCaseBox);
+    layout->addWidget(WholeWordBox);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ReplaceBtn);
+    buttons->addWidget(ReplaceAllBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+    // Both replace buttons replace every occurrence in the whole text.
+    auto request = [this] {
+        emit replaceRequested(SearchEd->text(), ReplaceEd->text(), MatchCaseBox->isChecked(),
+                              WholeWordBox->isChecked());
+    };
+    connect(ReplaceBtn, &QPushButton::clicked, this, request);
+    connect(ReplaceAllBtn, &QPushButton::clicked, this, request);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+}  // namespace ruma::mainwindow

@@ -111,17 +111,6 @@ std::string TextUtf8(ConfigTextId id)
     return Text(id).toStdString();
 }
 
-// BEGIN bare text numbers
-QString Text(int n)
-{
-    return TextNumber(n);
-}
-
-std::string TextUtf8(int n)
-{
-    return TextNumber(n).toStdString();
-}
-// END bare text numbers
 
 void CloseTranslations()
 {

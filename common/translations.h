@@ -21,10 +21,6 @@ QString Text(TextId id);
 QString Text(ConfigTextId id);
 std::string TextUtf8(TextId id);
 std::string TextUtf8(ConfigTextId id);
-// BEGIN bare text numbers: until every call site names its text.
-QString Text(int n);
-std::string TextUtf8(int n);
-// END bare text numbers
 void CloseTranslations();
 
 // The warning shown when the store cannot be opened.

@@ -40,34 +40,6 @@ using common::ToCp1252;
 
 using common::Text;
 
-// BEGIN old text names: the generated names replace them at every call site.
-inline constexpr ConfigTextId TextHelpWorkplace = ConfigTextId::HelpWorkplace;
-inline constexpr ConfigTextId TextHelpOrganisation = ConfigTextId::HelpOrganisation;
-inline constexpr ConfigTextId TextHelpDrawing = ConfigTextId::HelpDrawing;
-inline constexpr ConfigTextId TextMarkerLine = ConfigTextId::MarkerLine;
-inline constexpr ConfigTextId TextSavedNote = ConfigTextId::SavedNote;
-inline constexpr ConfigTextId TextSavedLists = ConfigTextId::SavedLists;
-inline constexpr ConfigTextId TextNotWritten = ConfigTextId::NotWritten;
-inline constexpr ConfigTextId TextSaved = ConfigTextId::Saved;
-inline constexpr ConfigTextId TextReachable = ConfigTextId::Reachable;
-inline constexpr ConfigTextId TextNoDevice = ConfigTextId::NoDevice;
-inline constexpr ConfigTextId TextNoSuchPort = ConfigTextId::NoSuchPort;
-inline constexpr ConfigTextId TextJoinGroup = ConfigTextId::JoinGroup;
-inline constexpr ConfigTextId TextLoginAgain = ConfigTextId::LoginAgain;
-inline constexpr ConfigTextId TextNoRights = ConfigTextId::NoRights;
-inline constexpr ConfigTextId TextCheckButton = ConfigTextId::CheckButton;
-inline constexpr ConfigTextId TextDefaultsMissing = ConfigTextId::DefaultsMissing;
-inline constexpr ConfigTextId TextUndoNotANumber = ConfigTextId::UndoNotANumber;
-inline constexpr ConfigTextId TextFileNotWritten = ConfigTextId::FileNotWritten;
-inline constexpr ConfigTextId TextSemicolonInName = ConfigTextId::SemicolonInName;
-inline constexpr ConfigTextId TextNotStorable = ConfigTextId::NotStorable;
-inline constexpr ConfigTextId TextNotDeleted = ConfigTextId::NotDeleted;
-inline constexpr ConfigTextId TextNotReadable = ConfigTextId::NotReadable;
-inline constexpr ConfigTextId TextAutomatic = ConfigTextId::Automatic;
-inline constexpr ConfigTextId TextDeviceMissing = ConfigTextId::DeviceMissing;
-inline constexpr ConfigTextId TextByUseComFile = ConfigTextId::ByUseComFile;
-inline constexpr ConfigTextId TextNoComPort = ConfigTextId::NoComPort;
-// END old text names
 
 // The system's reason for a failed read or write, as a sentence of ours.
 QString Reason(const std::string& why)
@@ -113,8 +85,8 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
 
     // Page "Arbeitsplatz".
     auto* work = new QWidget;
-    PageControl1->addTab(work, Text(1));
-    auto* pathLbl = new QLabel(Text(4), work);
+    PageControl1->addTab(work, Text(ConfigTextId::WorkplacePage));
+    auto* pathLbl = new QLabel(Text(ConfigTextId::DataFolderLabel), work);
     pathLbl->setGeometry(10, 10, 120, 24);
     PathEd = new QLineEdit(work);
     PathEd->setObjectName(QStringLiteral("PathEd"));
@@ -122,32 +94,32 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
     SpeedButton1 = new QToolButton(work);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setToolTip(Text(5));
+    SpeedButton1->setToolTip(Text(ConfigTextId::DataFolderHint));
     SpeedButton1->setGeometry(506, 10, 36, 24);
-    auto* modeBox = new QGroupBox(Text(7), work);
+    auto* modeBox = new QGroupBox(Text(ConfigTextId::ProgramPartsTitle), work);
     modeBox->setGeometry(10, 44, 240, 112);
-    ScriptBtn = new QRadioButton(Text(8), modeBox);
+    ScriptBtn = new QRadioButton(Text(ConfigTextId::ScriptOnly), modeBox);
     ScriptBtn->setObjectName(QStringLiteral("ScriptBtn"));
     ScriptBtn->setGeometry(10, 24, 225, 24);
-    CADBtn = new QRadioButton(Text(9), modeBox);
+    CADBtn = new QRadioButton(Text(ConfigTextId::DrawingOnly), modeBox);
     CADBtn->setObjectName(QStringLiteral("CADBtn"));
     CADBtn->setGeometry(10, 52, 225, 24);
-    ScriptandCadBtn = new QRadioButton(Text(10), modeBox);
+    ScriptandCadBtn = new QRadioButton(Text(ConfigTextId::ScriptAndDrawing), modeBox);
     ScriptandCadBtn->setObjectName(QStringLiteral("ScriptandCadBtn"));
     ScriptandCadBtn->setGeometry(10, 80, 225, 24);
-    PfadChk = new QCheckBox(Text(11), work);
+    PfadChk = new QCheckBox(Text(ConfigTextId::GroupFolderOnly), work);
     PfadChk->setObjectName(QStringLiteral("PfadChk"));
     PfadChk->setGeometry(10, 166, 260, 24);
-    ExclusivChk = new QCheckBox(Text(12), work);
+    ExclusivChk = new QCheckBox(Text(ConfigTextId::Exclusive), work);
     ExclusivChk->setObjectName(QStringLiteral("ExclusivChk"));
     ExclusivChk->setGeometry(10, 194, 260, 24);
-    auto* kindBox = new QGroupBox(Text(13), work);
+    auto* kindBox = new QGroupBox(Text(ConfigTextId::WorkplaceKindTitle), work);
     kindBox->setGeometry(258, 44, 292, 84);
-    KonstruktionsBtn = new QRadioButton(Text(14), kindBox);
+    KonstruktionsBtn = new QRadioButton(Text(ConfigTextId::DesignWorkplace), kindBox);
     KonstruktionsBtn->setObjectName(QStringLiteral("KonstruktionsBtn"));
     KonstruktionsBtn->setGeometry(8, 24, 282, 24);
     KonstruktionsBtn->setChecked(true);
-    ProduktionsBtn = new QRadioButton(Text(15), kindBox);
+    ProduktionsBtn = new QRadioButton(Text(ConfigTextId::ProductionWorkplace), kindBox);
     ProduktionsBtn->setObjectName(QStringLiteral("ProduktionsBtn"));
     ProduktionsBtn->setGeometry(8, 52, 282, 24);
     ComportPnl = new QWidget(work);
@@ -163,7 +135,7 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
     ComPortCbx->setEditable(true);
     ComPortCbx->setInsertPolicy(QComboBox::NoInsert);
     FillComList();
-    CheckBtn = new QPushButton(Text(TextCheckButton), ComportPnl);
+    CheckBtn = new QPushButton(Text(ConfigTextId::CheckButton), ComportPnl);
     CheckBtn->setObjectName(QStringLiteral("CheckBtn"));
     CheckBtn->setGeometry(0, 34, 160, 26);
     DeviceLbl = new QLabel(ComportPnl);
@@ -175,15 +147,15 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
 
     // Page "Organisation".
     auto* org = new QWidget;
-    PageControl1->addTab(org, Text(2));
-    auto* groupsLbl = new QLabel(Text(16), org);
+    PageControl1->addTab(org, Text(ConfigTextId::OrganisationPage));
+    auto* groupsLbl = new QLabel(Text(ConfigTextId::GroupsLabel), org);
     groupsLbl->setGeometry(10, 8, 220, 22);
     GruppenMemo = new QPlainTextEdit(org);
     GruppenMemo->setObjectName(QStringLiteral("GruppenMemo"));
     GruppenMemo->setGeometry(10, 32, 212, 258);
-    auto* cuttersLbl = new QLabel(Text(17), org);
+    auto* cuttersLbl = new QLabel(Text(ConfigTextId::CuttersLabel), org);
     cuttersLbl->setGeometry(236, 8, 190, 22);
-    auto* countLbl = new QLabel(Text(18), org);
+    auto* countLbl = new QLabel(Text(ConfigTextId::CutterCountLabel), org);
     countLbl->setGeometry(430, 8, 56, 22);
     SpinEdit1 = new QSpinBox(org);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
@@ -208,7 +180,7 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
 
     // Page "Zeichnen".
     auto* draw = new QWidget;
-    PageControl1->addTab(draw, Text(3));
+    PageControl1->addTab(draw, Text(ConfigTextId::DrawingPage));
     auto combo = [&](ConfigTextId label, int y, const std::vector<std::string>& entries, const char* name) {
         auto* l = new QLabel(Text(label), draw);
         l->setGeometry(10, y, 170, 24);
@@ -222,7 +194,7 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
     FangCbx = combo(ConfigTextId::SnapLabel, 14, SnapEntries(), "FangCbx");
     RasterCbx = combo(ConfigTextId::GridLabel, 48, GridEntries(), "RasterCbx");
     ZoomCbx = combo(ConfigTextId::ZoomLabel, 82, ZoomEntries(), "ZoomCbx");
-    auto* undoLbl = new QLabel(Text(22), draw);
+    auto* undoLbl = new QLabel(Text(ConfigTextId::UndoStepsLabel), draw);
     undoLbl->setGeometry(10, 116, 170, 24);
     RueckEd = new TNumEdit(std::u32string(kUndoChars), 2, draw);
     RueckEd->setObjectName(QStringLiteral("RueckEd"));
@@ -239,10 +211,10 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
     HelpPanel->setObjectName(QStringLiteral("HelpPanel"));
     HelpPanel->setGeometry(576, 114, 308, 224);
 
-    CancelBtn = new QPushButton(Text(23), this);
+    CancelBtn = new QPushButton(Text(ConfigTextId::CancelButton), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(672, 346, 100, 30);
-    StartBtn = new QPushButton(Text(24), this);
+    StartBtn = new QPushButton(Text(ConfigTextId::SaveButton), this);
     StartBtn->setObjectName(QStringLiteral("StartBtn"));
     StartBtn->setGeometry(784, 346, 100, 30);
     for (QPushButton* b : findChildren<QPushButton*>())
@@ -254,7 +226,7 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
             accept();
     });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
-        const QString file = chooseFile(Text(6), PathEd->text());
+        const QString file = chooseFile(Text(ConfigTextId::DataFolderDialogTitle), PathEd->text());
         if (!file.isEmpty())
             PathEd->setText(QFileInfo(file).absolutePath() + QLatin1Char('/'));
     });
@@ -313,7 +285,7 @@ void TConfigForm::ReadSettings(bool withKind)
     ConfigSettings s;
     std::string reason;
     if (!s.Load(SettingsPath().toStdString(), &reason))
-        showMessage(Text(TextNotReadable).arg(SettingsPath(), Reason(reason)), common::MsgError,
+        showMessage(Text(ConfigTextId::NotReadable).arg(SettingsPath(), Reason(reason)), common::MsgError,
                     common::BtnOk);
     m_german = s.German();
     ConfigValues current = m_values;
@@ -465,7 +437,7 @@ void TConfigForm::FillComList()
     const QSignalBlocker block(ComPortCbx);
     const std::vector<std::string> devices = deviceEnv.devices ? deviceEnv.devices() : std::vector<std::string>{};
     ComPortCbx->clear();
-    ComPortCbx->addItem(Text(TextAutomatic));
+    ComPortCbx->addItem(Text(ConfigTextId::Automatic));
     for (int n = 1; n <= 32; ++n)
         ComPortCbx->addItem(FromCp1252(ComPortEntry(n, devices)));
 }
@@ -478,7 +450,7 @@ std::optional<std::string> TConfigForm::ComPortChoice() const
     auto ansi = ToCp1252(shown.trimmed());
     if (!ansi)
         return std::nullopt;
-    return ComPortValue(*ansi, shown == Text(TextAutomatic));  // the first entry
+    return ComPortValue(*ansi, shown == Text(ConfigTextId::Automatic));  // the first entry
 }
 
 DeviceCheck TConfigForm::CurrentDeviceCheck()
@@ -502,33 +474,33 @@ QString TConfigForm::ReportOf(const DeviceCheck& c) const
     QString report;
     switch (c.verdict) {
     case DeviceCheck::Reachable:
-        report = Text(TextReachable).arg(device);
+        report = Text(ConfigTextId::Reachable).arg(device);
         break;
     case DeviceCheck::NoDevice:
-        report = Text(TextNoDevice);
+        report = Text(ConfigTextId::NoDevice);
         break;
     case DeviceCheck::NoSuchPort: {
         QStringList found;
         for (const std::string& d : c.devices)
             found << QString::fromStdString(d);
-        report = Text(TextNoSuchPort).arg(c.comPort).arg(found.join(QStringLiteral(", ")));
+        report = Text(ConfigTextId::NoSuchPort).arg(c.comPort).arg(found.join(QStringLiteral(", ")));
         break;
     }
     case DeviceCheck::NotPermitted:
-        report = Text(TextJoinGroup).arg(device, group, QString::fromStdString(deviceEnv.user));
+        report = Text(ConfigTextId::JoinGroup).arg(device, group, QString::fromStdString(deviceEnv.user));
         break;
     case DeviceCheck::LoginAgain:
-        report = Text(TextLoginAgain).arg(device, group);
+        report = Text(ConfigTextId::LoginAgain).arg(device, group);
         break;
     case DeviceCheck::DeviceMissing:
-        report = Text(TextDeviceMissing).arg(device);
+        report = Text(ConfigTextId::DeviceMissing).arg(device);
         break;
     case DeviceCheck::NotPermittedOther:
-        report = Text(TextNoRights).arg(device);
+        report = Text(ConfigTextId::NoRights).arg(device);
         break;
     }
     if (c.byUseComFile)
-        report = Text(TextByUseComFile) + QStringLiteral("\n") + report;
+        report = Text(ConfigTextId::ByUseComFile) + QStringLiteral("\n") + report;
     return report;
 }
 
@@ -546,16 +518,16 @@ bool TConfigForm::Save()
     in.folder = m_folder.toStdString();
     std::string reason;
     if (!in.settings.Load(SettingsPath().toStdString(), &reason))
-        return error(Text(TextNotReadable).arg(SettingsPath(), Reason(reason)));
+        return error(Text(ConfigTextId::NotReadable).arg(SettingsPath(), Reason(reason)));
     ConfigValues v = m_values;
     v.production = ProduktionsBtn->isChecked();
     auto path = ansi(PathEd->text().trimmed());
     if (!path)
-        return error(Text(TextNotStorable).arg(bad));
+        return error(Text(ConfigTextId::NotStorable).arg(bad));
     v.dataPath = *path;
     const std::optional<std::string> com = ComPortChoice();
     if (!com)
-        return error(Text(TextNoComPort).arg(ComPortCbx->currentText()));
+        return error(Text(ConfigTextId::NoComPort).arg(ComPortCbx->currentText()));
     v.comPort = *com;
     v.exclusive = ExclusivChk->isChecked();
     v.pathChk = PfadChk->isChecked();
@@ -575,7 +547,7 @@ bool TConfigForm::Save()
         auto name = ansi(cell(0));
         auto address = ansi(cell(1));
         if (!name || !address)
-            return error(Text(TextNotStorable).arg(bad));
+            return error(Text(ConfigTextId::NotStorable).arg(bad));
         in.cutters.push_back({*name, *address});
     }
     for (const QString& line : GruppenMemo->toPlainText().split(QLatin1Char('\n'))) {
@@ -583,10 +555,10 @@ bool TConfigForm::Save()
             continue;  // blank lines name no group
         auto group = ansi(line.trimmed());
         if (!group)
-            return error(Text(TextNotStorable).arg(bad));
+            return error(Text(ConfigTextId::NotStorable).arg(bad));
         in.groups.push_back(*group);
     }
-    in.markerLine = ansi(Text(TextMarkerLine)).value_or("Produktion");
+    in.markerLine = ansi(Text(ConfigTextId::MarkerLine)).value_or("Produktion");
 
     const SaveResult r = SaveConfiguration(in);
     const QString file = QString::fromStdString(r.file);
@@ -595,24 +567,24 @@ bool TConfigForm::Save()
     case SaveStep::None:
         break;
     case SaveStep::Defaults:
-        return error(Text(TextDefaultsMissing).arg(file, why));
+        return error(Text(ConfigTextId::DefaultsMissing).arg(file, why));
     case SaveStep::Undo:
-        return error(Text(TextUndoNotANumber).arg(FromCp1252(r.reason)));
+        return error(Text(ConfigTextId::UndoNotANumber).arg(FromCp1252(r.reason)));
     case SaveStep::CutterName:
-        return error(Text(TextSemicolonInName).arg(FromCp1252(r.reason)));
+        return error(Text(ConfigTextId::SemicolonInName).arg(FromCp1252(r.reason)));
     case SaveStep::Settings:
-        return error(Text(TextNotWritten) + QStringLiteral("\r\n") + file + QStringLiteral("\r\n") + why);
+        return error(Text(ConfigTextId::NotWritten) + QStringLiteral("\r\n") + file + QStringLiteral("\r\n") + why);
     case SaveStep::Marker:
         if (!v.production)
-            return error(Text(TextNotDeleted).arg(file, why));
-        return error(Text(TextFileNotWritten).arg(file, why));
+            return error(Text(ConfigTextId::NotDeleted).arg(file, why));
+        return error(Text(ConfigTextId::FileNotWritten).arg(file, why));
     case SaveStep::Cutters:
     case SaveStep::Groups:
-        return error(Text(TextFileNotWritten).arg(file, why));
+        return error(Text(ConfigTextId::FileNotWritten).arg(file, why));
     }
     m_values = v;
-    showMessage(Text(TextSaved) + QStringLiteral("\r\n") + Text(TextSavedLists) + QStringLiteral("\r\n") +
-                    Text(TextSavedNote),
+    showMessage(Text(ConfigTextId::Saved) + QStringLiteral("\r\n") + Text(ConfigTextId::SavedLists) +
+                    QStringLiteral("\r\n") + Text(ConfigTextId::SavedNote),
                 common::MsgInformation, common::BtnOk);
     // The production workstation needs the controller's device; say how to
     // reach it while the user is still at the configuration.

@@ -86,12 +86,12 @@ bool CutSession::Begin()
         return false;
     if (OnController()) {
         // The controller moves by itself; its cut and home do not come here.
-        m_startError = {machine::TextControllerMachine, {}};
+        m_startError = {TextId::ControllerMachine, {}};
         return false;
     }
     m_machine = openMachine(m_s);
     if (m_machine.error || !m_machine.port || !m_machine.clock) {
-        m_startError = m_machine.error ? m_machine.error : machine::MachineError{machine::TextProductionOff, {}};
+        m_startError = m_machine.error ? m_machine.error : machine::MachineError{TextId::ProductionOff, {}};
         m_machine = {};
         return false;
     }
@@ -132,7 +132,7 @@ bool CutSession::Begin()
 bool CutSession::StartCut(const std::vector<std::string>& lines)
 {
     if (lines.empty()) {
-        m_startError = {machine::TextNothingToCut, {}};
+        m_startError = {TextId::NothingToCut, {}};
         return false;
     }
     if (!Begin())

@@ -496,15 +496,15 @@ LetteringContour MakeLetteringContour(const LetteringOptions& o)
 {
     LetteringContour r;
     if (o.text.trimmed().isEmpty()) {
-        r.message = TextLetteringNoText;
+        r.message = TextId::LetteringNoText;
         return r;
     }
     if (o.text.size() > kMaxLetteringChars) {
-        r.message = TextLetteringTooLong;
+        r.message = TextId::LetteringTooLong;
         return r;
     }
     if (!(o.capHeight >= 1 && o.capHeight <= 2000)) {
-        r.message = TextLetteringHeight;
+        r.message = TextId::LetteringHeight;
         return r;
     }
     QFont font(o.family);
@@ -521,7 +521,7 @@ LetteringContour MakeLetteringContour(const LetteringOptions& o)
     glyphs.addText(0, 0, font, o.text);
     const double capUnits = h.boundingRect().height();
     if (capUnits <= 0 || glyphs.isEmpty()) {
-        r.message = TextLetteringNoOutline;
+        r.message = TextId::LetteringNoOutline;
         return r;
     }
     const double s = o.capHeight / capUnits;
@@ -550,7 +550,7 @@ LetteringContour MakeLetteringContour(const LetteringOptions& o)
     }
     const std::vector<std::vector<QPointF>> outlines = Outlines(region);
     if (outlines.empty()) {
-        r.message = TextLetteringNoOutline;
+        r.message = TextId::LetteringNoOutline;
         return r;
     }
 

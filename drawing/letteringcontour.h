@@ -17,12 +17,6 @@
 namespace ruma::drawing {
 
 // Messages of the lettering contour (translation texts).
-// BEGIN old text names: the generated names replace them at every call site.
-inline constexpr TextId TextLetteringNoText = TextId::LetteringNoText;  // nothing to write
-inline constexpr TextId TextLetteringHeight = TextId::LetteringHeight;  // height out of range
-inline constexpr TextId TextLetteringNoOutline = TextId::LetteringNoOutline;  // the font gives no outline
-inline constexpr TextId TextLetteringTooLong = TextId::LetteringTooLong;  // %1 the most characters
-// END old text names
 
 // A lettering is cut as one block of foam; a longer text is no lettering
 // but a page, and its thousands of outlines would only keep the program busy.

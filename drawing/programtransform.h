@@ -46,9 +46,6 @@ TransformResult StretchProgram(std::vector<std::string>& lines, double factor,
                                const script::CommandTable& table = script::Vocabulary());
 
 // %1 the line of a point beyond the working area.
-// BEGIN old text names: the generated names replace them at every call site.
-inline constexpr TextId TextMoveOutsideArea = TextId::MoveOutsideArea;
-// END old text names
 
 struct MoveResult : TransformResult {
     double dx = 0, dy = 0;  // the offset after clamping to the working area

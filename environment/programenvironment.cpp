@@ -65,9 +65,9 @@ VocabularySetup ProgramEnvironment::LoadVocabulary(const std::string& language) 
     // belong to the words that stay.
     if (v.load)
         table.LoadFileStrings(v.file);
-    table.SetNumberPicture(common::ToCp1252Lossy(common::Text(385)));
-    v.words.procedure = common::LowerAnsi(common::ToCp1252Lossy(common::Text(script::TextProcedureWordStart)));
-    v.words.call = common::LowerAnsi(common::ToCp1252Lossy(common::Text(script::TextCallWordStart)));
+    table.SetNumberPicture(common::ToCp1252Lossy(common::Text(TextId::NumberPicture)));
+    v.words.procedure = common::LowerAnsi(common::ToCp1252Lossy(common::Text(TextId::ProcedureWordStart)));
+    v.words.call = common::LowerAnsi(common::ToCp1252Lossy(common::Text(TextId::CallWordStart)));
     return v;
 }
 

@@ -186,8 +186,8 @@ PreparedTransfer PrepareTransfer(const std::vector<std::string>& programLines)
         for (size_t k = 0; k < count; ++k) {
             switch (ParseMicrometres(words[from + k], um[k])) {
             case MicrometreParse::Ok: break;
-            case MicrometreParse::NotANumber: fail(TextTransferBadNumber, lineNo, words[from + k]); return false;
-            case MicrometreParse::OutOfRange: fail(TextTransferOutOfRange, lineNo, words[from + k]); return false;
+            case MicrometreParse::NotANumber: fail(TextId::TransferBadNumber, lineNo, words[from + k]); return false;
+            case MicrometreParse::OutOfRange: fail(TextId::TransferOutOfRange, lineNo, words[from + k]); return false;
             }
         }
         return true;
@@ -201,7 +201,7 @@ PreparedTransfer PrepareTransfer(const std::vector<std::string>& programLines)
         std::vector<std::string_view> words = Words(line);
         const bool arc = words[0] == "bo";
         if (words.size() < (arc ? 5u : 3u))
-            return fail(TextTransferMissingField, lineNo);
+            return fail(TextId::TransferMissingField, lineNo);
 
         ProgramRecord r;
         std::int32_t um[5] = {};
@@ -250,7 +250,7 @@ PreparedTransfer PrepareTransfer(const std::vector<std::string>& programLines)
     for (const ProgramRecord& r : p.records) {
         const auto bytes = static_cast<std::int64_t>(RecordBytes(r.type));
         if (size + bytes > std::numeric_limits<std::int32_t>::max())
-            return fail(TextTransferOutOfRange, static_cast<int>(programLines.size()), std::to_string(size));
+            return fail(TextId::TransferOutOfRange, static_cast<int>(programLines.size()), std::to_string(size));
         size += static_cast<std::int32_t>(bytes);
     }
     p.stream.reserve(kHeaderBytes + static_cast<size_t>(size));

@@ -90,11 +90,6 @@ void AppendRecord(std::vector<std::uint8_t>& out, const ProgramRecord& r);
 // The 32-bit value of a reply, bytes 1-4 (missing bytes read as 0).
 std::int32_t ReplyValue(std::span<const std::uint8_t> reply);
 
-// BEGIN old text names: the generated names replace them at every call site.
-inline constexpr TextId TextTransferBadNumber = TextId::TransferBadNumber;  // %1 line, %2 the text
-inline constexpr TextId TextTransferOutOfRange = TextId::TransferOutOfRange;  // %1 line, %2 the number
-inline constexpr TextId TextTransferMissingField = TextId::TransferMissingField;  // %1 line
-// END old text names
 
 // Why a program cannot be sent: a translation text with its arguments.
 struct TransferError {

@@ -51,11 +51,11 @@ void ControllerLink::Status(const std::string& text)
 LinkResult ControllerLink::PortFailure() const
 {
     if (!m_transport->IsOpen())
-        return {TextLinkNotOpen, {}};
+        return {TextId::LinkNotOpen, {}};
     std::string reason = m_transport->LastError();
     if (reason.empty())
         reason = "The port failed.";
-    return {TextLinkPortFailed, {reason}};
+    return {TextId::LinkPortFailed, {reason}};
 }
 
 int ControllerLink::Exchange(std::size_t requestBytes, int n)
@@ -198,7 +198,7 @@ int ControllerLink::ControllerPresent()
 LinkResult ControllerLink::OpenDevice(const std::string& device)
 {
     if (InExchange())
-        return {TextLinkInUse, {}};
+        return {TextId::LinkInUse, {}};
     Guard g(*this);
     m_transport->Close();
     m_comNumber = 0;
@@ -207,10 +207,10 @@ LinkResult ControllerLink::OpenDevice(const std::string& device)
     std::optional<PortTarget> target = ParsePortTarget(device);
     const std::string path = target ? DevicePath(*target, devices) : device;
     if (path.empty())
-        return {TextLinkPortFailed, {device + ": no such serial device."}};
+        return {TextId::LinkPortFailed, {device + ": no such serial device."}};
     std::string reason;
     if (!m_transport->Open(path, false, reason))
-        return {TextLinkPortFailed, {reason}};
+        return {TextId::LinkPortFailed, {reason}};
     m_controllerDevice = path;
     m_comNumber = target ? PortNumber(*target, devices) : PortNumber(PortTarget{0, path}, devices);
     m_linkOk = true;
@@ -260,7 +260,7 @@ LinkResult ControllerLink::WriteStream(const PreparedTransfer& program)
     };
     for (const ProgramRecord& r : program.records) {
         if (cancelled && cancelled())
-            return {TextCutStopped, {}};
+            return {TextId::CutStopped, {}};
         const size_t len = RecordBytes(r.type);
         std::memcpy(m_send.data() + buffered, stream.data() + next, len);
         buffered += len;
@@ -282,7 +282,7 @@ LinkResult ControllerLink::WriteStream(const PreparedTransfer& program)
 LinkResult ControllerLink::TransferProgram(const std::vector<std::string>& programLines)
 {
     if (InExchange())
-        return {TextLinkInUse, {}};
+        return {TextId::LinkInUse, {}};
     Guard g(*this);
     return TransferImpl(programLines, nullptr);
 }
@@ -295,7 +295,7 @@ LinkResult ControllerLink::WaitIdleImpl()
     for (;;) {
         m_clock->Pause(100);
         if (cancelled && cancelled())
-            return {TextCutStopped, {}};
+            return {TextId::CutStopped, {}};
         const int got = Ask(CmdStatus, kStatusReply);
         if (got == kExchangePortFailed)
             return PortFailure();
@@ -303,11 +303,11 @@ LinkResult ControllerLink::WaitIdleImpl()
                            m_clock->NowMs())) {
         case IdleWatch::Outcome::Busy: continue;
         case IdleWatch::Outcome::Idle: return LinkResult::Ok();
-        case IdleWatch::Outcome::LinkLost: return {TextLinkNoAnswer, {}};
+        case IdleWatch::Outcome::LinkLost: return {TextId::LinkNoAnswer, {}};
         case IdleWatch::Outcome::LinkFault:
-            if (watch.Fault().text == TextFaultStaysBusy)
-                return {TextLinkStaysBusy, {std::to_string(idleBusyLimitMs / 1000)}};
-            return {TextLinkImplausible, {LinkMessage(watch.Fault())}};
+            if (watch.Fault().text == TextId::FaultStaysBusy)
+                return {TextId::LinkStaysBusy, {std::to_string(idleBusyLimitMs / 1000)}};
+            return {TextId::LinkImplausible, {LinkMessage(watch.Fault())}};
         }
     }
 }
@@ -315,7 +315,7 @@ LinkResult ControllerLink::WaitIdleImpl()
 LinkResult ControllerLink::WaitIdle()
 {
     if (InExchange())
-        return {TextLinkInUse, {}};
+        return {TextId::LinkInUse, {}};
     Guard g(*this);
     return WaitIdleImpl();
 }
@@ -323,7 +323,7 @@ LinkResult ControllerLink::WaitIdle()
 LinkResult ControllerLink::SendProgram(const std::vector<std::string>& programLines)
 {
     if (InExchange())
-        return {TextLinkInUse, {}};
+        return {TextId::LinkInUse, {}};
     Guard g(*this);
     size_t records = 0;
     if (LinkResult r = TransferImpl(programLines, &records); !r.ok())
@@ -336,12 +336,12 @@ LinkResult ControllerLink::SendProgram(const std::vector<std::string>& programLi
     if (got == kExchangePortFailed)
         return PortFailure();
     if (got < kValueReply)
-        return {TextLinkNoAnswer, {}};
+        return {TextId::LinkNoAnswer, {}};
     const std::int32_t held = ReplyValue(std::span(m_receive).first(kValueReply));
     if (!PlausibleRecordCount(held))
-        return {TextLinkImplausible, {std::to_string(held)}};
+        return {TextId::LinkImplausible, {std::to_string(held)}};
     if (held != static_cast<std::int64_t>(records))
-        return {TextLinkIncomplete, {std::to_string(held), std::to_string(records)}};
+        return {TextId::LinkIncomplete, {std::to_string(held), std::to_string(records)}};
     return LinkResult::Ok();
 }
 

@@ -24,23 +24,6 @@
 
 namespace ruma::machine {
 
-// BEGIN old text names: the generated names replace them at every call site.
-inline constexpr TextId TextLinkTestOk = TextId::ControllerAnswers;
-inline constexpr TextId TextControllerMissing = TextId::ControllerNotFound;
-inline constexpr TextId TextNoControllerFound = TextId::NoControllerFound;
-inline constexpr TextId TextEmptyCut = TextId::NothingToCut;
-inline constexpr TextId TextLinkNoAnswer = TextId::LinkNoAnswer;  // the controller did not answer
-inline constexpr TextId TextLinkPortFailed = TextId::LinkPortFailed;  // %1 the system's reason
-inline constexpr TextId TextLinkStaysBusy = TextId::LinkStaysBusy;  // %1 seconds
-inline constexpr TextId TextLinkIncomplete = TextId::LinkIncomplete;  // %1 records held, %2 records sent
-inline constexpr TextId TextLinkInUse = TextId::LinkInUse;  // another exchange is running
-inline constexpr TextId TextLinkNotOpen = TextId::LinkNotOpen;  // no port open
-inline constexpr TextId TextCutLinkLost = TextId::CutLinkLost;  // the cut ended because the link was lost
-inline constexpr TextId TextCutStopUnconfirmed = TextId::CutStopUnconfirmed;  // the stop command got no reply
-inline constexpr TextId TextCutStopped = TextId::CutStopped;  // the operator stopped it
-inline constexpr TextId TextLinkImplausible = TextId::LinkImplausible;  // %1 the reply that cannot be true
-inline constexpr TextId TextLinkSilent = TextId::LinkSilent;  // the controller stopped answering
-// END old text names
 
 // Record counts and positions beyond this cannot come from a program the
 // link can send (its stream is limited to 100 MB, at least 10 bytes a record).
@@ -165,7 +148,7 @@ public:
     int idleBusyLimitMs = 60000;
 
     // Asked between the pieces of a transfer and the polls of a wait; true
-    // ends them with TextCutStopped (Ctrl+C, a window's stop button).
+    // ends them with TextId::CutStopped (Ctrl+C, a window's stop button).
     std::function<bool()> cancelled;
 
 private:

@@ -219,8 +219,9 @@ std::string WorkAreaQuestion(const std::vector<std::string>& program, double wid
         std::replace(t.begin(), t.end(), '.', decimal);
         return t;
     };
-    return MachineErrorText({TextOutsideWorkArea, {mm(width), mm(height), mm(b.minX), mm(b.maxX), mm(b.minY), mm(b.maxY)}}) +
-           "\r\n\r\n" + MachineErrorText({TextStartAnyway, {}});
+    return MachineErrorText(
+               {TextId::OutsideWorkArea, {mm(width), mm(height), mm(b.minX), mm(b.maxX), mm(b.minY), mm(b.maxY)}}) +
+        "\r\n\r\n" + MachineErrorText({TextId::StartAnyway, {}});
 }
 
 }  // namespace ruma::machine

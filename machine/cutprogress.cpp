@@ -59,7 +59,7 @@ CutProgress::Outcome CutProgress::Tick(const ControllerLink::ProgressReading& r,
     m_missed = 0;
     const int total = std::max(m_total, 0);
     if (r.value < 0 || r.value > total)
-        return Faulty({TextFaultBeyondTotal, {std::to_string(r.value), std::to_string(total)}});
+        return Faulty({TextId::FaultBeyondTotal, {std::to_string(r.value), std::to_string(total)}});
     if (!m_starts.empty() && m_mmPerSecond > 0 && r.value > m_baseRecord) {
         // At the base reading the controller was inside record base at the
         // most; the record it reports now begins further along the path.
@@ -70,7 +70,8 @@ CutProgress::Outcome CutProgress::Tick(const ControllerLink::ProgressReading& r,
             int furthest = m_baseRecord + 1;
             while (furthest < total && at(furthest + 1) <= reach * 1.1 + 1e-6)
                 ++furthest;
-            return Faulty({TextFaultTooFast, {std::to_string(r.value), Seconds(elapsedMs), std::to_string(furthest)}});
+            return Faulty(
+                {TextId::FaultTooFast, {std::to_string(r.value), Seconds(elapsedMs), std::to_string(furthest)}});
         }
     }
     if (r.value >= m_baseRecord) {
@@ -110,7 +111,7 @@ IdleWatch::Outcome IdleWatch::Feed(std::span<const std::uint8_t> reply, bool por
             m_version[0] = reply[1];
             m_version[1] = reply[2];
         } else if (reply[1] != m_version[0] || reply[2] != m_version[1]) {
-            m_fault = {TextFaultStatusChanged, {}};
+            m_fault = {TextId::FaultStatusChanged, {}};
             return m_outcome = Outcome::LinkFault;
         }
         if (reply[kStatusBusyByte] == 0) {
@@ -121,7 +122,7 @@ IdleWatch::Outcome IdleWatch::Feed(std::span<const std::uint8_t> reply, bool por
         }
     }
     if (m_outcome == Outcome::Busy && nowMs - m_start >= m_busyLimit) {
-        m_fault = {TextFaultStaysBusy, {Seconds(nowMs - m_start)}};
+        m_fault = {TextId::FaultStaysBusy, {Seconds(nowMs - m_start)}};
         m_outcome = Outcome::LinkFault;
     }
     return m_outcome;

@@ -18,13 +18,6 @@
 
 namespace ruma::machine {
 
-// BEGIN old text names: the generated names replace them at every call site.
-inline constexpr TextId TextCutLinkFault = TextId::CutLinkFault;  // %1 what was wrong with the replies
-inline constexpr TextId TextFaultBeyondTotal = TextId::FaultBeyondTotal;  // %1 record, %2 records of the program
-inline constexpr TextId TextFaultTooFast = TextId::FaultTooFast;  // %1 record, %2 seconds, %3 the furthest record possible
-inline constexpr TextId TextFaultStatusChanged = TextId::FaultStatusChanged;
-inline constexpr TextId TextFaultStaysBusy = TextId::FaultStaysBusy;  // %1 seconds
-// END old text names
 
 class CutProgress {
 public:

@@ -30,11 +30,11 @@ CutResult CutRun::Cut(script::TProg& prog)
     const TSettings& s = e.Settings();
     const MotionState& m = e.Motion();
     if (prog.Lines.empty()) {
-        r.error = {TextNothingToCut, {}};
+        r.error = {TextId::NothingToCut, {}};
         return r;
     }
     if (s.MachineType == MachineKind::Controller) {
-        r.error = {TextControllerMachine, {}};
+        r.error = {TextId::ControllerMachine, {}};
         return r;
     }
     e.ResetTurtle();
@@ -64,7 +64,7 @@ CutResult CutRun::Cut(script::TProg& prog)
         if (!std::isfinite(p1.X) || !std::isfinite(p1.Y) || !std::isfinite(t.Heading)) {
             // Overflowed numbers are no place to move to; the machine stays.
             r.errorLine = prog.OriginOf(c.LineNo);
-            r.error = {script::TextNotFinite, {lineName(c.LineNo)}};
+            r.error = {TextId::NotFinite, {lineName(c.LineNo)}};
             break;
         }
         if (m_onDrawn)
@@ -75,7 +75,7 @@ CutResult CutRun::Cut(script::TProg& prog)
         t.Position = p1;
         if (m.OutOfReach) {
             r.errorLine = prog.OriginOf(c.LineNo);
-            r.error = {TextTooFar, {lineName(c.LineNo), Millimetres(m.OutOfReachMm)}};
+            r.error = {TextId::TooFar, {lineName(c.LineNo), Millimetres(m.OutOfReachMm)}};
         }
         if (m_onCommand)
             m_onCommand(c, p1);
@@ -86,7 +86,7 @@ CutResult CutRun::Cut(script::TProg& prog)
     r.completed = prog.AtEnd() && !m.StopRequested && !prog.Error && !r.error;
     if (prog.Error) {
         const std::string line = lineName(prog.Error.line);
-        r.error = prog.Error.message == script::TextTooManyCommands
+        r.error = prog.Error.message == TextId::TooManyCommands
                       ? MachineError{prog.Error.message, {std::to_string(prog.MaxCommands), line}}
                       : MachineError{prog.Error.message, {line}};
     }
@@ -143,7 +143,7 @@ HomeResult CutRun::Home(StepPoint from, bool quick)
         r.error = e.Error();
         if (timedOut) {
             r.cause = StopCause::Failure;
-            r.error = {TextHomeTimedOut, {std::to_string((limit + 999'999'999) / 1'000'000'000)}};
+            r.error = {TextId::HomeTimedOut, {std::to_string((limit + 999'999'999) / 1'000'000'000)}};
         }
         // Only the switches or the count say that the machine is at home:
         // a stop leaves it wherever it was when the operator stopped it.

@@ -36,9 +36,9 @@ MachineError DirectPort::Open()
 {
 #ifdef RUMA_HAVE_PORT_IO
     if (int err = AskForPorts())
-        m_failure = {TextDirectDenied, {std::strerror(err)}};
+        m_failure = {TextId::DirectDenied, {std::strerror(err)}};
 #else
-    m_failure = {TextDirectNotX86, {}};
+    m_failure = {TextId::DirectNotX86, {}};
 #endif
     return m_failure;
 }
@@ -48,17 +48,17 @@ bool DirectPort::Allowed(std::uint16_t port)
     if (m_failure)
         return false;
     if (port < kFirst || port >= kFirst + kCount) {
-        m_failure = {TextPortFailed, {HexPort(port), "outside the interface ports $200 to $3FF"}};
+        m_failure = {TextId::PortFailed, {HexPort(port), "outside the interface ports $200 to $3FF"}};
         return false;
     }
 #ifdef RUMA_HAVE_PORT_IO
     if (int err = AskForPorts()) {
-        m_failure = {TextDirectDenied, {std::strerror(err)}};
+        m_failure = {TextId::DirectDenied, {std::strerror(err)}};
         return false;
     }
     return true;
 #else
-    m_failure = {TextDirectNotX86, {}};
+    m_failure = {TextId::DirectNotX86, {}};
     return false;
 #endif
 }

@@ -24,7 +24,7 @@ PortAccess OpenPortAccess(const TSettings& s, StepClock* clock)
         // Cards on the bus and UART boards are no parallel ports.
         const BoardBase where = RowOf(s.InterfaceType).base;
         if (where == BoardBase::IsaCard || where == BoardBase::Uart) {
-            a.error = {TextNeedsDirect, {std::to_string(ToNumber(s.InterfaceType))}};
+            a.error = {TextId::NeedsDirect, {std::to_string(ToNumber(s.InterfaceType))}};
             return a;
         }
         auto pp = std::make_unique<PpdevPort>();

@@ -59,16 +59,16 @@ MachineError PpdevPort::Open(std::uint16_t base)
     fd = -1;
     const std::string dev = ParportDeviceFor(base);
     if (dev.empty())
-        return {TextNoParport, {HexPort(base)}};
+        return {TextId::NoParport, {HexPort(base)}};
     fd = ::open(dev.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENODEV || errno == ENXIO)
             return {};  // no such port on this computer
-        m_failure = {TextParportOpen, {dev, std::strerror(errno)}};
+        m_failure = {TextId::ParportOpen, {dev, std::strerror(errno)}};
         return m_failure;
     }
     if (ioctl(fd, PPCLAIM) != 0) {
-        m_failure = {TextParportOpen, {dev, std::strerror(errno)}};
+        m_failure = {TextId::ParportOpen, {dev, std::strerror(errno)}};
         close(fd);
         fd = -1;
         return m_failure;
@@ -95,7 +95,7 @@ int PpdevPort::DeviceOf(std::uint16_t port, int* reg)
 void PpdevPort::Fail(std::uint16_t port, const std::string& why)
 {
     if (!m_failure)
-        m_failure = {TextPortFailed, {HexPort(port), why}};
+        m_failure = {TextId::PortFailed, {HexPort(port), why}};
 }
 
 std::uint8_t PpdevPort::Read(std::uint16_t port)

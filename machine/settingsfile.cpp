@@ -388,7 +388,7 @@ private:
 
         std::string listName = m_o.materialListName;
         if (listName.empty()) {
-            listName = common::Utf8ToCp1252(common::TextUtf8(171)).value_or(std::string());
+            listName = common::Utf8ToCp1252(common::TextUtf8(TextId::MaterialFile)).value_or(std::string());
             if (listName.empty() || listName == "???")
                 listName = "werkstoffe.lst";
         }
@@ -562,7 +562,7 @@ SettingsReadResult ReadSettings(TSettings& s, const SettingsReadOptions& options
     if (!f.ok()) {
         const bool missing = f.status == common::ReadStatus::Missing;
         r.status = missing ? SettingsReadStatus::Missing : SettingsReadStatus::Unreadable;
-        r.message = missing ? TextSettingsMissing : TextSettingsUnreadable;
+        r.message = missing ? TextId::SettingsMissing : TextId::SettingsUnreadable;
         r.reason = f.reason;
         return r;
     }

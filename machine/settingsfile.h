@@ -15,11 +15,6 @@ namespace ruma::machine {
 
 inline constexpr const char* kSettingsFileName = "rumausb-en.ini";
 
-// BEGIN old text names: the generated names replace them at every call site.
-inline constexpr TextId TextSettingsMissing = TextId::SettingsMissing;  // %1 file
-inline constexpr TextId TextSettingsUnreadable = TextId::SettingsUnreadable;  // %1 file, %2 reason
-inline constexpr TextId TextSettingsNotWritten = TextId::SettingsNotWritten;  // %1 file, %2 reason
-// END old text names
 
 struct SettingsReadOptions {
     std::string programFolder;   // where the file is read from; ends with "/"

@@ -21,7 +21,7 @@ bool SimPort::Failing()
     if (++m_accesses < m_failFrom)
         return false;
     if (!m_failure)
-        m_failure = {TextPortFailed, {"", "the simulated device went away"}};
+        m_failure = {TextId::PortFailed, {"", "the simulated device went away"}};
     return true;
 }
 

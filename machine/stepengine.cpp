@@ -82,11 +82,11 @@ bool StepEngine::RunReady(std::uint16_t base)
             m_board->FindPort();
         m_ready = m_s.LptBase != 0;
         if (!m_ready)
-            m_error = {TextNoFischerPort, {}};
+            m_error = {TextId::NoFischerPort, {}};
         break;
     case Readiness::PrepareBoard:
         if (m_row.needsInterface && m_s.InterfaceType != *m_row.needsInterface) {
-            m_error = {TextWrongInterface,
+            m_error = {TextId::WrongInterface,
                        {std::to_string(type), std::to_string(ToNumber(*m_row.needsInterface)),
                         std::to_string(ToNumber(m_s.InterfaceType))}};
             break;
@@ -97,20 +97,20 @@ bool StepEngine::RunReady(std::uint16_t base)
     case Readiness::NoStepDrive:
         // Its serial interface has neither coil patterns nor switch rules;
         // stepping it would send nothing a machine could follow.
-        m_error = {TextMachineType6, {}};
+        m_error = {TextId::MachineType6, {}};
         break;
     case Readiness::Controller:
         m_ready = true;
         return true;
     case Readiness::Off:
-        m_error = {TextMachineOff, {}};
+        m_error = {TextId::MachineOff, {}};
         break;
     }
     if (m_ready && m_s.EmergencyInput != 0 && m_s.LptBase == 0) {
         // The emergency input is read on the parallel port; without one it
         // would be read from a port that is something else entirely.
         m_ready = false;
-        m_error = {TextEmergencyNoPort, {}};
+        m_error = {TextId::EmergencyNoPort, {}};
     }
     if (m_ready && m_board->Failure()) {
         m_ready = false;
@@ -156,7 +156,7 @@ void StepEngine::BeginRun()
 void StepEngine::SetPauseHandler(std::function<void(const std::string&)> h)
 {
     m_pause = std::move(h);
-    m_pauseText = common::TextUtf8(TextPauseMachineWaits) + "\r\n\r\n" + common::TextUtf8(TextPauseContinue);
+    m_pauseText = common::TextUtf8(TextId::PauseMachineWaits) + "\r\n\r\n" + common::TextUtf8(TextId::PauseContinue);
 }
 
 bool StepEngine::PollStop()
@@ -404,7 +404,7 @@ bool StepEngine::Wait(std::uint64_t& periodTicks)
         m_due = deadline;
         std::string why;
         if (!m_clock.WaitUntil(deadline, &why)) {
-            Stop(StopCause::Failure, {TextWaitFailed, {why}});
+            Stop(StopCause::Failure, {TextId::WaitFailed, {why}});
             return false;
         }
         ++j;

@@ -15,7 +15,7 @@ bool UartBoard::Send(std::uint8_t b)
     }
     // A board that is not there (or not powered) never takes a byte; the
     // former program waited here for ever.
-    m_failure = {TextUartNotReady, {HexPort(u)}};
+    m_failure = {TextId::UartNotReady, {HexPort(u)}};
     return false;
 }
 
@@ -33,7 +33,7 @@ std::uint8_t UartBoard::Receive()
     UartStatus = -1;
     // Without an answer the switches are unknown; moving on would ignore
     // the limit and home switches.
-    m_failure = {TextUartNoAnswer, {HexPort(u)}};
+    m_failure = {TextId::UartNoAnswer, {HexPort(u)}};
     return 0;
 }
 

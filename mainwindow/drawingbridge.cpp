@@ -12,7 +12,6 @@
 #include "mainwindow/editorcommands.h"
 #include "mainwindow/filecommands.h"
 #include "mainwindow/productioncommands.h"
-#include "mainwindow/texts.h"
 #include "script/programfile.h"
 
 #include <QAction>
@@ -163,7 +162,7 @@ void TRumaScriptForm::ShowDrawing(bool step)
 void TRumaScriptForm::DrawingMode()
 {
     if (HasProcedureLines(EditorLines())) {
-        ShowError(Text(TextNoProceduresInDrawing));
+        ShowError(Text(TextId::NoProceduresInDrawing));
         return;
     }
     std::vector<std::string> prepared;
@@ -178,7 +177,7 @@ void TRumaScriptForm::DrawingMode()
 void TRumaScriptForm::DirectDrawing()
 {
     if (HasProcedureLines(EditorLines())) {
-        ShowError(Text(TextNoProceduresInDrawing));
+        ShowError(Text(TextId::NoProceduresInDrawing));
         return;
     }
     std::vector<std::string> prepared;
@@ -220,7 +219,7 @@ bool TRumaScriptForm::StretchBy(double factor, bool recordUndo)
     std::vector<std::string> lines = EditorLines();
     const drawing::TransformResult r = drawing::StretchProgram(lines, factor);
     if (r.badLine >= 0) {
-        showMessage(Text(961).arg(r.badLine + 1), common::MsgError, common::BtnOk);
+        showMessage(Text(TextId::NumbersTooLarge).arg(r.badLine + 1), common::MsgError, common::BtnOk);
         return false;
     }
     if (r.changed) {
@@ -243,9 +242,9 @@ void TRumaScriptForm::Move()
     const drawing::MoveResult r = drawing::MoveProgram(lines, offset->first, offset->second, Settings().MachineWidth,
                                                        Settings().MachineHeight);
     if (r.badLine >= 0)
-        showMessage(Text(961).arg(r.badLine + 1), common::MsgError, common::BtnOk);
+        showMessage(Text(TextId::NumbersTooLarge).arg(r.badLine + 1), common::MsgError, common::BtnOk);
     else if (r.outsideLine >= 0)
-        showMessage(Text(drawing::TextMoveOutsideArea).arg(r.outsideLine + 1), common::MsgError, common::BtnOk);
+        showMessage(Text(TextId::MoveOutsideArea).arg(r.outsideLine + 1), common::MsgError, common::BtnOk);
     else if (r.changed) {
         SetEditorLines(lines, true);
         if (m_drawing)
@@ -258,7 +257,7 @@ bool TRumaScriptForm::OpenSample(const QString& name)
     const QString path = m_options.programFolder + QStringLiteral("samples/") + name + QStringLiteral(".ksr");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        showMessage(Text(TextProgramFileUnreadable).arg(path, f.errorString()), common::MsgError, common::BtnOk);
+        showMessage(Text(TextId::ProgramUnreadable).arg(path, f.errorString()), common::MsgError, common::BtnOk);
         return false;
     }
     const QByteArray bytes = f.read(script::kMaxProgramBytes);

@@ -52,22 +52,26 @@ THelpWindow::THelpWindow(const QString& helpFolder, QWidget* parent)
 
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    BackItem = bar->addAction(common::ThemeIcon("go-previous"), Text(873), m_browser, &QTextBrowser::backward);
+    BackItem =
+        bar->addAction(common::ThemeIcon("go-previous"), Text(TextId::HelpBack), m_browser, &QTextBrowser::backward);
     BackItem->setShortcut(QKeySequence::Back);
-    ForwardItem = bar->addAction(common::ThemeIcon("go-next"), Text(874), m_browser, &QTextBrowser::forward);
+    ForwardItem =
+        bar->addAction(common::ThemeIcon("go-next"), Text(TextId::HelpForward), m_browser, &QTextBrowser::forward);
     ForwardItem->setShortcut(QKeySequence::Forward);
-    HomeItem = bar->addAction(common::ThemeIcon("go-home"), Text(875), this, [this] { ShowContext(1); });
+    HomeItem =
+        bar->addAction(common::ThemeIcon("go-home"), Text(TextId::HelpContents), this, [this] { ShowContext(1); });
     BackItem->setEnabled(false);
     ForwardItem->setEnabled(false);
     connect(m_browser, &QTextBrowser::backwardAvailable, BackItem, &QAction::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, ForwardItem, &QAction::setEnabled);
     bar->addSeparator();
     m_search = new QLineEdit(bar);
-    m_search->setPlaceholderText(Text(876));
+    m_search->setPlaceholderText(Text(TextId::HelpSearchField));
     m_search->setClearButtonEnabled(true);
     m_search->setMaximumWidth(280);
     bar->addWidget(m_search);
-    SearchItem = bar->addAction(common::ThemeIcon("edit-find"), Text(877), this, [this] { Search(m_search->text()); });
+    SearchItem = bar->addAction(common::ThemeIcon("edit-find"), Text(TextId::HelpSearchButton), this,
+                                [this] { Search(m_search->text()); });
     connect(m_search, &QLineEdit::returnPressed, SearchItem, &QAction::trigger);
     auto* findKey = new QAction(this);
     findKey->setShortcut(QKeySequence::Find);
@@ -127,7 +131,7 @@ int THelpWindow::Search(const QString& words)
         item->setToolTip(hit.excerpt);
     }
     if (hits.empty()) {
-        auto* none = new QListWidgetItem(Text(878).arg(m_lastWords), m_results);
+        auto* none = new QListWidgetItem(Text(TextId::HelpNothingFound).arg(m_lastWords), m_results);
         none->setFlags(Qt::NoItemFlags);
     }
     if (m_results->isHidden()) {

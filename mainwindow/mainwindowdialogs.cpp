@@ -46,15 +46,16 @@ void TRumaScriptForm::InstallDialogs()
     };
     chooseFile = [this](FileDialog kind, const QString& start, const QString& filter, const QString& preset) {
         if (kind == FileDialog::SaveAs)
-            return common::ChooseSaveFile(DialogOwner(), Text(83), start, filter, QStringLiteral("rmp"), preset);
-        const QString title = kind == FileDialog::Append        ? Text(40)
-                              : kind == FileDialog::CommandList ? Text(41)
-                              : kind == FileDialog::Import      ? Text(79)
-                                                                : Text(85);
+            return common::ChooseSaveFile(DialogOwner(), Text(TextId::SaveAsItem), start, filter, QStringLiteral("rmp"),
+                                          preset);
+        const QString title = kind == FileDialog::Append        ? Text(TextId::AppendDialogTitle)
+                              : kind == FileDialog::CommandList ? Text(TextId::CommandListDialogTitle)
+                              : kind == FileDialog::Import      ? Text(TextId::LintraImportItem)
+                                                                : Text(TextId::OpenItem);
         return common::ChooseOpenFile(DialogOwner(), title, start, filter);
     };
     askFindText = [this](const QString& preset) {
-        const QString title = Text(867).remove(QStringLiteral(" ..."));
+        const QString title = Text(TextId::FindItem).remove(QStringLiteral(" ..."));
         return QInputDialog::getText(this, title, title, QLineEdit::Normal, preset);
     };
     chooseSample = [this](const QString& folder) {

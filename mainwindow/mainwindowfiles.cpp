@@ -8,7 +8,6 @@
 #include "common/translations.h"
 #include "machine/settings.h"
 #include "mainwindow/recentfilesmenu.h"
-#include "mainwindow/texts.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -37,7 +36,7 @@ bool TRumaScriptForm::MayReplaceProgram()
         return true;
     // As closing asks: "Ja" saves first, "Nein" discards, "Abbrechen" keeps
     // the program; a save that fails or is cancelled keeps it too.
-    const int answer = Ask(Text(TextProgramModified) + QStringLiteral("\r\n") + Text(TextSaveNow),
+    const int answer = Ask(Text(TextId::ProgramModified) + QStringLiteral("\r\n") + Text(TextId::SaveNow),
                            common::MsgQuestion, common::BtnYes | common::BtnNo | common::BtnCancel);
     if (answer == common::ResultYes)
         return Save();
@@ -64,7 +63,7 @@ void TRumaScriptForm::ShowTitle()
     DateiNameLbl->setText(m_document.Title());
     Statusbar1->setText(m_document.StatusName());
     // "[*]" shows the modified marker while the editor holds unsaved changes.
-    setWindowTitle(m_document.WindowTitle(Text(125)));
+    setWindowTitle(m_document.WindowTitle(Text(TextId::MainCaption)));
 }
 
 QStringList TRumaScriptForm::RecentFiles() const { return m_document.RecentFiles(); }
@@ -99,7 +98,7 @@ bool TRumaScriptForm::OpenViaDialog()
     if (path.isEmpty())
         return false;
     if (!m_document.MayOpenFrom(path, start)) {
-        showMessage(Text(TextOutsideGroupFolder), common::MsgError, common::BtnOk);
+        showMessage(Text(TextId::OutsideGroupFolder), common::MsgError, common::BtnOk);
         return false;
     }
     return OpenFile(path);
@@ -152,7 +151,7 @@ bool TRumaScriptForm::SaveAs()
     if (!TakeSaved(std::move(saved)))
         return false;
     if (reloadList)
-        LoadCommandList(m_options.programFolder + Text(TextCommandListFile));
+        LoadCommandList(m_options.programFolder + Text(TextId::CommandListFile));
     ShowTitle();
     return true;
 }
@@ -172,7 +171,8 @@ bool TRumaScriptForm::TakeSaved(ProgramDocument::Saved saved)
     }
     if (m_drawing && !saved.picturePath.empty() &&
         !m_drawing->SaveBackgroundPicture(QString::fromStdString(saved.picturePath)))
-        showMessage(Text(980).arg(QString::fromStdString(saved.picturePath)), common::MsgWarning, common::BtnOk);
+        showMessage(Text(TextId::PictureNotSaved).arg(QString::fromStdString(saved.picturePath)), common::MsgWarning,
+                    common::BtnOk);
     // The header lines stay in the editor until the program is loaded again.
     SetEditorLines(saved.lines, true);
     ProgEdit->document()->setModified(false);
@@ -224,11 +224,11 @@ void TRumaScriptForm::ImportLintraFile()
 std::optional<production::PrintDocument> TRumaScriptForm::PrintHeader(size_t lines, production::PrintMode mode)
 {
     if (lines < 6) {
-        showMessage(Text(TextTooShortToPrint), common::MsgInformation, common::BtnOk);
+        showMessage(Text(TextId::TooShortToPrint), common::MsgInformation, common::BtnOk);
         return std::nullopt;
     }
     while (m_document.IsUntitled()) {
-        if (Ask(Text(TextProgramUntitled) + QStringLiteral("\r\n") + Text(TextSaveNow), common::MsgQuestion,
+        if (Ask(Text(TextId::ProgramUntitled) + QStringLiteral("\r\n") + Text(TextId::SaveNow), common::MsgQuestion,
                 common::BtnYes | common::BtnNo) != common::ResultYes ||
             !SaveAs())
             return std::nullopt;
@@ -266,7 +266,7 @@ void TRumaScriptForm::PrintDrawing(const std::vector<std::string>& program)
         return;
     // The material of the last start wizard, else "unknown" in the language.
     doc->material = !m_cutStart.materialName.isEmpty() ? m_cutStart.materialName
-                    : Settings().Language == "de"     ? Text(384)
+                    : Settings().Language == "de"     ? Text(TextId::MaterialUnknown)
                                                       : QStringLiteral("- unknown -");
     doc->lines = program;
     production::ChooseDrawingScale(*doc, m_drawing ? m_drawing->Measure(program) : script::Extents{});

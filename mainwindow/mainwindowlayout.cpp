@@ -228,7 +228,8 @@ void TRumaScriptForm::BuildLayout()
             m_controller->ToggleTester();
     });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] {
-        const QString file = chooseFile(FileDialog::CommandList, m_options.programFolder, QtFileFilter(Text(42)), {});
+        const QString file = chooseFile(FileDialog::CommandList, m_options.programFolder,
+                                        QtFileFilter(Text(TextId::CommandListFilter)), {});
         if (!file.isEmpty())
             LoadCommandList(file);
     });
@@ -336,7 +337,9 @@ void TRumaScriptForm::BuildMenus()
     HomeItem = add(MachineMenu, [this] { GoHome(); });
     N16 = add(MachineMenu, [this] {
         if (IsControllerWorkstation(Settings()) && m_controller)
-            showMessage(Text(m_controller->ControllerPresent() ? 14 : 15), common::MsgInformation, common::BtnOk);
+            showMessage(
+                Text(m_controller->ControllerPresent() ? TextId::ControllerAnswers : TextId::ControllerNotFound),
+                common::MsgInformation, common::BtnOk);
     });
 
     TemplateMenu = menuBar()->addMenu(QString());
@@ -371,7 +374,8 @@ void TRumaScriptForm::BuildMenus()
     addAction(ContextHelpItem);
     HelpMenu->addSeparator();
     AboutItem = add(HelpMenu, [this] {
-        showMessage(QStringLiteral("RumaCAD 2\r\nVersion 2.85 (04/2011)\r\n") + Text(125), common::MsgPlain, common::BtnOk);
+        showMessage(QStringLiteral("RumaCAD 2\r\nVersion 2.85 (04/2011)\r\n") + Text(TextId::MainCaption),
+                    common::MsgPlain, common::BtnOk);
     });
 }
 
@@ -379,108 +383,108 @@ void TRumaScriptForm::ApplyTexts()
 {
     QApplication::setApplicationName(QStringLiteral("RumaCAD 2"));
     ShowTitle();
-    FindItem->setText(Text(867));
-    FindNextItem->setText(Text(868));
-    CheckItem->setText(Text(96));
-    RecentMenu->setTitle(Text(870));
+    FindItem->setText(Text(TextId::FindItem));
+    FindNextItem->setText(Text(TextId::FindNextItem));
+    CheckItem->setText(Text(TextId::CheckButton));
+    RecentMenu->setTitle(Text(TextId::RecentMenu));
     auto hint = [](QWidget* w, const QString& text) {
         w->setToolTip(text);
         w->setStatusTip(text);
     };
-    AppendItem->setText(Text(70));
+    AppendItem->setText(Text(TextId::AppendFileItem));
     for (int i = 0; i < 5; ++i)
-        HelpItems[i]->setText(Text(44 + i));
-    AboutItem->setText(Text(49));
-    HelpMenu->setTitle(Text(50));
-    UserDataItem->setText(Text(51));
-    PictureItem->setText(Text(52));
-    TemplateVisibleItem->setText(Text(53));
-    SampleItem->setText(Text(54));
-    TemplateMenu->setTitle(Text(55));
-    HomeItem->setText(Text(59));
-    StartItem->setText(Text(60));
-    MachineMenu->setTitle(Text(61));
+        HelpItems[i]->setText(Text(TextAt(TextId::HelpTroubleshooting, i)));
+    AboutItem->setText(Text(TextId::AboutItem));
+    HelpMenu->setTitle(Text(TextId::HelpMenu));
+    UserDataItem->setText(Text(TextId::UserDataItem));
+    PictureItem->setText(Text(TextId::BackgroundPictureItem));
+    TemplateVisibleItem->setText(Text(TextId::TemplateVisibleItem));
+    SampleItem->setText(Text(TextId::OpenTemplateItem));
+    TemplateMenu->setTitle(Text(TextId::ExtrasMenu));
+    HomeItem->setText(Text(TextId::ToZeroPointItem));
+    StartItem->setText(Text(TextId::StartCutItem));
+    MachineMenu->setTitle(Text(TextId::MachineMenu));
     N16->setText(QString::fromUtf8("Verbindungstest"));
-    SizeItem->setText(Text(63));
-    ReplaceItem->setText(Text(64));
-    StretchItem->setText(Text(65));
-    MoveItem->setText(Text(66));
-    AbsoluteItem->setText(Text(67));
-    ShortItem->setText(Text(68));
-    LongItem->setText(Text(69));
-    PasteItem->setText(Text(71));
-    CutItem->setText(Text(72));
-    CopyItem->setText(Text(73));
-    EditMenu->setTitle(Text(74));
-    hint(ExitBtn, Text(75));
-    ExitItem->setText(Text(76));
-    ExitBtn->setText(Text(76));
-    SendItem->setText(Text(77));
-    PrintItem->setText(Text(78));
-    ImportItem->setText(Text(79));
-    Speichern1->setText(Text(81));
-    hint(SaveBtn, Text(82));
-    SaveItem->setText(Text(83));
-    hint(OpenBtn, Text(84));
-    OpenItem->setText(Text(85));
-    NewItem->setText(Text(86));
-    ProduktionItem->setText(Text(87));
-    FileMenu->setTitle(Text(88));
-    DateiNameCaption->setText(Text(89));
-    BenutzerLbl->setText(Text(90));
-    GruppeLbl->setText(Text(91));
-    hint(Statusbar1, Text(92));
-    hint(ProgEdit, Text(93));
-    Meldungen->setText(Text(94));
-    hint(Meldungen, Text(95));
-    PruefBtn->setText(Text(96));
-    hint(PruefBtn, Text(97));
-    hint(BefehlsMemo, Text(98));
-    hint(Panel8, Text(99));
-    SpeedButton2->setText(Text(100));
-    hint(SpeedButton2, Text(101));
-    Label3->setText(Text(102));
-    hint(HelpBtn, Text(103));
-    hint(CutterBtn, Text(103));
-    hint(SendBtn, Text(104));
-    hint(NewBtn, Text(105));
-    hint(HomeBtn, Text(106));
-    hint(PasteBtn, Text(107));
-    hint(CopyBtn, Text(108));
-    hint(CutBtn, Text(109));
-    hint(ExitBtn, Text(110));
-    hint(SaveBtn, Text(111));
-    hint(OpenBtn, Text(112));
-    Panel4->setText(Text(113));
+    SizeItem->setText(Text(TextId::WorkpieceSizeItem));
+    ReplaceItem->setText(Text(TextId::SearchReplaceItem));
+    StretchItem->setText(Text(TextId::StretchItem));
+    MoveItem->setText(Text(TextId::MoveItem));
+    AbsoluteItem->setText(Text(TextId::ToAbsoluteItem));
+    ShortItem->setText(Text(TextId::ShortFormItem));
+    LongItem->setText(Text(TextId::LongFormItem));
+    PasteItem->setText(Text(TextId::PasteItem));
+    CutItem->setText(Text(TextId::CutItem));
+    CopyItem->setText(Text(TextId::CopyItem));
+    EditMenu->setTitle(Text(TextId::EditMenu));
+    hint(ExitBtn, Text(TextId::ExitHint));
+    ExitItem->setText(Text(TextId::ExitItem));
+    ExitBtn->setText(Text(TextId::ExitItem));
+    SendItem->setText(Text(TextId::SendToCutterItem));
+    PrintItem->setText(Text(TextId::PrintItem));
+    ImportItem->setText(Text(TextId::LintraImportItem));
+    Speichern1->setText(Text(TextId::SaveItem));
+    hint(SaveBtn, Text(TextId::SaveAsHint));
+    SaveItem->setText(Text(TextId::SaveAsItem));
+    hint(OpenBtn, Text(TextId::OpenHint));
+    OpenItem->setText(Text(TextId::OpenItem));
+    NewItem->setText(Text(TextId::NewItem));
+    ProduktionItem->setText(Text(TextId::ProductionListItem));
+    FileMenu->setTitle(Text(TextId::FileMenu));
+    DateiNameCaption->setText(Text(TextId::ProgramLabel));
+    BenutzerLbl->setText(Text(TextId::UserLabel));
+    GruppeLbl->setText(Text(TextId::GroupLabel));
+    hint(Statusbar1, Text(TextId::ProgramFileHint));
+    hint(ProgEdit, Text(TextId::EditorHint));
+    Meldungen->setText(Text(TextId::MessagePanelStart));
+    hint(Meldungen, Text(TextId::MessagePanelHint));
+    PruefBtn->setText(Text(TextId::CheckButton));
+    hint(PruefBtn, Text(TextId::CheckHint));
+    hint(BefehlsMemo, Text(TextId::CommandListHint));
+    hint(Panel8, Text(TextId::CommandListPanelHint));
+    SpeedButton2->setText(Text(TextId::ChooseListButton));
+    hint(SpeedButton2, Text(TextId::ListTitleHint));
+    Label3->setText(Text(TextId::EditorTitle));
+    hint(HelpBtn, Text(TextId::HelpHint));
+    hint(CutterBtn, Text(TextId::HelpHint));
+    hint(SendBtn, Text(TextId::SendHint));
+    hint(NewBtn, Text(TextId::NewHint));
+    hint(HomeBtn, Text(TextId::HomeHint));
+    hint(PasteBtn, Text(TextId::PasteHint));
+    hint(CopyBtn, Text(TextId::CopyHint));
+    hint(CutBtn, Text(TextId::CutHint));
+    hint(ExitBtn, Text(TextId::ExitButtonHint));
+    hint(SaveBtn, Text(TextId::SaveHint));
+    hint(OpenBtn, Text(TextId::OpenButtonHint));
+    Panel4->setText(Text(TextId::TesterPanel));
     if (auto* l = findChild<QLabel*>(QStringLiteral("AnsichtLbl")))
-        l->setText(Text(114));
-    ShowGrafBtn->setText(Text(115));
-    hint(ShowGrafBtn, Text(116));
-    StepBtn->setText(Text(117));
-    hint(StepBtn, Text(118));
-    Direktbtn->setText(Text(119));
-    hint(Direktbtn, Text(120));
-    hint(ProduktionBtn, Text(120));
+        l->setText(Text(TextId::ViewSection));
+    ShowGrafBtn->setText(Text(TextId::ShowDrawingButton));
+    hint(ShowGrafBtn, Text(TextId::ShowDrawingHint));
+    StepBtn->setText(Text(TextId::StepwiseButton));
+    hint(StepBtn, Text(TextId::StepwiseHint));
+    Direktbtn->setText(Text(TextId::DirectDrawingButton));
+    hint(Direktbtn, Text(TextId::OpensWindowHint));
+    hint(ProduktionBtn, Text(TextId::OpensWindowHint));
     if (auto* l = findChild<QLabel*>(QStringLiteral("ProduktionLbl")))
-        l->setText(Text(121));
-    ProduktionBtn->setText(Text(122));
+        l->setText(Text(TextId::ProductionSection));
+    ProduktionBtn->setText(Text(TextId::ProductionListButton));
     if (auto* l = findChild<QLabel*>(QStringLiteral("ZeichnenLbl")))
-        l->setText(Text(123));
-    ZeichnenBtn->setText(Text(124));
-    hint(ZeichnenBtn, Text(116));
+        l->setText(Text(TextId::DrawingSection));
+    ZeichnenBtn->setText(Text(TextId::DrawingModeButton));
+    hint(ZeichnenBtn, Text(TextId::ShowDrawingHint));
     // The tool buttons show short captions under their pictures.
-    NewBtn->setText(Text(86));
-    OpenBtn->setText(Text(85).remove(QStringLiteral(" ...")));
-    SaveBtn->setText(Text(81));
-    CopyBtn->setText(Text(73));
-    CutBtn->setText(Text(72));
-    PasteBtn->setText(Text(71));
-    HomeBtn->setText(Text(59));
-    CutterBtn->setText(Text(60));
-    SendBtn->setText(Text(77).remove(QStringLiteral(" ...")));
-    HelpBtn->setText(Text(50));
+    NewBtn->setText(Text(TextId::NewItem));
+    OpenBtn->setText(Text(TextId::OpenItem).remove(QStringLiteral(" ...")));
+    SaveBtn->setText(Text(TextId::SaveItem));
+    CopyBtn->setText(Text(TextId::CopyItem));
+    CutBtn->setText(Text(TextId::CutItem));
+    PasteBtn->setText(Text(TextId::PasteItem));
+    HomeBtn->setText(Text(TextId::ToZeroPointItem));
+    CutterBtn->setText(Text(TextId::StartCutItem));
+    SendBtn->setText(Text(TextId::SendToCutterItem).remove(QStringLiteral(" ...")));
+    HelpBtn->setText(Text(TextId::HelpMenu));
     ClearMessage();
-    Meldungen->setText(Text(94));
+    Meldungen->setText(Text(TextId::MessagePanelStart));
     ApplyMnemonicsAndShortcutHints();
     RebuildRecentMenu();
 }

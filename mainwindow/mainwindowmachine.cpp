@@ -9,7 +9,6 @@
 #include "machine/settings.h"
 #include "mainwindow/machinecommands.h"
 #include "mainwindow/productioncommands.h"
-#include "mainwindow/texts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,7 +49,7 @@ void TRumaScriptForm::StartCut()
     std::vector<std::string> prepared;
     if (PrepareEditorProgram(prepared) && m_drawing) {
         if (controller && !m_controller->ControllerPresent()) {
-            showMessage(Text(TextControllerNotFound), common::MsgWarning, common::BtnOk);
+            showMessage(Text(TextId::ControllerNotFound), common::MsgWarning, common::BtnOk);
         } else if (const std::vector<std::string> absolute = m_drawing->ToAbsolute(prepared);
                    ConfirmWorkArea(absolute) && askCutStart(absolute)) {
             // The controller cuts by itself; the step-driven machines move
@@ -84,7 +83,7 @@ void TRumaScriptForm::GoHome()
         const bool ok = m_controller->ControllerPresent() && m_controller->Home();
         QApplication::restoreOverrideCursor();
         if (!ok)
-            showMessage(Text(TextControllerNotFound), common::MsgWarning, common::BtnOk);
+            showMessage(Text(TextId::ControllerNotFound), common::MsgWarning, common::BtnOk);
         return;
     }
     if (m_drawing && MachineMenuAvailable(Settings()))

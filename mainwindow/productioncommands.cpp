@@ -8,7 +8,6 @@
 #include "environment/programenvironment.h"
 #include "machine/settings.h"
 #include "mainwindow/rumascriptform.h"
-#include "mainwindow/texts.h"
 #include "production/jobclient.h"
 #include "production/netzcutterdlg.h"
 #include "production/jobservice.h"
@@ -42,7 +41,7 @@ QString GermanReason(const std::string& why)
 
 ProductionCommands::ProductionCommands(TRumaScriptForm& form) : m_form(form)
 {
-    m_retryBtn = new QPushButton(Text(TextRetryJobServer), m_form.ProduktionsPnl);
+    m_retryBtn = new QPushButton(Text(TextId::RetryJobServer), m_form.ProduktionsPnl);
     m_retryBtn->setObjectName(QStringLiteral("AuftragsserverBtn"));
     m_retryBtn->hide();
     if (QLayout* layout = m_form.ProduktionsPnl->layout())
@@ -152,7 +151,7 @@ void ProductionCommands::AfterCompletedCut()
             m_form.ProgEdit->document()->setModified(false);
         break;
     case production::FileMark::WriteFailed:
-        failed(TextJobFileNotMarked, jobFile, why);
+        failed(TextId::JobFileNotMarked, jobFile, why);
         break;
     case production::FileMark::NoFile:
     case production::FileMark::NoLine:
@@ -169,8 +168,8 @@ void ProductionCommands::AfterCompletedCut()
 void ProductionCommands::Send()
 {
     if (!production::NetCuttersConfigured(m_form.ProgramFolder().toStdString())) {
-        m_form.showMessage(Text(TextSendingImpossible) + QStringLiteral("\r\n\r\n") + Text(TextNoCuttersListed) +
-                               QStringLiteral("\r\n") + Text(TextSetUpCutters),
+        m_form.showMessage(Text(TextId::SendingImpossible) + QStringLiteral("\r\n\r\n") +
+                               Text(TextId::NoCuttersListed) + QStringLiteral("\r\n") + Text(TextId::SetUpCutters),
                            common::MsgWarning, common::BtnOk);
         return;
     }

@@ -5,7 +5,6 @@
 #include "machine/settings.h"
 #include "mainwindow/editorcommands.h"
 #include "mainwindow/filecommands.h"
-#include "mainwindow/texts.h"
 #include "production/usergroups.h"
 #include "script/programfile.h"
 
@@ -112,12 +111,12 @@ DocumentMessage ProgramDocument::CheckRecent(const QString& path)
         QStringList files = RecentFiles();
         files.removeAll(path);
         m_recent.save(files);
-        return Warning(Text(871).arg(path));
+        return Warning(Text(TextId::RecentFileGone).arg(path));
     }
     // The same rule as the open dialog: only the group's folder, unless the
     // workstation allows any folder.
     if (!MayOpenFrom(path, GroupFolder(false)))
-        return Error(Text(TextOutsideGroupFolder));
+        return Error(Text(TextId::OutsideGroupFolder));
     return {};
 }
 
@@ -191,7 +190,7 @@ ProgramDocument::Appended ProgramDocument::Append(const std::vector<std::string>
     if (!r.ok) {
         if (r.message != TextId::None) {
             const QString text = ProgramFileMessage(r.message, file, FromCp1252(r.reason));
-            out.message = r.message == script::TextOutsideGroupFolder ? Error(text) : Warning(text);
+            out.message = r.message == TextId::OutsideGroupFolder ? Error(text) : Warning(text);
         }
         return out;
     }
@@ -205,7 +204,7 @@ ProgramDocument::Imported ProgramDocument::Import(const QString& file)
     Imported out;
     script::LintraImport r = script::ImportLintra(file.toStdString(), m_table);
     if (!r.ok) {
-        out.message = Error(r.message == script::TextLintraOutOfRange
+        out.message = Error(r.message == TextId::LintraOutOfRange
                                 ? Text(r.message).arg(r.badLine)
                                 : ProgramFileMessage(r.message, file, FromCp1252(r.reason)));
         return out;

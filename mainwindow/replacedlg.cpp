@@ -15,14 +15,14 @@ using common::Text;
 
 TReplaceDlg::TReplaceDlg(const QString& search, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(Text(64).remove(QStringLiteral(" ...")));
+    setWindowTitle(Text(TextId::SearchReplaceItem).remove(QStringLiteral(" ...")));
     SearchEd = new QLineEdit(search, this);
     ReplaceEd = new QLineEdit(this);
     MatchCaseBox = new QCheckBox(QString::fromUtf8("Groß-/Kleinschreibung beachten"), this);
     WholeWordBox = new QCheckBox(QString::fromUtf8("Nur ganze Wörter"), this);
     ReplaceBtn = new QPushButton(QString::fromUtf8("Ersetzen"), this);
     ReplaceAllBtn = new QPushButton(QString::fromUtf8("Alle ersetzen"), this);
-    CancelBtn = new QPushButton(Text(130), this);
+    CancelBtn = new QPushButton(Text(TextId::DialogCancel), this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QString::fromUtf8("Suchen nach:"), this));
     layout->addWidget(SearchEd);

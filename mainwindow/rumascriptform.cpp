@@ -13,7 +13,6 @@
 #include "mainwindow/machinecommands.h"
 #include "mainwindow/productioncommands.h"
 #include "mainwindow/recentfilesmenu.h"
-#include "mainwindow/texts.h"
 #include "environment/programenvironment.h"
 #include "script/parser.h"
 
@@ -132,7 +131,7 @@ bool TRumaScriptForm::StartUp()
     const QString listFile = m_options.programFolder + CommandListFileFor(QString::fromStdString(s.Language));
     if (!LoadCommandList(listFile)) {
         // Without a word the list would just stay empty.
-        SetMessage(Text(872).arg(listFile), kErrorColour);
+        SetMessage(Text(TextId::CommandListMissing).arg(listFile), kErrorColour);
         m_messageFlag = true;
     }
     const environment::VocabularySetup vocabulary = Environment().LoadVocabulary(s.Language);
@@ -273,7 +272,7 @@ void TRumaScriptForm::FilterInput()
     c.endEditBlock();
     m_settingText = false;
     if (!refused.isNull()) {
-        ShowError(Text(TextCharacterRefused).arg(QString(refused)));
+        ShowError(Text(TextId::CharacterRefused).arg(QString(refused)));
     }
 }
 
@@ -313,7 +312,7 @@ bool TRumaScriptForm::Check()
         ShowError(Text(r.message));
         return false;
     }
-    SetMessage(Text(TextProgramCorrect), kOkColour);
+    SetMessage(Text(TextId::ProgramCorrect), kOkColour);
     m_messageFlag = true;
     return true;
 }
@@ -326,7 +325,7 @@ void TRumaScriptForm::ConvertForm(bool toShort)
     const bool slow = IsLongConversion(static_cast<int>(lines.size()));
     if (slow) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        SetMessage(Text(TextPleaseWait), kClearedColour);
+        SetMessage(Text(TextId::PleaseWait), kClearedColour);
         Meldungen->repaint();
     }
     for (std::string& l : lines)
@@ -389,7 +388,7 @@ void TRumaScriptForm::InsertFromCommandList(int line)
 int TRumaScriptForm::ReplaceText(const QString& search, const QString& replacement, bool matchCase, bool wholeWord)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    SetMessage(Text(TextPleaseWait), kClearedColour);
+    SetMessage(Text(TextId::PleaseWait), kClearedColour);
     int count = 0;
     const QString text = ReplaceAll(ProgEdit->toPlainText(), search, replacement, matchCase, wholeWord, &count);
     if (count > 0)
@@ -410,7 +409,7 @@ bool TRumaScriptForm::Find(const QString& text)
     if (ProgEdit->find(text))
         return true;
     ProgEdit->setTextCursor(before);
-    SetMessage(Text(869).arg(text), kClearedColour);
+    SetMessage(Text(TextId::FindNotFound).arg(text), kClearedColour);
     m_messageFlag = true;
     return false;
 }
@@ -477,8 +476,8 @@ void TRumaScriptForm::ShowHelp(int context)
     if (!m_help)
         m_help = new THelpWindow(m_options.programFolder + QStringLiteral("help"));
     if (!m_help->ShowContext(context)) {
-        showMessage(Text(861).arg(m_options.programFolder + QStringLiteral("help")), common::MsgWarning,
-                    common::BtnOk);
+        showMessage(Text(TextId::HelpPagesMissing).arg(m_options.programFolder + QStringLiteral("help")),
+                    common::MsgWarning, common::BtnOk);
         return;
     }
     if (const QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != m_help)
@@ -505,7 +504,7 @@ void TRumaScriptForm::closeEvent(QCloseEvent* event)
 {
     if (EditorModified()) {
         const int answer =
-            Ask(Text(TextSaveBeforeExit), common::MsgQuestion, common::BtnYes | common::BtnNo | common::BtnCancel);
+            Ask(Text(TextId::SaveBeforeExit), common::MsgQuestion, common::BtnYes | common::BtnNo | common::BtnCancel);
         // A save that fails or is cancelled keeps the window, so nothing is lost.
         if (answer == common::ResultCancel || (answer == common::ResultYes && !SaveAs())) {
             event->ignore();

@@ -18,13 +18,13 @@ using common::Text;
 
 TSampleDlg::TSampleDlg(const QString& samplesFolder, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(Text(285));
-    Label1 = new QLabel(Text(284), this);
+    setWindowTitle(Text(TextId::OpenTemplateCaption));
+    Label1 = new QLabel(Text(TextId::TemplateLabel), this);
     ListBox1 = new QListWidget(this);
     NameEd = new QLineEdit(this);
-    OkBtn = new QPushButton(Text(128), this);
-    CancelBtn = new QPushButton(Text(130), this);
-    HelpBtn = new QPushButton(Text(50), this);
+    OkBtn = new QPushButton(Text(TextId::DialogOk), this);
+    CancelBtn = new QPushButton(Text(TextId::DialogCancel), this);
+    HelpBtn = new QPushButton(Text(TextId::HelpMenu), this);
     for (const QString& n : SampleNames(samplesFolder)) {
         m_names << n;
         ListBox1->addItem(n);

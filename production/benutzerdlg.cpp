@@ -26,19 +26,19 @@ std::optional<std::string> ToCp1252(const QString& text)
 
 TBenutzerDlg::TBenutzerDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(common::Text(459));
+    setWindowTitle(common::Text(TextId::LoginCaption));
     setFixedSize(290, 167);
-    Label1 = new QLabel(common::Text(90), this);
+    Label1 = new QLabel(common::Text(TextId::UserLabel), this);
     Label1->setGeometry(16, 16, 100, 16);
     BenutzerEd = new QLineEdit(this);
     BenutzerEd->setGeometry(16, 34, 258, 24);
-    Label2 = new QLabel(common::Text(91), this);
+    Label2 = new QLabel(common::Text(TextId::GroupLabel), this);
     Label2->setGeometry(16, 66, 100, 16);
     GruppenEd = new QLineEdit(this);
     GruppenEd->setGeometry(16, 84, 258, 24);
-    SpeedButton2 = new QPushButton(common::Text(128), this);
+    SpeedButton2 = new QPushButton(common::Text(TextId::DialogOk), this);
     SpeedButton2->setGeometry(16, 124, 120, 28);
-    CancelBtn = new QPushButton(common::Text(130), this);
+    CancelBtn = new QPushButton(common::Text(TextId::DialogCancel), this);
     CancelBtn->setGeometry(154, 124, 120, 28);
     Label1->setBuddy(BenutzerEd);
     Label2->setBuddy(GruppenEd);
@@ -95,11 +95,11 @@ void TBenutzerDlg::done(int result)
         return;  // stays open without a message
     // Names go into program headers and folder names in Windows-1252.
     if (!user) {
-        m_showError(common::Text(TextUserNameNotStorable));
+        m_showError(common::Text(TextId::UserNameNotStorable));
         return;
     }
     if (!IsValidUserName(*user)) {
-        m_showError(common::Text(TextUserNameWithSemicolon));
+        m_showError(common::Text(TextId::UserNameWithSemicolon));
         return;
     }
     if (!group || CheckLogin(*user, *group, m_protection, m_groups) != LoginVerdict::Accept) {

@@ -55,7 +55,7 @@ std::string OneLine(std::string s)
 TextId RefusalText(JobRefusal why)
 {
     switch (why) {
-    case JobRefusal::None: return TextJobReceived;
+    case JobRefusal::None: return TextId::JobReceived;
     case JobRefusal::FieldMissing: return TextId::JobLate;
     case JobRefusal::TextUnfinished: return TextId::JobTextIncomplete;
     case JobRefusal::NameEmpty: return TextId::JobNameEmpty;
@@ -77,18 +77,18 @@ TextId RefusalText(JobRefusal why)
 TextId StartFailureText(int sysError)
 {
     switch (sysError) {
-    case EADDRINUSE: return TextPortInUse;
+    case EADDRINUSE: return TextId::PortInUse;
     case EACCES:
-    case EPERM: return TextPortNotPermitted;
-    default: return TextPortNotOpened;
+    case EPERM: return TextId::PortNotPermitted;
+    default: return TextId::PortNotOpened;
     }
 }
 
 void LoadReplyTexts(JobServerConfig& config)
 {
     auto ansi = [](TextId n) { return common::Utf8ToCp1252(OneLine(common::TextUtf8(n))).value_or("???"); };
-    config.okReply = ansi(TextJobReceived);
-    config.listName = common::TextUtf8(237);
+    config.okReply = ansi(TextId::JobReceived);
+    config.listName = common::TextUtf8(TextId::ProductionListFile);
     for (JobRefusal r : {JobRefusal::FieldMissing, JobRefusal::TextUnfinished, JobRefusal::NameEmpty,
                          JobRefusal::BadUserName, JobRefusal::BadGroupName, JobRefusal::BadJobName,
                          JobRefusal::GroupNotPermitted, JobRefusal::TooLarge, JobRefusal::NameTooLong,

@@ -28,17 +28,9 @@ namespace ruma::production {
 
 // Translation text numbers of the replies: 238 for a stored job, the rest
 // when the job is not stored. Each reply is one line.
-// BEGIN old text names: the generated names replace them at every call site.
-inline constexpr TextId TextJobReceived = TextId::JobReceived;
-// END old text names
 TextId RefusalText(JobRefusal why);
 // Why the server could not start, as a German sentence with the port (%1)
 // and the error number (%2): the text number for the system's error.
-// BEGIN old text names: the generated names replace them at every call site.
-inline constexpr TextId TextPortInUse = TextId::PortInUse;
-inline constexpr TextId TextPortNotPermitted = TextId::PortNotPermitted;
-inline constexpr TextId TextPortNotOpened = TextId::PortNotOpened;
-// END old text names
 TextId StartFailureText(int sysError);
 
 struct JobServerConfig {

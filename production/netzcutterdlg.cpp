@@ -47,13 +47,13 @@ TNetzCutterDlg::TNetzCutterDlg(QWidget* parent) : QDialog(parent)
 {
     // The cutting workstations of a workshop listen on the port it chose.
     m_port = machine::Settings().JobPort;
-    setWindowTitle(common::Text(457));
+    setWindowTitle(common::Text(TextId::SendingCaption));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setFixedSize(701, 442);
-    MaschinenBtn = BigButton(common::Text(454), this, 8);
-    SendBtn = BigButton(common::Text(456), this, 76);
-    HelpBtn = BigButton(common::Text(131), this, 300);
-    QuitBtn = BigButton(common::Text(455), this, 368);
+    MaschinenBtn = BigButton(common::Text(TextId::MachinesTitle), this, 8);
+    SendBtn = BigButton(common::Text(TextId::SendButton), this, 76);
+    HelpBtn = BigButton(common::Text(TextId::DialogHelp), this, 300);
+    QuitBtn = BigButton(common::Text(TextId::SendingExit), this, 368);
     MaschinenBtn->setEnabled(false);
     SendBtn->setEnabled(false);
     MaschinenBtn->setObjectName("MaschinenBtn");
@@ -90,7 +90,7 @@ TNetzCutterDlg::TNetzCutterDlg(QWidget* parent) : QDialog(parent)
     auto* transfer = new QWidget;
     comp1lbl = new QLabel(transfer);
     comp1lbl->setGeometry(8, 8, 170, 24);
-    Label1 = new QLabel(common::Text(446), transfer);
+    Label1 = new QLabel(common::Text(TextId::SendsTo), transfer);
     Label1->setGeometry(186, 8, 170, 24);
     Label1->setAlignment(Qt::AlignCenter);
     comp2lbl = new QLabel(transfer);
@@ -106,7 +106,7 @@ TNetzCutterDlg::TNetzCutterDlg(QWidget* parent) : QDialog(parent)
     Messagememo->setGeometry(8, 40, 529, 100);
     Messagememo->setReadOnly(true);
     Messagememo->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #d3d3d3; }"));
-    Messagememo->setPlainText(common::Text(447));
+    Messagememo->setPlainText(common::Text(TextId::ChooseCutter));
     ProgMemo = new QPlainTextEdit(transfer);
     ProgMemo->setGeometry(8, 148, 529, 270);
     ProgMemo->setReadOnly(true);
@@ -158,7 +158,7 @@ void TNetzCutterDlg::setProgramFolder(const QString& folder)
     const common::FileBytes bytes = common::ReadWholeFile(m_listPath.toStdString(), 1 << 20);
     if (!bytes.ok()) {
         Memo1->clear();
-        showError(common::Text(936).replace(QStringLiteral("%1"), m_listPath));
+        showError(common::Text(TextId::CutterListMissing).replace(QStringLiteral("%1"), m_listPath));
     } else {
         Memo1->setPlainText(FromCp1252(bytes.bytes));
     }
@@ -237,8 +237,8 @@ void TNetzCutterDlg::MaschinenBtnClick()
             saved = common::WriteFileAtomically(m_listPath.toStdString(), lines, &why);
         }
         if (!saved)
-            showError(common::Text(935).replace(QStringLiteral("%1"), m_listPath) + QStringLiteral("\r\n") +
-                      QString::fromStdString(why));
+            showError(common::Text(TextId::CutterListNotSaved).replace(QStringLiteral("%1"), m_listPath) +
+                      QStringLiteral("\r\n") + QString::fromStdString(why));
         BuildButtons();
         return;
     }
@@ -287,11 +287,11 @@ void TNetzCutterDlg::SendBtnClick()
     m_sending = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ProgMemo->clear();
-    comp1lbl->setText(common::Text(442));
+    comp1lbl->setText(common::Text(TextId::ThisComputer));
     comp2lbl->setText(mbtn[tag]->text());
     ApplyChoice();
     Messagememo->clear();
-    Messagememo->appendPlainText(common::Text(441) + mbtn[tag]->text() + QLatin1Char('"'));
+    Messagememo->appendPlainText(common::Text(TextId::ConnectingTo) + mbtn[tag]->text() + QLatin1Char('"'));
     QCoreApplication::processEvents();
 
     JobClient client;
@@ -306,11 +306,11 @@ void TNetzCutterDlg::SendBtnClick()
         ok = line.has_value();
     }
     if (ok) {
-        Messagememo->appendPlainText(common::Text(444) + FromCp1252(*line));
+        Messagememo->appendPlainText(common::Text(TextId::ReplyFrom) + FromCp1252(*line));
         ok = Pause(m_greetingPause);
     }
     if (ok) {
-        Messagememo->appendPlainText(common::Text(443));
+        Messagememo->appendPlainText(common::Text(TextId::ConnectedSending));
         const std::string request = EncodeJobRequest(m_user, m_group, m_job, m_lines);
         ok = InBackground<bool>([&] { return client.SendAll(request, m_limits.sendMs, &why); });
     }
@@ -330,7 +330,7 @@ void TNetzCutterDlg::SendBtnClick()
     QApplication::restoreOverrideCursor();
     if (!ok) {
         Messagememo->clear();
-        Messagememo->appendPlainText(common::Text(440));
+        Messagememo->appendPlainText(common::Text(TextId::TransferFailed));
     }
     m_sending = false;
     m_choice.SendEnded(ok);

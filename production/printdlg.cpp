@@ -55,14 +55,14 @@ void TPreviewPanel::paintEvent(QPaintEvent*)
 TPrintDlg::TPrintDlg(PrintDocument doc, QWidget* parent)
     : QDialog(parent), m_doc(std::move(doc)), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
-    setWindowTitle(Text(283));
+    setWindowTitle(Text(TextId::PrintPreviewCaption));
     Preview = new TPreviewPanel(this);
-    PrintBtn = new QPushButton(Text(281), this);
+    PrintBtn = new QPushButton(Text(TextId::PrintButton), this);
     PrintBtn->setObjectName(QStringLiteral("PrintBtn"));
-    SpeedButton2 = new QPushButton(Text(280), this);
+    SpeedButton2 = new QPushButton(Text(TextId::CloseButton), this);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    PrevBtn = new QPushButton(Text(970), this);
-    NextBtn = new QPushButton(Text(971), this);
+    PrevBtn = new QPushButton(Text(TextId::PreviewPrevious), this);
+    NextBtn = new QPushButton(Text(TextId::PreviewNext), this);
     PageLbl = new QLabel(this);
 
     auto* buttons = new QHBoxLayout;
@@ -123,7 +123,7 @@ void TPrintDlg::showPage(int index)
     ComposedSheet sheet = ComposeSheet(m_doc, m_page, QDateTime::currentDateTime());
     m_runError = sheet.runError;
     Preview->setPicture(std::move(sheet.picture));
-    PageLbl->setText(Text(969).arg(m_page + 1).arg(count));
+    PageLbl->setText(Text(TextId::PreviewPageOf).arg(m_page + 1).arg(count));
     const bool pages = count > 1;
     PrevBtn->setVisible(pages);
     NextBtn->setVisible(pages);
@@ -143,7 +143,7 @@ bool TPrintDlg::PrintBtnClick()
     m_printer->setFullPage(true);
     QPainter painter;
     if (!painter.begin(m_printer.get())) {
-        showError(Text(968));
+        showError(Text(TextId::PrintJobRefused));
         return false;
     }
     const QRectF paper = m_printer->paperRect(QPrinter::DevicePixel);
@@ -152,13 +152,13 @@ bool TPrintDlg::PrintBtnClick()
     for (int i = 0; i < count; ++i) {
         if (i > 0 && !m_printer->newPage()) {
             painter.end();
-            showError(Text(968));
+            showError(Text(TextId::PrintJobRefused));
             return false;
         }
         PaintSheet(painter, ComposeSheet(m_doc, i, now).picture, QRectF(QPointF(0, 0), paper.size()));
     }
     if (!painter.end()) {
-        showError(Text(968));
+        showError(Text(TextId::PrintJobRefused));
         return false;
     }
     return true;

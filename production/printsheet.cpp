@@ -128,13 +128,13 @@ private:
 PrintDocument PresetDocument()
 {
     PrintDocument d;
-    d.version = Text(279);
+    d.version = Text(TextId::PresetVersion);
     d.versionDate = QStringLiteral("1.3.2003");
     d.date = QStringLiteral("1.3.2003");
-    d.material = Text(278);
-    d.author = Text(277);
-    d.user = Text(277);
-    d.group = Text(276);
+    d.material = Text(TextId::PresetUnknown);
+    d.author = Text(TextId::PresetNoName);
+    d.user = Text(TextId::PresetNoName);
+    d.group = Text(TextId::PresetNoGroup);
     return d;
 }
 
@@ -248,14 +248,14 @@ ComposedSheet ComposeSheet(const PrintDocument& doc, int index, const QDateTime&
             break;
         // A runaway program stops where a drawing window's run would.
         if (++commands > prog.MaxElements) {
-            sheet.runError = {script::TextTooManyElements, c.LineNo};
+            sheet.runError = {TextId::TooManyElements, c.LineNo};
             return sheet;
         }
         c.BuildOutline(run.Turtle().Position, run.View());
         run.Execute(c, true);
         const PointF p = run.Turtle().Position;
         if (!std::isfinite(p.X) || !std::isfinite(p.Y)) {
-            sheet.runError = {script::TextNotFinite, c.LineNo};
+            sheet.runError = {TextId::NotFinite, c.LineNo};
             return sheet;
         }
     }

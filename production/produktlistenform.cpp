@@ -76,9 +76,9 @@ private:
 
 TProduktlistenForm::TProduktlistenForm(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(common::Text(264));
+    setWindowTitle(common::Text(TextId::ProductionListCaption));
     resize(900, 480);
-    Label1 = new QLabel(common::Text(263), this);
+    Label1 = new QLabel(common::Text(TextId::GroupValueLabel), this);
     Label1->setGeometry(8, 10, 60, 20);
     GruppenLbl = new QLabel(this);
     GruppenLbl->setGeometry(70, 10, 300, 20);
@@ -110,11 +110,11 @@ TProduktlistenForm::TProduktlistenForm(QWidget* parent) : QDialog(parent)
     DatenGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DatenGrid->setItemDelegate(new RowDelegate(this, DatenGrid));
 
-    SpeedButton1 = new QPushButton(common::Text(112), this);
+    SpeedButton1 = new QPushButton(common::Text(TextId::OpenButtonHint), this);
     SpeedButton1->setGeometry(8, 440, 140, 30);
-    SpeedButton3 = new QPushButton(common::Text(130), this);
+    SpeedButton3 = new QPushButton(common::Text(TextId::DialogCancel), this);
     SpeedButton3->setGeometry(156, 440, 140, 30);
-    HelpBtn = new QPushButton(common::Text(131), this);
+    HelpBtn = new QPushButton(common::Text(TextId::DialogHelp), this);
     HelpBtn->setGeometry(752, 440, 140, 30);
 
     GruppenListenPnl = new QFrame(this);
@@ -122,14 +122,14 @@ TProduktlistenForm::TProduktlistenForm(QWidget* parent) : QDialog(parent)
     GruppenListenPnl->setFrameShadow(QFrame::Raised);
     GruppenListenPnl->setAutoFillBackground(true);
     GruppenListenPnl->setGeometry(300, 60, 300, 340);
-    Panel9 = new QLabel(common::Text(262), GruppenListenPnl);
+    Panel9 = new QLabel(common::Text(TextId::ChooseGroupTitle), GruppenListenPnl);
     Panel9->setGeometry(8, 8, 284, 22);
     Panel9->setAlignment(Qt::AlignCenter);
     GruppenLst = new QListWidget(GruppenListenPnl);
     GruppenLst->setGeometry(8, 36, 284, 250);
-    OKBtn = new QPushButton(common::Text(128), GruppenListenPnl);
+    OKBtn = new QPushButton(common::Text(TextId::DialogOk), GruppenListenPnl);
     OKBtn->setGeometry(8, 296, 136, 30);
-    AbbrechenBtn = new QPushButton(common::Text(130), GruppenListenPnl);
+    AbbrechenBtn = new QPushButton(common::Text(TextId::DialogCancel), GruppenListenPnl);
     AbbrechenBtn->setGeometry(156, 296, 136, 30);
     GruppenListenPnl->hide();
 
@@ -180,16 +180,17 @@ void TProduktlistenForm::ShowGroupPanel()
     QString folder = m_programFolder;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    const common::FileBytes f = common::ReadWholeFile((folder + common::Text(261)).toStdString(), 1 << 20);
+    const common::FileBytes f =
+        common::ReadWholeFile((folder + common::Text(TextId::GroupListFile)).toStdString(), 1 << 20);
     QFont font = Panel9->font();
     if (f.ok()) {
         for (const std::string& line : ListLines(f.bytes))
             GruppenLst->addItem(FromCp1252(line));
-        Panel9->setText(common::Text(262));
+        Panel9->setText(common::Text(TextId::ChooseGroupTitle));
         Panel9->setStyleSheet(QString());
         font.setBold(false);
     } else {
-        Panel9->setText(common::Text(260));
+        Panel9->setText(common::Text(TextId::GroupListMissing));
         Panel9->setStyleSheet(QStringLiteral("color: red;"));
         font.setBold(true);
     }
@@ -214,7 +215,7 @@ void TProduktlistenForm::loadGroup(const QString& group)
     m_group = group;
     GruppenLbl->setText(group);
     // Text no. 251 is "\" and the list's name; the folders here use "/".
-    QString name = common::Text(251);
+    QString name = common::Text(TextId::ProductionListPath);
     while (name.startsWith(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')))
         name.remove(0, 1);
     LoadList(QString::fromStdString(
@@ -223,7 +224,7 @@ void TProduktlistenForm::loadGroup(const QString& group)
 
 void TProduktlistenForm::LoadList(const QString& path)
 {
-    m_table = LoadListTable(path.toStdString(), ToCp1252OrEmpty(common::Text(255)));
+    m_table = LoadListTable(path.toStdString(), ToCp1252OrEmpty(common::Text(TextId::CountColumn)));
     DatenGrid->clearSelection();
     if (!m_table.exists) {
         m_listFile.clear();

@@ -49,8 +49,8 @@ TServerForm::TServerForm(JobService& service, QWidget* parent) : QWidget(parent,
     Memo1 = new QPlainTextEdit(this);
     Memo1->setGeometry(8, 72, 404, 184);
     Memo1->setReadOnly(true);
-    Memo1->setPlainText(common::Text(240));
-    SpeedButton1 = new QPushButton(common::Text(241), this);
+    Memo1->setPlainText(common::Text(TextId::JobServerReady));
+    SpeedButton1 = new QPushButton(common::Text(TextId::ShowFileButton), this);
     SpeedButton1->setGeometry(8, 264, 160, 28);
     BenutzerLbl->setObjectName("BenutzerLbl");
     GruppenLbl->setObjectName("GruppenLbl");
@@ -58,7 +58,8 @@ TServerForm::TServerForm(JobService& service, QWidget* parent) : QWidget(parent,
     Memo1->setObjectName("Memo1");
     SpeedButton1->setObjectName("SpeedButton1");
     chooseFile = [this] {
-        return common::ChooseOpenFile(this, QString(), QString(), QtFilter(common::Text(239)), QStringLiteral("ksr"));
+        return common::ChooseOpenFile(this, QString(), QString(), QtFilter(common::Text(TextId::JobViewerFilter)),
+                                      QStringLiteral("ksr"));
     };
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(&m_service, &JobService::jobHandled, this, &TServerForm::ShowJob);

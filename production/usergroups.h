@@ -14,10 +14,6 @@ inline constexpr const char* kProductionUser = "- noname -";
 inline constexpr const char* kProductionGroup = "machine";
 
 // Message numbers of the translation table.
-// BEGIN old text names: the generated names replace them at every call site.
-inline constexpr TextId TextUserNameNotStorable = TextId::UserNameNotStorable;
-inline constexpr TextId TextUserNameWithSemicolon = TextId::UserNameWithSemicolon;
-// END old text names
 
 // The lines of gruppen.lst in the folder (blank lines left out); empty when
 // the file does not exist or cannot be read.

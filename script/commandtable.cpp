@@ -161,7 +161,7 @@ VocabularyLoad CommandTable::LoadCommandWords(const std::string& file)
                                         : common::FileBytes{common::ReadStatus::Unreadable, {}, "not a regular file"};
     if (!bytes.ok()) {
         r.status = VocabularyLoad::Unreadable;
-        r.message = TextVocabularyUnreadable;
+        r.message = TextId::VocabularyUnreadable;
         r.reason = bytes.status == common::ReadStatus::TooLarge
                        ? "larger than " + std::to_string(kMaxVocabularyBytes >> 20) + " MB"
                        : bytes.reason;
@@ -190,18 +190,18 @@ VocabularyLoad CommandTable::LoadCommandWords(const std::string& file)
     };
     for (const Word& w : words) {
         if (w.text.empty())
-            return refuse(TextVocabularyEmptyWord, w);
+            return refuse(TextId::VocabularyEmptyWord, w);
         if (w.text.size() > kMaxCommandWordLength)
-            return refuse(TextVocabularyLongWord, w);
+            return refuse(TextId::VocabularyLongWord, w);
         if (std::any_of(w.text.begin(), w.text.end(), [](char c) {
                 return c == ' ' || c == '*' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
             }))
-            return refuse(TextVocabularyBadCharacter, w);
+            return refuse(TextId::VocabularyBadCharacter, w);
     }
     for (size_t a = 0; a < words.size(); ++a)
         for (size_t b = a + 1; b < words.size(); ++b)
             if (words[a].code != words[b].code && LowerAnsi(words[a].text) == LowerAnsi(words[b].text))
-                return refuse(TextVocabularyDuplicateWord, words[b].line ? words[b] : words[a]);
+                return refuse(TextId::VocabularyDuplicateWord, words[b].line ? words[b] : words[a]);
     for (const Word& w : words) {
         const bool isShort = w.key == kBuiltIn[w.code - 1].shortWord;
         (isShort ? m_short : m_long)[static_cast<size_t>(w.code - 1)] = w.text;

@@ -61,13 +61,6 @@ struct VocabularyLoad {
 };
 
 // Translation texts of a refused vocabulary file.
-// BEGIN old text names: the generated names replace them at every call site.
-inline constexpr TextId TextVocabularyEmptyWord = TextId::VocabularyEmptyWord;
-inline constexpr TextId TextVocabularyDuplicateWord = TextId::VocabularyDuplicateWord;
-inline constexpr TextId TextVocabularyLongWord = TextId::VocabularyLongWord;
-inline constexpr TextId TextVocabularyBadCharacter = TextId::VocabularyBadCharacter;
-inline constexpr TextId TextVocabularyUnreadable = TextId::VocabularyUnreadable;
-// END old text names
 // A vocabulary file holds a few hundred bytes of words; one far larger is
 // no vocabulary, and a word longer than this no command word.
 inline constexpr std::size_t kMaxVocabularyBytes = 1u << 20;

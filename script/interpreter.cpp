@@ -138,7 +138,7 @@ RunError Interpreter::CheckFinite(const TDrawCommand& c, const TProg& prog) cons
     // cut as a move that never happens.
     if (std::isfinite(m_turtle.Position.X) && std::isfinite(m_turtle.Position.Y) && std::isfinite(m_turtle.Heading))
         return {};
-    return {TextNotFinite, prog.OriginOf(c.LineNo)};
+    return {TextId::NotFinite, prog.OriginOf(c.LineNo)};
 }
 
 RunError Interpreter::CountRun(TProg& prog, long long& elements) const
@@ -153,7 +153,7 @@ RunError Interpreter::CountRun(TProg& prog, long long& elements) const
         if (prog.Error)
             break;
         if (++elements > prog.MaxElements)
-            return {TextTooManyElements, prog.OriginOf(c.LineNo)};
+            return {TextId::TooManyElements, prog.OriginOf(c.LineNo)};
     }
     const RunError e{prog.Error.message, prog.Error ? prog.OriginOf(prog.Error.line) : -1};
     prog.Reset();
@@ -181,7 +181,7 @@ RunError Interpreter::RunSilently(TProg& prog, const std::function<void(const TD
         if (prog.Error)
             break;
         if (static_cast<long long>(m_elements.size()) >= prog.MaxElements)
-            return {TextTooManyElements, prog.OriginOf(c.LineNo)};
+            return {TextId::TooManyElements, prog.OriginOf(c.LineNo)};
         c.BuildOutline(m_turtle.Position, *m_view);
         m_elements.push_back(std::move(c));
         Execute(m_elements.back(), false);
@@ -318,7 +318,7 @@ RunError Interpreter::MergeRun(TProg& prog)
             held = std::move(c);
         }
         if (!ArgsFinite(held))
-            return {TextNotFinite, prog.OriginOf(c.LineNo)};
+            return {TextId::NotFinite, prog.OriginOf(c.LineNo)};
         if (!pendingComment.empty()) {
             w.Line(pendingComment, pendingLine);
             pendingComment.clear();
@@ -329,7 +329,7 @@ RunError Interpreter::MergeRun(TProg& prog)
             w.Line({}, c.LineNo);
         pendingBlank = prog.BlankLineSeen;
         if (w.Full())
-            return {TextTooManyElements, prog.OriginOf(c.LineNo)};
+            return {TextId::TooManyElements, prog.OriginOf(c.LineNo)};
     }
     if (prog.Error)
         return {prog.Error.message, prog.OriginOf(prog.Error.line)};
@@ -397,7 +397,7 @@ RunError Interpreter::ToAbsolute(TProg& prog)
         if (!halves.empty()) {
             for (TDrawCommand& h : halves) {
                 if (!ArgsFinite(h))
-                    return {TextNotFinite, prog.OriginOf(h.LineNo)};
+                    return {TextId::NotFinite, prog.OriginOf(h.LineNo)};
                 h.ArgKind = ArgKindOf(h.Cmd);
                 h.BuildOutline(h.StartPos, *m_view);
                 w.Command(h);
@@ -406,7 +406,7 @@ RunError Interpreter::ToAbsolute(TProg& prog)
             if (!prog.LastComment.empty())
                 w.Line(prog.LastComment, c.LineNo);
             if (w.Full())
-                return {TextTooManyElements, prog.OriginOf(c.LineNo)};
+                return {TextId::TooManyElements, prog.OriginOf(c.LineNo)};
             continue;
         }
         bool keep = true;
@@ -441,7 +441,7 @@ RunError Interpreter::ToAbsolute(TProg& prog)
         }
         if (keep) {
             if (!ArgsFinite(c))
-                return {TextNotFinite, prog.OriginOf(c.LineNo)};
+                return {TextId::NotFinite, prog.OriginOf(c.LineNo)};
             c.ArgKind = ArgKindOf(c.Cmd);
             c.BuildOutline(c.StartPos, *m_view);
             w.Command(c);
@@ -451,7 +451,7 @@ RunError Interpreter::ToAbsolute(TProg& prog)
         if (!prog.LastComment.empty())
             w.Line(prog.LastComment, c.LineNo);
         if (w.Full())
-            return {TextTooManyElements, prog.OriginOf(c.LineNo)};
+            return {TextId::TooManyElements, prog.OriginOf(c.LineNo)};
     }
     w.TrimTrailingEmpty();
     prog.Assign(w.out);

@@ -83,7 +83,7 @@ public:
 private:
     // Runs the fetches of the whole program without building anything:
     // how many elements a run makes, or the error that stops it (then also
-    // TextTooManyElements beyond prog.MaxElements). prog is reset after.
+    // TextId::TooManyElements beyond prog.MaxElements). prog is reset after.
     RunError CountRun(TProg& prog, long long& elements) const;
     // The run error for a turtle that is no longer at a finite place.
     RunError CheckFinite(const TDrawCommand& c, const TProg& prog) const;

@@ -174,12 +174,12 @@ LineCheck CheckLineInto(std::string_view line, const CommandTable& table, const 
             continue;
         if (word.front() >= '0' && word.front() <= '9') {
             r.errLen = static_cast<int>(word.size());
-            return fail(TextNumberForCommand);
+            return fail(TextId::NumberForCommand);
         }
         Lookup lk = table.LookupCommand(word);
         if (lk.code == 0) {
             r.errLen = static_cast<int>(word.size());
-            return fail(TextNoSuchCommand);
+            return fail(TextId::NoSuchCommand);
         }
         r.errPos += static_cast<int>(word.size());
         if (lk.argKind >= 1) {
@@ -187,13 +187,13 @@ LineCheck CheckLineInto(std::string_view line, const CommandTable& table, const 
                 std::string_view arg = NextWord(text, r.errPos);
                 if (arg.empty() || static_cast<unsigned char>(arg.front()) >= 'A') {
                     r.errPos -= 1;
-                    return fail(TextNumberExpected);
+                    return fail(TextId::NumberExpected);
                 }
                 // A number no double can hold would become infinite in the
                 // first sum it takes part in.
                 if (!CheckNumber(arg)) {
                     r.errLen = static_cast<int>(arg.size());
-                    return fail(TextInvalidNumber);
+                    return fail(TextId::InvalidNumber);
                 }
                 r.errPos += static_cast<int>(arg.size());
             }
@@ -204,13 +204,13 @@ LineCheck CheckLineInto(std::string_view line, const CommandTable& table, const 
                 std::string_view name = NextWord(text, r.errPos);
                 if (name.empty()) {
                     r.errPos -= 1;
-                    return fail(TextNameMissing);
+                    return fail(TextId::NameMissing);
                 }
                 // A line of one character is no command, so a procedure of a
                 // one-letter name could never be called by its name.
                 if (lk.code == CmdProzedur && name.size() < 2) {
                     r.errLen = static_cast<int>(name.size());
-                    return fail(TextShortProcedureName);
+                    return fail(TextId::ShortProcedureName);
                 }
                 // Count the name, so an error after it is marked where it is.
                 r.errPos += static_cast<int>(name.size());
@@ -347,7 +347,7 @@ public:
                 m_open = false;
             } else if (Is(word, m_loop)) {
                 if (m_open)
-                    return Fail(r, index, offset, i, word.size(), TextNestedLoop);
+                    return Fail(r, index, offset, i, word.size(), TextId::NestedLoop);
                 // The count: the next word of the line.
                 size_t c = end;
                 while (c < line.size() && line[c] == ' ')
@@ -357,7 +357,7 @@ public:
                     cEnd = line.size();
                 const std::string_view count = line.substr(c, cEnd - c);
                 if (count.empty())
-                    return Fail(r, index, offset, i, word.size(), TextCountNotWhole);
+                    return Fail(r, index, offset, i, word.size(), TextId::CountNotWhole);
                 const TextId message = CountError(count);
                 if (message != TextId::None)
                     return Fail(r, index, offset, c, count.size(), message);
@@ -378,7 +378,7 @@ public:
         if (!m_open)
             return true;
         return Fail(r, static_cast<size_t>(m_line), m_offset, static_cast<size_t>(m_pos),
-                    static_cast<size_t>(m_len), TextRepeatWithoutEnd);
+                    static_cast<size_t>(m_len), TextId::RepeatWithoutEnd);
     }
 
     // The message for a repeat count the expansion refuses, None for a good one.
@@ -388,13 +388,13 @@ public:
         if (count[0] == '+' || count[0] == '-')
             ++i;
         if (i == count.size() || count.find_first_not_of("0123456789", i) != std::string_view::npos)
-            return TextCountNotWhole;
+            return TextId::CountNotWhole;
         if (count[0] == '-' && count.find_first_not_of('0', 1) != std::string_view::npos)
-            return TextCountNegative;
+            return TextId::CountNegative;
         const std::string_view digits = count.substr(count.find_first_not_of('0', i) == std::string_view::npos
                                                          ? count.size()
                                                          : count.find_first_not_of('0', i));
-        return digits.size() > 3 ? TextCountAbove999 : TextId::None;
+        return digits.size() > 3 ? TextId::CountAbove999 : TextId::None;
     }
 
 private:
@@ -437,12 +437,12 @@ bool CheckProgramLine(std::string& line, size_t index, const CommandTable& table
 TextId ExpandErrorText(int err)
 {
     switch (err) {
-    case ExpandNoEnd: return TextRepeatWithoutEnd;
-    case ExpandCountAbove999: return TextCountAbove999;
-    case ExpandTooLarge: return TextExpansionTooLarge;
-    case ExpandNested: return TextNestedLoop;
-    case ExpandCountNegative: return TextCountNegative;
-    default: return TextCountNotWhole;
+    case ExpandNoEnd: return TextId::RepeatWithoutEnd;
+    case ExpandCountAbove999: return TextId::CountAbove999;
+    case ExpandTooLarge: return TextId::ExpansionTooLarge;
+    case ExpandNested: return TextId::NestedLoop;
+    case ExpandCountNegative: return TextId::CountNegative;
+    default: return TextId::CountNotWhole;
     }
 }
 
@@ -802,13 +802,13 @@ LineExpansion ExpandLineLoops(std::string& line, const CommandTable& table)
     if (!removeFirst(loopShort, loopLong))
         return {};
     if (!removeFirst(endShort, endLong))
-        return {false, TextLoopWithoutEnd};
+        return {false, TextId::LoopWithoutEnd};
     if (copy.find(loopShort) != std::string::npos || copy.find(loopLong) != std::string::npos)
-        return {false, TextOneLoopPerLine};
+        return {false, TextId::OneLoopPerLine};
     std::vector<std::string> one{line};
     Expansion e = ExpandLoops(one, table);
     if (e.err != ExpandOk)
-        return {false, TextLineLoopFailed};
+        return {false, TextId::LineLoopFailed};
     line = e.text;
     return {};
 }

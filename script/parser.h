@@ -11,30 +11,6 @@
 
 namespace ruma::script {
 
-// BEGIN old text names: the generated names replace them at every call site.
-inline constexpr TextId TextProcedureWordStart = TextId::ProcedureWordStart;
-inline constexpr TextId TextCallWordStart = TextId::CallWordStart;
-inline constexpr TextId TextNoSuchCommand = TextId::NoSuchCommand;
-inline constexpr TextId TextNumberForCommand = TextId::NumberForCommand;
-inline constexpr TextId TextNameMissing = TextId::NameMissing;
-inline constexpr TextId TextNumberExpected = TextId::NumberExpected;
-inline constexpr TextId TextInvalidNumber = TextId::InvalidNumber;
-inline constexpr TextId TextLineLoopFailed = TextId::LineLoopFailed;
-inline constexpr TextId TextLoopWithoutEnd = TextId::LoopWithoutEnd;
-inline constexpr TextId TextOneLoopPerLine = TextId::OneLoopPerLine;
-inline constexpr TextId TextCountNotWhole = TextId::CountNotWhole;
-inline constexpr TextId TextProcedureWithoutEnd = TextId::ProcedureWithoutEnd;
-inline constexpr TextId TextNestingTooDeep = TextId::NestingTooDeep;
-inline constexpr TextId TextTooManyCommands = TextId::TooManyCommands;
-inline constexpr TextId TextCountAbove999 = TextId::CountAbove999;
-inline constexpr TextId TextRepeatWithoutEnd = TextId::RepeatWithoutEnd;
-inline constexpr TextId TextTooManyElements = TextId::TooManyElements;  // %1 the limit, %2 the line
-inline constexpr TextId TextNotFinite = TextId::NotFinite;  // %1 the line
-inline constexpr TextId TextExpansionTooLarge = TextId::ExpansionTooLarge;
-inline constexpr TextId TextNestedLoop = TextId::NestedLoop;
-inline constexpr TextId TextCountNegative = TextId::CountNegative;
-inline constexpr TextId TextShortProcedureName = TextId::ShortProcedureName;
-// END old text names
 
 // Programs larger than this are refused before they are run: the lines of
 // a program file, and what loops expand to.

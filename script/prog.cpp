@@ -240,7 +240,7 @@ void TProg::Advance()
         // each pass counts, and a stop is looked at now and then.
         if (passes > 0) {
             if (++Fetched > MaxCommands) {
-                Error = {TextTooManyCommands, m_frames.empty() ? CurLine : m_frames.back().second};
+                Error = {TextId::TooManyCommands, m_frames.empty() ? CurLine : m_frames.back().second};
                 return;
             }
             if ((passes & 4095) == 0 && Interrupted && Interrupted()) {
@@ -253,7 +253,7 @@ void TProg::Advance()
             // missing, and the run would wait for it for ever.
             int opened = m_frames.empty() ? CurLine : m_frames.back().second;
             bool inCall = !m_frames.empty() && m_frames.back().first == 'c';
-            Error = {inCall ? TextProcedureWithoutEnd : TextRepeatWithoutEnd, opened};
+            Error = {inCall ? TextId::ProcedureWithoutEnd : TextId::RepeatWithoutEnd, opened};
             return;
         }
         const std::string_view line = TrimLeft(Lines[CurLine]);
@@ -283,7 +283,7 @@ TDrawCommand TProg::NextCommand()
     if (Error)
         return {};
     if (++Fetched > MaxCommands) {
-        Error = {TextTooManyCommands, CurLine};
+        Error = {TextId::TooManyCommands, CurLine};
         return {};
     }
     if (PendingSize() < 2)
@@ -301,7 +301,7 @@ TDrawCommand TProg::NextCommand()
     m_curPos = static_cast<size_t>(text.data() - m_curLine.data());
     if (c.Cmd == CmdWiederhole) {
         if (static_cast<int>(Stack.size() / 2) >= MaxDepth) {
-            Error = {TextNestingTooDeep, CurLine};
+            Error = {TextId::NestingTooDeep, CurLine};
             return c;
         }
         Push(LoopStart, 'l', CurLine);
@@ -313,7 +313,7 @@ TDrawCommand TProg::NextCommand()
         int def = FindProcedure(c.Name);
         if (def >= 0) {
             if (static_cast<int>(Stack.size() / 2) >= MaxDepth) {
-                Error = {TextNestingTooDeep, CurLine};
+                Error = {TextId::NestingTooDeep, CurLine};
                 return c;
             }
             Push(CurLine, 'c', def);

@@ -196,7 +196,7 @@ bool TooManyLines(std::string_view bytes)
 
 TextId ReadErrorText(const common::FileBytes& f)
 {
-    return f.status == common::ReadStatus::TooLarge ? TextProgramTooLarge : TextProgramUnreadable;
+    return f.status == common::ReadStatus::TooLarge ? TextId::ProgramTooLarge : TextId::ProgramUnreadable;
 }
 
 // A Lintra number: "." or "," as decimal point; anything else reads as 0.
@@ -313,7 +313,7 @@ LoadedProgram LoadProgramText(std::string_view bytes, bool rmp, const ProgramLoa
     LoadedProgram out;
     std::vector<std::string> raw;
     if (!DecodeProgramBytes(bytes, rmp, raw)) {
-        out.message = TextProgramNotText;
+        out.message = TextId::ProgramNotText;
         return out;
     }
     out.language = ProgramLanguage(raw);
@@ -357,12 +357,12 @@ ProgramText ReadProgramText(const std::string& path)
         return r;
     }
     if (TooManyLines(f.bytes)) {
-        r.message = TextProgramTooManyLines;
+        r.message = TextId::ProgramTooManyLines;
         return r;
     }
     std::string_view bytes(f.bytes);
     if (bytes.find('\0') != std::string_view::npos) {
-        r.message = TextProgramNotText;
+        r.message = TextId::ProgramNotText;
         return r;
     }
     bool rmp = IsRmpPath(path);
@@ -411,7 +411,7 @@ OpenResult OpenProgram(const std::string& path, const ProgramLoadOptions& option
         return r;
     }
     if (TooManyLines(f.bytes)) {
-        r.message = TextProgramTooManyLines;
+        r.message = TextId::ProgramTooManyLines;
         return r;
     }
     r.program = LoadProgramText(f.bytes, IsRmpPath(path), options);
@@ -508,7 +508,7 @@ SaveResult SaveProgram(const std::string& path, std::vector<std::string> lines, 
 {
     SaveResult r;
     if (!HeaderNamesFit(options) || !ValidLanguageCode(options.language)) {
-        r.message = TextHeaderNamesInvalid;
+        r.message = TextId::HeaderNamesInvalid;
         return r;
     }
     r.lines = AddSaveHeaders(std::move(lines), path, options, &r.picturePath, &r.pictureLineSkipped);
@@ -521,7 +521,7 @@ SaveResult SaveProgram(const std::string& path, std::vector<std::string> lines, 
     const bool existed = fs::exists(fs::symlink_status(path, ec));
     if (!common::WriteFileAtomically(path, bytes, &r.reason)) {
         // "The old file is unchanged" only where there was one.
-        r.message = existed ? TextProgramNotSaved : TextNewProgramNotSaved;
+        r.message = existed ? TextId::ProgramNotSaved : TextId::NewProgramNotSaved;
         return r;
     }
     r.ok = true;
@@ -635,9 +635,9 @@ AppendResult CheckAppendable(const std::vector<std::string>& current, const Comm
     AppendResult r;
     std::optional<PointF> last = LastPoint(current, table);
     if (!last)
-        r.message = TextNoEndPointBefore;
+        r.message = TextId::NoEndPointHead;
     else if (last->X == 0 && last->Y == 0)
-        r.message = TextEndsAtOrigin;
+        r.message = TextId::EndsAtOrigin;
     else
         r.ok = true;
     return r;
@@ -665,7 +665,7 @@ AppendResult AppendProgram(const std::vector<std::string>& current, const std::s
     r.ok = false;
     const PointF last = *LastPoint(current, table);
     if (!options.freeFolderChoice && !IsInFolder(file, options.groupFolder)) {
-        r.message = TextOutsideGroupFolder;
+        r.message = TextId::OutsideGroupFolder;
         return r;
     }
     common::FileBytes f = common::ReadWholeFile(file, kMaxProgramBytes);
@@ -677,7 +677,7 @@ AppendResult AppendProgram(const std::vector<std::string>& current, const std::s
     bool rmp = IsRmpPath(file);
     std::vector<std::string> raw;
     if (!DecodeProgramBytes(f.bytes, rmp, raw)) {
-        r.message = TextProgramNotText;
+        r.message = TextId::ProgramNotText;
         return r;
     }
     std::vector<std::string> added;
@@ -734,7 +734,7 @@ LintraImport ImportLintraText(std::string_view bytes, const CommandTable& table)
         for (size_t i = 0; i < 6; ++i) {
             if (i + 1 < fields.size() && !LintraNumber(fields[i + 1], v[i])) {
                 r.ok = false;
-                r.message = TextLintraOutOfRange;
+                r.message = TextId::LintraOutOfRange;
                 r.badLine = static_cast<int>(n + 1);
                 r.lines.clear();
                 r.elements = 0;
@@ -769,7 +769,7 @@ LintraImport ImportLintraText(std::string_view bytes, const CommandTable& table)
         ShiftProgram(r.lines, -minX, -minY, table);
     if (r.elements == 0) {
         r.ok = false;
-        r.message = TextLintraNothing;
+        r.message = TextId::LintraNothing;
     }
     return r;
 }

@@ -18,24 +18,6 @@
 
 namespace ruma::script {
 
-// BEGIN old text names: the generated names replace them at every call site.
-inline constexpr TextId TextVocabularyKeep = TextId::VocabularyKept;  // warning of a missing vocabulary file:
-inline constexpr TextId TextVocabularyNotFound = TextId::VocabularyFileTail;  //   13 + file + 12 + "\r\n" + 11
-inline constexpr TextId TextVocabularyFile = TextId::VocabularyFileHead;
-inline constexpr TextId TextOutsideGroupFolder = TextId::OutsideGroupFolder;  // error
-inline constexpr TextId TextEndsAtOrigin = TextId::EndsAtOrigin;  // warning
-inline constexpr TextId TextNoEndPointAfter = TextId::NoEndPointTail;  // warning: 19 + long word of zumpunkt + 18
-inline constexpr TextId TextNoEndPointBefore = TextId::NoEndPointHead;
-inline constexpr TextId TextProgramUnreadable = TextId::ProgramUnreadable;  // %1 file, %2 reason
-inline constexpr TextId TextProgramNotText = TextId::ProgramNotText;  // %1 file
-inline constexpr TextId TextProgramTooLarge = TextId::ProgramTooLarge;  // %1 file, %2 size limit in MB
-inline constexpr TextId TextProgramNotSaved = TextId::ProgramNotSaved;  // %1 file, %2 reason
-inline constexpr TextId TextLintraOutOfRange = TextId::LintraOutOfRange;  // %1 line number
-inline constexpr TextId TextLintraNothing = TextId::LintraNothing;  // %1 file
-inline constexpr TextId TextProgramTooManyLines = TextId::ProgramTooManyLines;  // %1 file, %2 line limit
-inline constexpr TextId TextNewProgramNotSaved = TextId::NewProgramNotSaved;  // %1 file, %2 reason (there was no file before)
-inline constexpr TextId TextHeaderNamesInvalid = TextId::HeaderNamesInvalid;  // %1 file: user, group or language unfit for the header lines
-// END old text names
 
 // File dialog filters of the editor's commands.
 inline constexpr const char* kOpenFilter = "RumaCAD (*.rmp)|*.rmp|RumaScript (*.ksr)|*.ksr";
@@ -93,7 +75,7 @@ struct LoadedProgram {
 // (rmp: Windows text; else DOS umlauts), "," to ".", header lines removed,
 // trailing lines of fewer than 2 characters removed, translation into the
 // current language. A file in UTF-8 (as Linux editors write it) is taken
-// as UTF-8; bytes with NUL characters are refused (TextProgramNotText).
+// as UTF-8; bytes with NUL characters are refused (TextId::ProgramNotText).
 LoadedProgram LoadProgramText(std::string_view bytes, bool rmp, const ProgramLoadOptions& options);
 
 struct OpenResult {
@@ -116,7 +98,8 @@ OpenResult OpenProgram(const std::string& path, const ProgramLoadOptions& option
 // columns are those of the file.
 struct ProgramLines {
     bool ok = false;
-    TextId message = TextId::None;     // TextProgramUnreadable (also a missing file), ...NotText, ...TooLarge, ...TooManyLines
+    TextId message =
+        TextId::None;    // TextId::ProgramUnreadable (also a missing file), ...NotText, ...TooLarge, ...TooManyLines
     std::string reason;  // the system's reason
     std::vector<std::string> lines;
 };
@@ -143,7 +126,7 @@ struct SaveOptions {
 
 struct SaveResult {
     bool ok = false;
-    TextId message = TextId::None;  // TextProgramNotSaved with reason
+    TextId message = TextId::None;  // TextId::ProgramNotSaved with reason
     std::string reason;
     std::vector<std::string> lines;  // the editor's lines after saving (headers stay)
     std::string picturePath;         // where the caller stores the picture as a bitmap

@@ -13,15 +13,6 @@ namespace ruma::startwizard {
 
 inline constexpr const char* kMaterialListFile = "werkstoffe.lst";
 
-// BEGIN old text names: the generated names replace them at every call site.
-inline constexpr TextId TextMaterialTitle = TextId::MaterialTitle;  // column title; key of the material in the settings file
-inline constexpr TextId TextMaterialSection = TextId::MaterialSection;  // section of that key
-inline constexpr TextId TextMaterialFile = TextId::MaterialFile;  // file name of the material list
-inline constexpr TextId TextDefaultMaterial = TextId::DefaultMaterial;
-inline constexpr TextId TextSpeedTitle = TextId::SpeedTitle;
-inline constexpr TextId TextSizeTitle = TextId::SizeTitle;
-inline constexpr TextId TextSpeedNotANumber = TextId::SpeedNotANumber;  // %1 the speed cell, %2 the material
-// END old text names
 
 // Grid columns.
 enum MaterialColumn : int { ColName = 0, ColSize = 1, ColSpeed = 2, ColController = 3 };

@@ -30,15 +30,6 @@ using common::ToCp1252OrEmpty;
 
 using common::Text;
 
-// BEGIN old text names: the generated names replace them at every call site.
-inline constexpr TextId TextCaption = TextId::WizardCaption;
-inline constexpr TextId TextBaseButton = TextId::WizardBaseButton;
-inline constexpr TextId TextLengthLabel = TextId::WizardLengthLabel;
-inline constexpr TextId TextTimeLabel = TextId::WizardTimeLabel;
-inline constexpr TextId TextListUnreadable = TextId::MaterialListUnreadable;
-inline constexpr TextId TextSpeedLabel = TextId::CuttingSpeedLabel;
-inline constexpr TextId TextControllerNotReady = TextId::ControllerNotFound;
-// END old text names
 
 
 char DecimalSeparator() { return machine::Settings().Language == "de" ? ',' : '.'; }
@@ -70,7 +61,7 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
                        QWidget* parent)
     : QDialog(parent), m_folder(programFolder)
 {
-    setWindowTitle(Text(TextCaption));
+    setWindowTitle(Text(TextId::WizardCaption));
     setFixedSize(900, 470);
     QFont f = font();
     f.setFamily(QStringLiteral("Arial"));
@@ -83,12 +74,13 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
 
     // The material list, or the one default material without it.
     const MaterialList fallback =
-        DefaultMaterialList(ToCp1252OrEmpty(Text(TextMaterialTitle)), ToCp1252OrEmpty(Text(TextSizeTitle)),
-                            ToCp1252OrEmpty(Text(TextSpeedTitle)), ToCp1252OrEmpty(Text(TextDefaultMaterial)));
+        DefaultMaterialList(ToCp1252OrEmpty(Text(TextId::MaterialTitle)), ToCp1252OrEmpty(Text(TextId::SizeTitle)),
+                            ToCp1252OrEmpty(Text(TextId::SpeedTitle)), ToCp1252OrEmpty(Text(TextId::DefaultMaterial)));
     LoadedMaterialList loaded = LoadMaterialList(m_folder.toStdString(), kMaterialListFile, fallback);
     QString listWarning;
     if (!loaded.reason.empty())
-        listWarning = Text(TextListUnreadable).arg(QString::fromLatin1(kMaterialListFile), QString::fromStdString(loaded.reason));
+        listWarning = Text(TextId::MaterialListUnreadable)
+                          .arg(QString::fromLatin1(kMaterialListFile), QString::fromStdString(loaded.reason));
 
     // Checklist: picture and label of each step.
     const char* imgNames[] = {"chk7img", "chk1img", "chk2img", "chk3img", "chk4img", "chk5img", "chk6img"};
@@ -148,12 +140,12 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
     BreitenLbl->setObjectName(QStringLiteral("BreitenLbl"));
     BreitenLbl->setGeometry(10, 214, 310, 26);
     BreitenLbl->setFont(big);
-    BreitenLbl->setText(Text(164) + QString::number(in.blockWidth) + Text(136));
+    BreitenLbl->setText(Text(TextId::BlockWidthLabel) + QString::number(in.blockWidth) + Text(TextId::MillimetreUnit));
     HoehenLbl = new QLabel(pages[0]);
     HoehenLbl->setObjectName(QStringLiteral("HoehenLbl"));
     HoehenLbl->setGeometry(10, 246, 310, 26);
     HoehenLbl->setFont(big);
-    HoehenLbl->setText(Text(163) + QString::number(in.blockHeight) + Text(136));
+    HoehenLbl->setText(Text(TextId::BlockHeightLabel) + QString::number(in.blockHeight) + Text(TextId::MillimetreUnit));
 
     auto pictureButton = [&](QWidget* page, const char* name, int x, const QString& file) {
         auto* b = new QToolButton(page);
@@ -167,7 +159,7 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
     BuegelBildBtn = pictureButton(pages[1], "BuegelBildBtn", 4, QStringLiteral("b5_Buegelstellung.bmp"));
     ArmBildBtn = pictureButton(pages[1], "ArmBildBtn", 172, QStringLiteral("b4_Armstellung.bmp"));
 
-    SpeedButton1 = new QPushButton(Text(TextBaseButton), pages[2]);
+    SpeedButton1 = new QPushButton(Text(TextId::WizardBaseButton), pages[2]);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(10, 214, 260, 36);
     connect(SpeedButton1, &QPushButton::clicked, this, [this] {
@@ -224,7 +216,7 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
     SpinDownBtn->setGeometry(138, 348, 26, 18);
     connect(SpinUpBtn, &QToolButton::clicked, this, [this] { m_model->SpeedUpClicked(); Refresh(); });
     connect(SpinDownBtn, &QToolButton::clicked, this, [this] { m_model->SpeedDownClicked(); Refresh(); });
-    feinCbx = new QCheckBox(Text(145), materialPage);
+    feinCbx = new QCheckBox(Text(TextId::FineSteps), materialPage);
     feinCbx->setObjectName(QStringLiteral("feinCbx"));
     feinCbx->setGeometry(180, 336, 150, 24);
     connect(feinCbx, &QCheckBox::toggled, this, [this](bool on) { m_model->SetFineSteps(on); });
@@ -240,9 +232,9 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return value;
     };
-    laengenLbl = summaryRow(214, TextLengthLabel, "laengenLbl");
-    geschwlbl = summaryRow(246, TextSpeedLabel, "geschwlbl");
-    ZeitLbl = summaryRow(278, TextTimeLabel, "ZeitLbl");
+    laengenLbl = summaryRow(214, TextId::WizardLengthLabel, "laengenLbl");
+    geschwlbl = summaryRow(246, TextId::CuttingSpeedLabel, "geschwlbl");
+    ZeitLbl = summaryRow(278, TextId::WizardTimeLabel, "ZeitLbl");
 
     BildImg = new QLabel(this);
     BildImg->setObjectName(QStringLiteral("BildImg"));
@@ -250,7 +242,7 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
     BildImg->setFrameShape(QFrame::Box);
     BildImg->setAlignment(Qt::AlignCenter);
 
-    HelpBtn = new QPushButton(Text(131), this);
+    HelpBtn = new QPushButton(Text(TextId::DialogHelp), this);
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     HelpBtn->setGeometry(575, 424, 100, 32);
     HelpBtn->setVisible(false);
@@ -258,11 +250,11 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
         if (m_help)
             m_help(3210);
     });
-    CancelBtn = new QPushButton(Text(130), this);
+    CancelBtn = new QPushButton(Text(TextId::DialogCancel), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(685, 424, 100, 32);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    StartBtn = new QPushButton(Text(153), this);
+    StartBtn = new QPushButton(Text(TextId::StartButton), this);
     StartBtn->setObjectName(QStringLiteral("StartBtn"));
     StartBtn->setGeometry(795, 424, 100, 32);
     QFont startFont = f;
@@ -278,7 +270,7 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
 
     // Opening: the caption as it is now, the materials, the preselected row.
     m_model = std::make_unique<StartWizardModel>(in, loaded.list, windowTitle().toStdString(), machine);
-    m_model->captionNameJoin = Text(168).toStdString();
+    m_model->captionNameJoin = Text(TextId::OperatorSuffix).toStdString();
     Refresh();
     NameEd->setFocus();
     if (!listWarning.isEmpty())
@@ -343,7 +335,8 @@ void TStartForm::CellSelected(int row)
         const MaterialChoice bad = *m_model->materialError;
         m_model->materialError.reset();
         Refresh();  // back to the row that is in force
-        showMessage(Text(TextSpeedNotANumber).arg(FromCp1252(bad.badSpeed), FromCp1252(bad.name)), common::MsgError);
+        showMessage(Text(TextId::SpeedNotANumber).arg(FromCp1252(bad.badSpeed), FromCp1252(bad.name)),
+                    common::MsgError);
     }
 }
 

@@ -17,7 +17,7 @@ TStartProfiDlg::TStartProfiDlg(int speed, int maxSpeed, WizardMachine* machine, 
     : QDialog(parent), m_speed(speed), m_maxSpeed(maxSpeed), m_machine(machine)
 {
     using common::Text;
-    setWindowTitle(Text(154));
+    setWindowTitle(Text(TextId::StartCaption));
     setFixedSize(420, 380);
     QFont f = font();
     f.setFamily(QStringLiteral("Arial"));
@@ -33,10 +33,10 @@ TStartProfiDlg::TStartProfiDlg(int speed, int maxSpeed, WizardMachine* machine, 
     HelpPanel = new common::THeftSeite(this);
     HelpPanel->setObjectName(QStringLiteral("HelpPanel"));
     HelpPanel->setGeometry(10, 10, 400, 250);
-    HelpPanel->setTitle(Text(151));
+    HelpPanel->setTitle(Text(TextId::StartHelpCaption));
     HelpPanel->setText(QString::fromStdString(help));
 
-    Label2 = new QLabel(Text(152), this);
+    Label2 = new QLabel(Text(TextId::CuttingSpeedLabel), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(10, 276, 180, 24);
     TempoLbl = new QLabel(this);
@@ -57,13 +57,13 @@ TStartProfiDlg::TStartProfiDlg(int speed, int maxSpeed, WizardMachine* machine, 
     SpinDownBtn->setObjectName(QStringLiteral("SpinButton1Down"));
     SpinDownBtn->setArrowType(Qt::DownArrow);
     SpinDownBtn->setGeometry(314, 288, 26, 18);
-    CheckBox1 = new QCheckBox(Text(145), this);
+    CheckBox1 = new QCheckBox(Text(TextId::FineSteps), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(190, 310, 200, 22);
-    SpeedButton1 = new QPushButton(Text(153), this);
+    SpeedButton1 = new QPushButton(Text(TextId::StartButton), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(190, 340, 105, 30);
-    CancelBtn = new QPushButton(Text(130), this);
+    CancelBtn = new QPushButton(Text(TextId::DialogCancel), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(305, 340, 105, 30);
 

@@ -75,9 +75,9 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::st
     script::ProgramLines r = script::ReadProgramLines(path);
     if (!r.ok) {
         reason = "cannot read the program file " + path + (r.reason.empty() ? std::string() : ": " + r.reason);
-        if (r.message == script::TextProgramNotText)
+        if (r.message == TextId::ProgramNotText)
             reason = "the file " + path + " is no program: it holds binary data";
-        else if (r.message == script::TextProgramTooManyLines || r.message == script::TextProgramTooLarge)
+        else if (r.message == TextId::ProgramTooManyLines || r.message == TextId::ProgramTooLarge)
             reason = "the file " + path + " is too large for a program";
         return false;
     }
@@ -143,8 +143,8 @@ private:
         const int got = m_link.Command(code, n);
         if (got == n)
             return true;
-        Fail(got == kExchangePortFailed ? LinkResult{TextLinkPortFailed, {m_link.Transport().LastError()}}
-                                        : LinkResult{TextLinkNoAnswer, {}});
+        Fail(got == kExchangePortFailed ? LinkResult{TextId::LinkPortFailed, {m_link.Transport().LastError()}}
+                                        : LinkResult{TextId::LinkNoAnswer, {}});
         return false;
     }
 
@@ -154,8 +154,9 @@ private:
     {
         const int got = m_link.Command(CmdPing, kPingReply);
         if (got <= 0 || Reply()[0] != 1)
-            return Fail(got == kExchangePortFailed ? LinkResult{TextLinkPortFailed, {m_link.Transport().LastError()}}
-                                                   : LinkResult{TextLinkNoAnswer, {}});
+            return Fail(got == kExchangePortFailed
+                            ? LinkResult{TextId::LinkPortFailed, {m_link.Transport().LastError()}}
+                            : LinkResult{TextId::LinkNoAnswer, {}});
         Line("\"reply\":" + Bytes(Reply(), got));
         return 0;
     }
@@ -177,7 +178,7 @@ private:
         const std::int32_t v = ReplyValue(std::span(Reply(), kValueReply));
         // A count of records below 0 or beyond any program is no reading.
         if (!PlausibleRecordCount(v))
-            return Fail({TextLinkImplausible, {std::to_string(v)}});
+            return Fail({TextId::LinkImplausible, {std::to_string(v)}});
         Line("\"value\":" + std::to_string(v));
         return 0;
     }
@@ -200,7 +201,7 @@ private:
         if (m_args.empty()) {
             const int v = m_link.ReadSpeed();
             if (v < 0)
-                return Fail({TextLinkNoAnswer, {}});
+                return Fail({TextId::LinkNoAnswer, {}});
             Line("\"value\":" + std::to_string(v));
             return 0;
         }
@@ -210,7 +211,7 @@ private:
         if (ec != std::errc() || end != text.data() + text.size() || v < 0 || v > 0xFFFF)
             return Usage("speed needs a whole number of tenths of mm/s from 0 to 65535");
         if (!m_link.SetSpeed(v))
-            return Fail({TextLinkNoAnswer, {}});
+            return Fail({TextId::LinkNoAnswer, {}});
         Line("\"set\":" + std::to_string(v));
         return 0;
     }
@@ -270,14 +271,14 @@ private:
             return Interrupted(CutProgress());
         const int total = m_link.ProgramLength();
         if (total < 0)
-            return Fail(total == -1 ? LinkResult{TextLinkSilent, {}} : LinkResult{TextLinkImplausible, {"?"}});
+            return Fail(total == -1 ? LinkResult{TextId::LinkSilent, {}} : LinkResult{TextId::LinkImplausible, {"?"}});
         if (total == 0)
-            return Fail({TextEmptyCut, {}});
+            return Fail({TextId::NothingToCut, {}});
         const std::vector<ProgramRecord> records = PrepareTransfer(m_lines).records;
         // The count was checked after the transfer; another one now is a
         // damaged reply.
         if (static_cast<std::size_t>(total) != records.size())
-            return Fail({TextLinkImplausible, {std::to_string(total)}});
+            return Fail({TextId::LinkImplausible, {std::to_string(total)}});
         // The pace of the machine bounds how far a reading may have come.
         const int speed = m_link.ReadSpeed();
 
@@ -303,7 +304,7 @@ private:
         }
         if (progress.State() == CutProgress::Outcome::LinkLost) {
             m_err << "\n";
-            return CutEnd("lost", progress.Position(), total, 1, LinkMessage({TextCutLinkLost, {}}));
+            return CutEnd("lost", progress.Position(), total, 1, LinkMessage({TextId::CutLinkLost, {}}));
         }
         if (progress.State() == CutProgress::Outcome::LinkFault)
             return Faulted(progress, progress.Fault());
@@ -323,7 +324,7 @@ private:
                 break;
             if (o == IdleWatch::Outcome::LinkLost) {
                 m_err << "\n";
-                return CutEnd("lost", progress.Position(), total, 1, LinkMessage({TextCutLinkLost, {}}));
+                return CutEnd("lost", progress.Position(), total, 1, LinkMessage({TextId::CutLinkLost, {}}));
             }
             if (o == IdleWatch::Outcome::LinkFault)
                 return Faulted(progress, idle.Fault());
@@ -340,9 +341,9 @@ private:
     {
         m_err << "\n";
         const bool confirmed = m_link.StartStop(false);
-        std::string message = LinkMessage({TextCutLinkFault, {LinkMessage(why)}});
+        std::string message = LinkMessage({TextId::CutLinkFault, {LinkMessage(why)}});
         if (!confirmed)
-            message = common::JoinText(message, LinkMessage({TextCutStopUnconfirmed, {}}));
+            message = common::JoinText(message, LinkMessage({TextId::CutStopUnconfirmed, {}}));
         return CutEnd("fault", progress.Position(), progress.Total(), 1, message);
     }
 
@@ -351,7 +352,7 @@ private:
         m_err << "\n";
         const bool confirmed = m_link.StartStop(false);
         return CutEnd("stopped", progress.Position(), progress.Total(), 1,
-                      confirmed ? std::string() : LinkMessage({TextCutStopUnconfirmed, {}}));
+                      confirmed ? std::string() : LinkMessage({TextId::CutStopUnconfirmed, {}}));
     }
 
     int CutEnd(const char* result, int position, int total, int status, const std::string& error = {})

@@ -217,7 +217,7 @@ int RunCutCommand(const CommandArgs& args, const ProgramContext& context, std::o
         PathBounds b = BoundsOfProgram(lines, Vocabulary());
         if (!InsideWorkArea(b, settings.MachineWidth, settings.MachineHeight)) {
             err << "rumacad-cli: "
-                << Said(TextOutsideWorkArea, {Mm(settings.MachineWidth), Mm(settings.MachineHeight), Mm(b.minX),
+                << Said(TextId::OutsideWorkArea, {Mm(settings.MachineWidth), Mm(settings.MachineHeight), Mm(b.minX),
                                               Mm(b.maxX), Mm(b.minY), Mm(b.maxY)})
                 << " (--force cuts it all the same)\n";
             return 1;
@@ -232,7 +232,7 @@ int RunCutCommand(const CommandArgs& args, const ProgramContext& context, std::o
     // The simulation runs on any workstation; real hardware only where
     // machine operation is switched on.
     if (settings.PortAccess != PortAccessMode::Sim && !settings.ProductionMode) {
-        err << "rumacad-cli: " << OneLine(MachineErrorText({TextProductionOff, {}})) << "\n";
+        err << "rumacad-cli: " << OneLine(MachineErrorText({TextId::ProductionOff, {}})) << "\n";
         return 1;
     }
     PortAccess access = OpenPortAccess(settings, clock.get());
@@ -276,7 +276,7 @@ int RunCutCommand(const CommandArgs& args, const ProgramContext& context, std::o
         worker.Join();
         r = worker.LastCut();
         if (!worker.MemoryLockFailure().empty())
-            err << "rumacad-cli: " << OneLine(MachineErrorText({TextMemoryNotLocked, {worker.MemoryLockFailure()}}))
+            err << "rumacad-cli: " << OneLine(MachineErrorText({TextId::MemoryNotLocked, {worker.MemoryLockFailure()}}))
                 << "\n";
     }
 
@@ -288,9 +288,9 @@ int RunCutCommand(const CommandArgs& args, const ProgramContext& context, std::o
     if (r.error)
         err << "rumacad-cli: " << OneLine(MachineErrorText(r.error)) << "\n";
     else if (r.cause == StopCause::Operator)
-        err << "rumacad-cli: " << OneLine(MachineErrorText({TextStoppedByOperator, {}})) << "\n";
+        err << "rumacad-cli: " << OneLine(MachineErrorText({TextId::CutStopped, {}})) << "\n";
     else if (r.cause == StopCause::Emergency)
-        err << "rumacad-cli: " << OneLine(MachineErrorText({TextStoppedByEmergency, {}})) << "\n";
+        err << "rumacad-cli: " << OneLine(MachineErrorText({TextId::StoppedByEmergency, {}})) << "\n";
     out << "{\"completed\":" << (r.completed ? "true" : "false") << ",\"steps\":[" << r.steps[0] << ','
         << r.steps[1] << "],\"writes\":" << port.Writes() << ",\"end\":[" << JsonNumber(r.endX) << ','
         << JsonNumber(r.endY) << "]}\n";

@@ -85,11 +85,11 @@ int RunEditCommand(const CommandArgs& args, const ProgramContext& context, std::
     script::ProgramLines read = script::ReadProgramLines(file);
     if (!read.ok) {
         QString text = common::Text(read.message).arg(QString::fromStdString(file));
-        if (read.message == script::TextProgramTooLarge)
+        if (read.message == TextId::ProgramTooLarge)
             text = text.arg(QString::number(script::kMaxProgramBytes >> 20));
-        else if (read.message == script::TextProgramTooManyLines)
+        else if (read.message == TextId::ProgramTooManyLines)
             text = text.arg(QString::number(script::kMaxProgramLines));
-        else if (read.message == script::TextProgramUnreadable)
+        else if (read.message == TextId::ProgramUnreadable)
             text = text.arg(QString::fromStdString(read.reason));
         err << "rumacad-cli: " << OneLine(text.toStdString()) << "\n";
         return 2;
@@ -115,9 +115,9 @@ int RunEditCommand(const CommandArgs& args, const ProgramContext& context, std::
         const script::TProg& prog = model.DrawingProgram();
         const QString line = QString::number(entry.runError.line + 1);
         QString text = common::Text(entry.runError.message);
-        if (entry.runError.message == script::TextTooManyCommands)
+        if (entry.runError.message == TextId::TooManyCommands)
             text = text.arg(QString::number(prog.MaxCommands), line);
-        else if (entry.runError.message == script::TextTooManyElements)
+        else if (entry.runError.message == TextId::TooManyElements)
             text = text.arg(QString::number(prog.MaxElements), line);
         else if (text.contains(QStringLiteral("%1")))
             text = text.arg(line);

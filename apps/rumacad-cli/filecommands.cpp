@@ -155,16 +155,16 @@ int RunImportLintraCommand(const CommandArgs& args, const ProgramContext&, std::
         return 0;
     }
     switch (r.message) {
-    case TextLintraOutOfRange:
+    case TextId::LintraOutOfRange:
         err << "rumacad-cli: " << Said(r.message, {std::to_string(r.badLine)}) << "\n";
         return 1;
-    case TextLintraNothing:
+    case TextId::LintraNothing:
         err << "rumacad-cli: " << Said(r.message, {file}) << "\n";
         return 1;
-    case TextProgramTooLarge:
+    case TextId::ProgramTooLarge:
         return FileError(err, Said(r.message, {file, std::to_string(kMaxProgramBytes >> 20)}));
     default:
-        return FileError(err, Said(TextProgramUnreadable, {file, r.reason}));
+        return FileError(err, Said(TextId::ProgramUnreadable, {file, r.reason}));
     }
 }
 
@@ -191,7 +191,7 @@ int RunShiftCommand(const CommandArgs& args, const ProgramContext& context, std:
             return Usage(err, "shift needs two numbers, not " + args.positional[1 + i]);
     }
     if (int bad = ShiftProgram(in.Lines(), d[0], d[1], Vocabulary()); bad >= 0) {
-        err << bad + 1 << ":1:0: " << Message(TextNotFinite, {std::to_string(bad + 1)}) << '\n';
+        err << bad + 1 << ":1:0: " << Message(TextId::NotFinite, {std::to_string(bad + 1)}) << '\n';
         return 1;
     }
     PrintLines(out, in.Lines(), args.Has("--raw"));

@@ -120,7 +120,10 @@ int RunServeCommand(const CommandArgs& args, const ProgramContext& context, std:
     if (!server.Start(&why)) {
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         err << "rumacad-cli: "
-            << common::Text(933).replace(QStringLiteral("%1"), QString::fromStdString(why)).toStdString() << "\n";
+            << common::Text(TextId::JobServerNotStarted)
+                   .replace(QStringLiteral("%1"), QString::fromStdString(why))
+                   .toStdString()
+            << "\n";
         return 1;
     }
     {
@@ -202,7 +205,7 @@ int RunSendCommand(const CommandArgs& args, const ProgramContext&, std::ostream&
     case SendOutcome::Stage::Done: break;
     }
     out << "reply: " << Utf8(o.reply) << "\n";
-    const auto received = common::Utf8ToCp1252(common::TextUtf8(TextJobReceived));
+    const auto received = common::Utf8ToCp1252(common::TextUtf8(TextId::JobReceived));
     return received && o.reply == *received ? 0 : 3;
 }
 

@@ -42,9 +42,9 @@ int RunLetteringCommand(const CommandArgs& args, const ProgramContext&, std::ost
     if (!c.ok) {
         const QString text = common::Text(c.message);
         err << "rumacad-cli: "
-            << OneLine(c.message == drawing::TextLetteringTooLong ? text.arg(drawing::kMaxLetteringChars) : text)
+            << OneLine(c.message == TextId::LetteringTooLong ? text.arg(drawing::kMaxLetteringChars) : text)
             << "\n";
-        return c.message == drawing::TextLetteringNoOutline ? 1 : 2;
+        return c.message == TextId::LetteringNoOutline ? 1 : 2;
     }
     for (const std::string& line : drawing::ContourProgram(c))
         out << common::Cp1252ToUtf8(line) << "\n";

@@ -21,9 +21,9 @@ QString RunErrorText(const script::RunError& e)
 {
     const QString line = QString::number(e.line + 1);
     QString text = common::Text(e.message);
-    if (e.message == script::TextTooManyCommands)
+    if (e.message == TextId::TooManyCommands)
         return text.arg(QString::number(script::TProg::kDefaultMaxCommands), line);
-    if (e.message == script::TextTooManyElements)
+    if (e.message == TextId::TooManyElements)
         return text.arg(QString::number(script::TProg::kDefaultMaxElements), line);
     return text.contains(QStringLiteral("%1")) ? text.arg(line) : text;
 }
@@ -43,11 +43,11 @@ int RunPrintCommand(const CommandArgs& args, const ProgramContext& context, std:
     lo.vocabularyFolder = context.folder;
     script::OpenResult opened = script::OpenProgram(file, lo);
     if (!opened.ok) {
-        QString text = common::Text(opened.message != TextId::None ? opened.message : script::TextProgramUnreadable)
+        QString text = common::Text(opened.message != TextId::None ? opened.message : TextId::ProgramUnreadable)
                            .arg(QString::fromStdString(file));
-        if (opened.message == script::TextProgramTooLarge)
+        if (opened.message == TextId::ProgramTooLarge)
             text = text.arg(QString::number(script::kMaxProgramBytes >> 20));
-        else if (opened.message == script::TextProgramTooManyLines)
+        else if (opened.message == TextId::ProgramTooManyLines)
             text = text.arg(QString::number(script::kMaxProgramLines));
         else if (text.contains(QStringLiteral("%2")))
             text = text.arg(QString::fromStdString(opened.reason.empty() ? "not found" : opened.reason));
@@ -68,7 +68,7 @@ int RunPrintCommand(const CommandArgs& args, const ProgramContext& context, std:
     if (drawing) {
         doc.mode = production::PrintMode::Drawing;
         // The drawing window's material before a start wizard chose one.
-        doc.material = context.language == "de" ? common::Text(384) : QStringLiteral("- unknown -");
+        doc.material = context.language == "de" ? common::Text(TextId::MaterialUnknown) : QStringLiteral("- unknown -");
         script::PreparedProgram p = script::PrepareProgram(std::move(opened.program.lines), script::Vocabulary(),
                                                            context.words);
         if (!p.check.ok) {
@@ -94,13 +94,15 @@ int RunPrintCommand(const CommandArgs& args, const ProgramContext& context, std:
         doc.lines = std::move(opened.program.lines);
     }
     if (doc.lines.size() < 6) {
-        err << OneLine(common::Text(29)) << '\n';
+        err << OneLine(common::Text(TextId::TooShortToPrint)) << '\n';
         return 1;
     }
     production::PdfResult r = production::WriteSheetsPdf(pdf, doc, QDateTime::currentDateTime());
     if (!r.ok) {
         err << "rumacad-cli: "
-            << OneLine(common::Text(967).arg(QString::fromStdString(pdf), QString::fromStdString(r.reason))) << "\n";
+            << OneLine(common::Text(TextId::PdfNotWritten)
+                           .arg(QString::fromStdString(pdf), QString::fromStdString(r.reason)))
+            << "\n";
         return 2;
     }
     out << "printed " << r.pages << (r.pages == 1 ? " page" : " pages") << " to " << pdf << '\n';

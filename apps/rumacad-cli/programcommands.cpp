@@ -155,7 +155,7 @@ int RunLengthCommand(const CommandArgs& args, const ProgramContext& context, std
                 break;
             }
         }
-        err << line + 1 << ":1:0: " << Message(TextNotFinite, {std::to_string(line + 1)}) << '\n';
+        err << line + 1 << ":1:0: " << Message(TextId::NotFinite, {std::to_string(line + 1)}) << '\n';
         return 1;
     }
     Extents ext = interp.ComputeExtents();

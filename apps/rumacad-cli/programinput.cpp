@@ -37,9 +37,9 @@ std::string Said(TextId number, const std::vector<std::string>& args) { return O
 std::string RunErrorMessage(const RunError& e, const TProg& prog)
 {
     std::string line = std::to_string(e.line + 1);
-    if (e.message == TextTooManyCommands)
+    if (e.message == TextId::TooManyCommands)
         return Message(e.message, {std::to_string(prog.MaxCommands), line});
-    if (e.message == TextTooManyElements)
+    if (e.message == TextId::TooManyElements)
         return Message(e.message, {std::to_string(prog.MaxElements), line});
     return Message(e.message, {line});
 }
@@ -51,7 +51,8 @@ std::string VocabularyWarning(const std::string& file, const VocabularyLoad& loa
     if (load.status == VocabularyLoad::BadWord)
         return Message(load.message,
                        {file, Utf8(load.word), std::to_string(load.line), std::to_string(kMaxCommandWordLength)});
-    return Message(TextVocabularyFile) + file + Message(TextVocabularyNotFound) + "\r\n" + Message(TextVocabularyKeep);
+    return Message(TextId::VocabularyFileHead) + file + Message(TextId::VocabularyFileTail) + "\r\n" +
+        Message(TextId::VocabularyKept);
 }
 
 int FileError(std::ostream& err, const std::string& text)
@@ -62,14 +63,14 @@ int FileError(std::ostream& err, const std::string& text)
 
 void ReadError(std::ostream& err, TextId message, const std::string& path, const std::string& reason)
 {
-    if (message == TextProgramTooLarge)
+    if (message == TextId::ProgramTooLarge)
         FileError(err, Said(message, {path, std::to_string(kMaxProgramBytes >> 20)}));
-    else if (message == TextProgramTooManyLines)
+    else if (message == TextId::ProgramTooManyLines)
         FileError(err, Said(message, {path, std::to_string(kMaxProgramLines)}));
-    else if (message == TextProgramNotText)
+    else if (message == TextId::ProgramNotText)
         FileError(err, Said(message, {path}));
     else
-        FileError(err, Said(TextProgramUnreadable, {path, reason}));
+        FileError(err, Said(TextId::ProgramUnreadable, {path, reason}));
 }
 
 void PrintCheckError(std::ostream& err, const ProgramCheck& c)

@@ -25,11 +25,11 @@ bool OpenForEditor(const std::string& path, const ProgramContext& context, std::
     lo.vocabularyFolder = context.folder;
     script::OpenResult r = script::OpenProgram(path, lo);
     if (!r.ok) {
-        QString text = common::Text(r.message != TextId::None ? r.message : script::TextProgramUnreadable)
+        QString text = common::Text(r.message != TextId::None ? r.message : TextId::ProgramUnreadable)
                            .arg(QString::fromStdString(path));
-        if (r.message == script::TextProgramTooLarge)
+        if (r.message == TextId::ProgramTooLarge)
             text = text.arg(QString::number(script::kMaxProgramBytes >> 20));
-        else if (r.message == script::TextProgramTooManyLines)
+        else if (r.message == TextId::ProgramTooManyLines)
             text = text.arg(QString::number(script::kMaxProgramLines));
         else if (text.contains(QStringLiteral("%2")))
             text = text.arg(QString::fromStdString(r.reason.empty() ? "not found" : r.reason));
@@ -49,7 +49,7 @@ int Print(const std::vector<std::string>& lines, std::ostream& out)
 
 int Overflow(int badLine, std::ostream& err)
 {
-    err << "rumacad-cli: " << OneLine(common::Text(961).arg(badLine + 1)) << "\n";
+    err << "rumacad-cli: " << OneLine(common::Text(TextId::NumbersTooLarge).arg(badLine + 1)) << "\n";
     return 1;
 }
 
@@ -71,7 +71,8 @@ int RunStretchCommand(const CommandArgs& commandArgs, const ProgramContext& cont
     const std::vector<std::string>& args = commandArgs.positional;
     std::optional<drawing::StretchFactor> factor = drawing::EvaluateFactorText(args[1]);
     if (!factor) {
-        err << "rumacad-cli: " << OneLine(common::Text(960).arg(QString::fromStdString(args[1]))) << "\n";
+        err << "rumacad-cli: " << OneLine(common::Text(TextId::FactorRefused).arg(QString::fromStdString(args[1])))
+            << "\n";
         return 2;
     }
     std::vector<std::string> lines;
@@ -89,7 +90,8 @@ int RunMoveCommand(const CommandArgs& commandArgs, const ProgramContext& context
     const std::vector<std::string>& args = commandArgs.positional;
     int dx = 0, dy = 0;
     if (!ReadOffset(args[1], -300, 300, dx) || !ReadOffset(args[2], -200, 200, dy)) {
-        err << "rumacad-cli: " << OneLine(common::Text(972).arg(-300).arg(300).arg(-200).arg(200)) << "\n";
+        err << "rumacad-cli: " << OneLine(common::Text(TextId::OffsetOutOfRange).arg(-300).arg(300).arg(-200).arg(200))
+            << "\n";
         return 2;
     }
     std::vector<std::string> lines;
@@ -100,7 +102,7 @@ int RunMoveCommand(const CommandArgs& commandArgs, const ProgramContext& context
     if (r.badLine >= 0)
         return Overflow(r.badLine, err);
     if (r.outsideLine >= 0) {
-        err << "rumacad-cli: " << OneLine(common::Text(drawing::TextMoveOutsideArea).arg(r.outsideLine + 1)) << "\n";
+        err << "rumacad-cli: " << OneLine(common::Text(TextId::MoveOutsideArea).arg(r.outsideLine + 1)) << "\n";
         return 1;
     }
     return Print(lines, out);

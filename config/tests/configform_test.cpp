@@ -117,16 +117,16 @@ private slots:
         QCOMPARE(f->MaschinenGrid->item(3, 1)->text(), QStringLiteral("10.0.0.4"));
         QCOMPARE(f->MaschinenGrid->horizontalHeaderItem(1)->text(), QStringLiteral("IP-Adresse"));
         QCOMPARE(f->GruppenMemo->toPlainText(), QStringLiteral("Konstruktion\nmachine"));
-        QCOMPARE(f->HelpPanel->paragraphs().first(), Text(30));
+        QCOMPARE(f->HelpPanel->paragraphs().first(), Text(ruma::ConfigTextId::HelpWorkplace));
         f->chooseFile = [](const QString&, const QString&) { return QStringLiteral("/srv/schnitte/noname.ksr"); };
         QTest::mouseClick(f->SpeedButton1, Qt::LeftButton);
         QCOMPARE(f->PathEd->text(), QStringLiteral("/srv/schnitte/"));  // the folder of the file chosen
         Screenshot(*f, "rumaconfig-arbeitsplatz.png");
         f->PageControl1->setCurrentIndex(1);
-        QCOMPARE(f->HelpPanel->paragraphs().first(), Text(40));
+        QCOMPARE(f->HelpPanel->paragraphs().first(), Text(ruma::ConfigTextId::HelpOrganisation));
         Screenshot(*f, "rumaconfig-organisation.png");
         f->PageControl1->setCurrentIndex(2);
-        QCOMPARE(f->HelpPanel->paragraphs().first(), Text(50));
+        QCOMPARE(f->HelpPanel->paragraphs().first(), Text(ruma::ConfigTextId::HelpDrawing));
         Screenshot(*f, "rumaconfig-zeichnen.png");
         QVERIFY(m_messages.isEmpty());
     }
@@ -147,7 +147,7 @@ private slots:
         QTest::keyClick(f->RueckEd, Qt::Key_Backspace);
         QVERIFY(!f->Save());  // an empty undo field is no number
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0], Text(118).arg(QString()));
+        QCOMPARE(m_messages[0], Text(ruma::ConfigTextId::UndoNotANumber).arg(QString()));
         QCOMPARE(Slurp(m_folder + QStringLiteral("gruppen.lst")), QByteArray("Konstruktion\r\nmachine\r\n"));
     }
 
@@ -207,7 +207,9 @@ private slots:
         QTest::mouseClick(f->StartBtn, Qt::LeftButton);
         QCOMPARE(f->result(), int(QDialog::Accepted));
         QCOMPARE(m_messages.size(), 2);
-        QCOMPARE(m_messages[0], Text(106) + QStringLiteral("\r\n") + Text(103) + QStringLiteral("\r\n") + Text(102));
+        QCOMPARE(m_messages[0],
+                 Text(ruma::ConfigTextId::Saved) + QStringLiteral("\r\n") + Text(ruma::ConfigTextId::SavedLists) +
+                     QStringLiteral("\r\n") + Text(ruma::ConfigTextId::SavedNote));
         QVERIFY(m_messages[1].contains(QStringLiteral("dialout")));
         const QByteArray ini = Slurp(m_folder + QStringLiteral("rumausb-en.ini"));
         // The comments described the old values: they go with them.
@@ -247,7 +249,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
         QVERIFY(f->windowTitle().contains(QStringLiteral("rumausb-en.ini")));
         auto entry = [&](int row) { return f->ComPortCbx->itemText(row); };
-        QCOMPARE(entry(0), Text(200));
+        QCOMPARE(entry(0), Text(ruma::ConfigTextId::Automatic));
         QCOMPARE(entry(1), QStringLiteral("COM1  (/dev/ttyUSB0)"));
         QCOMPARE(entry(3), QStringLiteral("COM3"));
         QCOMPARE(f->ComPortCbx->currentText(), QString::fromLatin1(byId));
@@ -255,18 +257,20 @@ private slots:
 
         // The check takes the path set by hand, and "usecom.txt" when it
         // names a port, as RumaCAD does.
-        QCOMPARE(f->DeviceReport(), Text(110).arg(QString::fromLatin1(byId)));
+        QCOMPARE(f->DeviceReport(), Text(ruma::ConfigTextId::Reachable).arg(QString::fromLatin1(byId)));
         Put(m_folder + QStringLiteral("usecom.txt"), "COM=2\r\n");
-        QCOMPARE(f->DeviceReport(), Text(202) + QLatin1Char('\n') + Text(110).arg(QStringLiteral("/dev/ttyUSB1")));
+        QCOMPARE(f->DeviceReport(),
+                 Text(ruma::ConfigTextId::ByUseComFile) + QLatin1Char('\n') +
+                     Text(ruma::ConfigTextId::Reachable).arg(QStringLiteral("/dev/ttyUSB1")));
         QFile::remove(m_folder + QStringLiteral("usecom.txt"));
         f->ComPortCbx->setEditText(QStringLiteral("/dev/ttyUSB9"));
-        QCOMPARE(f->DeviceReport(), Text(201).arg(QStringLiteral("/dev/ttyUSB9")));
+        QCOMPARE(f->DeviceReport(), Text(ruma::ConfigTextId::DeviceMissing).arg(QStringLiteral("/dev/ttyUSB9")));
 
         // Text that names no port is refused; an untouched path and a
         // NetzCutter already set stay as they are.
         f->ComPortCbx->setEditText(QStringLiteral("irgendwo"));
         QVERIFY(!f->Save());
-        QCOMPARE(m_messages.last(), Text(203).arg(QStringLiteral("irgendwo")));
+        QCOMPARE(m_messages.last(), Text(ruma::ConfigTextId::NoComPort).arg(QStringLiteral("irgendwo")));
         f->ComPortCbx->setEditText(QString::fromLatin1(byId));
         QVERIFY(f->Save());
         QByteArray ini = Slurp(m_folder + QStringLiteral("rumausb-en.ini"));
@@ -299,7 +303,7 @@ private slots:
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(m_messages[0].contains(QStringLiteral("config.lst")));
         // The system's reason in a sentence of ours, not its English.
-        QVERIFY2(m_messages[0].contains(Text(210)), qPrintable(m_messages[0]));
+        QVERIFY2(m_messages[0].contains(Text(ruma::ConfigTextId::ReasonNotFound)), qPrintable(m_messages[0]));
         QVERIFY(!m_messages[0].contains(QStringLiteral("No such file")));
         QCOMPARE(Slurp(m_folder + QStringLiteral("rumausb-en.ini")), before);
     }

@@ -62,12 +62,12 @@ void TMassePaintBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QFont title(Text(127));
+    QFont title(Text(TextId::TitleFont));
     title.setPointSize(12);
     title.setBold(true);
     p.setFont(title);
     p.setPen(Qt::black);
-    p.drawText(QRectF(10, 2, width() - 20, 30), Qt::AlignLeft | Qt::AlignTop, Text(126));
+    p.drawText(QRectF(10, 2, width() - 20, 30), Qt::AlignLeft | Qt::AlignTop, Text(TextId::DimensionsTitle));
 
     const DimensionsFigure f = figure();
     p.setFont(font());
@@ -84,9 +84,9 @@ void TMassePaintBox::paintEvent(QPaintEvent*)
 
 TMasseDlg::TMasseDlg(double maxX, double maxY, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(Text(129));
+    setWindowTitle(Text(TextId::WorkpieceSizeCaption));
     PaintBox2 = new TMassePaintBox(maxX, maxY, this);
-    OKBtn = new QPushButton(Text(128), this);
+    OKBtn = new QPushButton(Text(TextId::DialogOk), this);
     OKBtn->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -39,25 +39,25 @@ QString Notes(TextId first, TextId last)
 
 TStreckDlg::TStreckDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(Text(143));
+    setWindowTitle(Text(TextId::StretchCaption));
     BeispielSeite = new common::THeftSeite(this);
     BeispielSeite->setObjectName(QStringLiteral("BeispielSeite"));
-    BeispielSeite->setTitle(Text(141));
+    BeispielSeite->setTitle(Text(TextId::StretchNoteHeading));
     BeispielSeite->setText(Notes(TextId::StretchNoteFirst, TextId::StretchNoteAngles));
     BeispielSeite->setMinimumSize(380, 200);
-    Label1 = new QLabel(Text(142), this);
+    Label1 = new QLabel(Text(TextId::StretchFactorLabel), this);
     Edit1 = new QLineEdit(QStringLiteral("1"), this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Label1->setBuddy(Edit1);
-    CalcBtn = new QPushButton(Text(962), this);
+    CalcBtn = new QPushButton(Text(TextId::CalculatorButton), this);
     CalcBtn->setObjectName(QStringLiteral("CalcBtn"));
-    CalcBtn->setToolTip(Text(963));
-    ClipBtn = new QPushButton(Text(964), this);
+    CalcBtn->setToolTip(Text(TextId::CalculatorHint));
+    ClipBtn = new QPushButton(Text(TextId::PasteNumberButton), this);
     ClipBtn->setObjectName(QStringLiteral("ClipBtn"));
-    ClipBtn->setToolTip(Text(965));
-    OKBtn = new QPushButton(Text(128), this);
-    CancelBtn = new QPushButton(Text(130), this);
-    HelpBtn = new QPushButton(Text(131), this);
+    ClipBtn->setToolTip(Text(TextId::PasteNumberHint));
+    OKBtn = new QPushButton(Text(TextId::DialogOk), this);
+    CancelBtn = new QPushButton(Text(TextId::DialogCancel), this);
+    HelpBtn = new QPushButton(Text(TextId::DialogHelp), this);
 
     auto* field = new QHBoxLayout;
     field->addWidget(Label1);
@@ -123,7 +123,7 @@ void TStreckDlg::OKBtnClick()
     const QString text = Edit1->text();
     const std::optional<StretchFactor> f = EvaluateFactorText(text.toStdString());
     if (!f) {
-        showError(Text(960).arg(text));
+        showError(Text(TextId::FactorRefused).arg(text));
         Edit1->setFocus();
         return;
     }
@@ -135,7 +135,7 @@ void TStreckDlg::OKBtnClick()
 void TStreckDlg::CalcBtnClick()
 {
     if (!QProcess::startDetached(m_calculator, {}))
-        showError(Text(966).arg(m_calculator));
+        showError(Text(TextId::CalculatorNotStarted).arg(m_calculator));
 }
 
 void TStreckDlg::ClipBtnClick()

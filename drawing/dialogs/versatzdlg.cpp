@@ -19,7 +19,7 @@ using common::Text;
 
 TVersatzDlg::TVersatzDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(Text(137));
+    setWindowTitle(Text(TextId::MoveCaption));
     std::string notes;
     for (int n = 2; n >= 0; --n) {
         const std::string t = Text(TextAt(TextId::MoveNoteFirst, n)).toStdString();
@@ -27,7 +27,7 @@ TVersatzDlg::TVersatzDlg(QWidget* parent) : QDialog(parent)
     }
     HinweisSeite = new common::THeftSeite(this);
     HinweisSeite->setObjectName(QStringLiteral("HinweisSeite"));
-    HinweisSeite->setTitle(Text(135));
+    HinweisSeite->setTitle(Text(TextId::MoveNoteHeading));
     HinweisSeite->setText(QString::fromStdString(notes));
     HinweisSeite->setMinimumSize(380, 200);
 
@@ -43,11 +43,11 @@ TVersatzDlg::TVersatzDlg(QWidget* parent) : QDialog(parent)
     yEd = spin(200, "yEd");
     xLbl = new QLabel(QStringLiteral("X:"), this);
     yLbl = new QLabel(QStringLiteral("Y:"), this);
-    xUnitLbl = new QLabel(Text(136), this);
-    yUnitLbl = new QLabel(Text(136), this);
-    OKBtn = new QPushButton(Text(128), this);
-    CancelBtn = new QPushButton(Text(130), this);
-    HelpBtn = new QPushButton(Text(131), this);
+    xUnitLbl = new QLabel(Text(TextId::MillimetreUnit), this);
+    yUnitLbl = new QLabel(Text(TextId::MillimetreUnit), this);
+    OKBtn = new QPushButton(Text(TextId::DialogOk), this);
+    CancelBtn = new QPushButton(Text(TextId::DialogCancel), this);
+    HelpBtn = new QPushButton(Text(TextId::DialogHelp), this);
 
     auto* fields = new QGridLayout;
     fields->addWidget(xLbl, 0, 0);

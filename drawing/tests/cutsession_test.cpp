@@ -124,7 +124,7 @@ TEST(CutSession, OffersTheMachineOnlyWithAMachineAndMachineOperation)
     TSettings controller = Machine(10, 10);
     CutSession c(controller);
     EXPECT_FALSE(c.StartCut({"zp 10 0"}));
-    EXPECT_EQ(c.StartError().message, machine::TextControllerMachine);
+    EXPECT_EQ(c.StartError().message, TextId::ControllerMachine);
 }
 
 TEST(CutSession, ReportsEachCommandBeforeThePauseAndTakesKeysDuringIt)
@@ -253,15 +253,15 @@ TEST(CutSession, APortThatCannotBeUsedStartsNothingAndKeepsThePosition)
     rig.RunToEnd();
     rig.session.openMachine = [](const TSettings&) {
         CutMachine m;
-        m.error = {machine::TextParportOpen, {"/dev/parport0", "Permission denied"}};
+        m.error = {TextId::ParportOpen, {"/dev/parport0", "Permission denied"}};
         return m;
     };
     EXPECT_FALSE(rig.session.StartCut({"zp 20 0"}));
-    EXPECT_EQ(rig.session.StartError().message, machine::TextParportOpen);
+    EXPECT_EQ(rig.session.StartError().message, TextId::ParportOpen);
     EXPECT_FALSE(rig.session.Running());
     EXPECT_DOUBLE_EQ(rig.session.LastMachinePos().X, 10);
     EXPECT_FALSE(rig.session.StartCut({}));
-    EXPECT_EQ(rig.session.StartError().message, machine::TextNothingToCut);
+    EXPECT_EQ(rig.session.StartError().message, TextId::NothingToCut);
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST_F(Exchange, TypedCommandsInDirectMode)
     EXPECT_EQ(model.Lines().back(), "vw 2.5");
     t = model.TypeCommand("frobnicate 3");
     EXPECT_FALSE(t.ok);
-    EXPECT_EQ(t.message, TextNoSuchCommand);
+    EXPECT_EQ(t.message, ruma::TextId::NoSuchCommand);
     EXPECT_EQ(model.Lines().size(), 3u);
     EXPECT_EQ(model.DeleteLastLine(), "ZumPunkt 10 10");
     EXPECT_EQ(model.DeleteLastLine(), "vw 10");

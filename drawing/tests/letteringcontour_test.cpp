@@ -91,12 +91,12 @@ TEST(LetteringContour, BarJoinsTheLettersIntoOneOutlineWithItsHoles)
 TEST(LetteringContour, RefusesWhatGivesNoContour)
 {
     LetteringOptions o = Bold("   ", false);
-    EXPECT_EQ(MakeLetteringContour(o).message, TextLetteringNoText);
+    EXPECT_EQ(MakeLetteringContour(o).message, ruma::TextId::LetteringNoText);
     o = Bold("A", false);
     o.capHeight = 0;
-    EXPECT_EQ(MakeLetteringContour(o).message, TextLetteringHeight);
+    EXPECT_EQ(MakeLetteringContour(o).message, ruma::TextId::LetteringHeight);
     o.capHeight = std::nan("");
-    EXPECT_EQ(MakeLetteringContour(o).message, TextLetteringHeight);
+    EXPECT_EQ(MakeLetteringContour(o).message, ruma::TextId::LetteringHeight);
     o = Bold("-", false);
     o.capHeight = 10;
     EXPECT_TRUE(MakeLetteringContour(o).ok);  // no capital needed in the text itself
@@ -126,7 +126,7 @@ TEST(LetteringContour, LongTextsAreJoinedInTimeAndRefusedBeyondTheLimit)
     EXPECT_GE(kMaxLetteringChars, 200);
     LetteringOptions o = Bold("", false);
     o.text = QString(kMaxLetteringChars + 1, QLatin1Char('A'));
-    EXPECT_EQ(MakeLetteringContour(o).message, TextLetteringTooLong);
+    EXPECT_EQ(MakeLetteringContour(o).message, ruma::TextId::LetteringTooLong);
     std::ostringstream out, err;
     EXPECT_EQ(cli::RunCli({"--home", RUMA_DATA_DIR, "lettering", o.text.toStdString()}, out, err), 2);
     EXPECT_NE(err.str().find(std::to_string(kMaxLetteringChars)), std::string::npos) << err.str();

@@ -25,20 +25,21 @@ TBildDlg::TBildDlg(const QString& fileName, const QFont& letterFont, const QStri
                    QWidget* parent)
     : QDialog(parent), m_fileName(fileName), m_font(letterFont), m_text(letterText)
 {
-    setWindowTitle(Text(357));
+    setWindowTitle(Text(TextId::PictureCaption));
     showError = [](const QString&) {};
     chooseFile = [this](const QString& folder) {
         QStringList patterns;
         for (const QByteArray& f : QImageReader::supportedImageFormats())
             patterns << QStringLiteral("*.") + QString::fromLatin1(f);
-        return QFileDialog::getOpenFileName(this, Text(354).remove(QStringLiteral(" ...")), folder,
-                                            Text(979) + QStringLiteral(" (") + patterns.join(' ') + QLatin1Char(')'));
+        return QFileDialog::getOpenFileName(this, Text(TextId::PictureOpen).remove(QStringLiteral(" ...")), folder,
+                                            Text(TextId::PictureFilter) + QStringLiteral(" (") + patterns.join(' ') +
+                                                QLatin1Char(')'));
     };
     runLettering = [](TTextDlg& dlg) { return dlg.exec() == QDialog::Accepted; };
 
     auto* v = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    Label1 = new QLabel(Text(350), this);
+    Label1 = new QLabel(Text(TextId::PictureFileLabel), this);
     PictureNameEd = new QLineEdit(QFileInfo(fileName).fileName(), this);
     PictureNameEd->setReadOnly(true);
     row->addWidget(Label1);
@@ -49,16 +50,16 @@ TBildDlg::TBildDlg(const QString& fileName, const QFont& letterFont, const QStri
     Image1->setMinimumSize(320, 220);
     Image1->setFrameStyle(QFrame::Sunken | QFrame::Panel);
     v->addWidget(Image1, 1);
-    zeigenCbx = new QCheckBox(Text(351), this);
+    zeigenCbx = new QCheckBox(Text(TextId::ShowPicture), this);
     zeigenCbx->setChecked(shown);
     v->addWidget(zeigenCbx);
     auto* grid = new QGridLayout;
-    OpenBtn = new QPushButton(Text(354), this);
-    ClipboardBtn = new QPushButton(Text(353), this);
-    SchriftBtn = new QPushButton(Text(352), this);
-    SpeedButton3 = new QPushButton(Text(355), this);
-    SpeedButton2 = new QPushButton(Text(356), this);
-    AbbrechenBtn = new QPushButton(Text(130), this);
+    OpenBtn = new QPushButton(Text(TextId::PictureOpen), this);
+    ClipboardBtn = new QPushButton(Text(TextId::FromClipboard), this);
+    SchriftBtn = new QPushButton(Text(TextId::LetteringButton), this);
+    SpeedButton3 = new QPushButton(Text(TextId::PictureHide), this);
+    SpeedButton2 = new QPushButton(Text(TextId::PictureOk), this);
+    AbbrechenBtn = new QPushButton(Text(TextId::DialogCancel), this);
     grid->addWidget(OpenBtn, 0, 0);
     grid->addWidget(ClipboardBtn, 0, 1);
     grid->addWidget(SchriftBtn, 0, 2);
@@ -108,7 +109,7 @@ void TBildDlg::OpenFile(const QString& path)
     const QImage img = reader.read();
     if (img.isNull()) {
         // The file stays unchosen; the picture shown before is kept.
-        showError(Text(976).arg(path));
+        showError(Text(TextId::PictureUnreadable).arg(path));
         return;
     }
     Preview(img);

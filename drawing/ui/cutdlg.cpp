@@ -13,15 +13,15 @@ using common::Text;
 
 TCutDlg::TCutDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(Text(349));
+    setWindowTitle(Text(TextId::CropCaption));
     auto* v = new QVBoxLayout(this);
-    Label1 = new QLabel(Text(346), this);
+    Label1 = new QLabel(Text(TextId::CropQuestion), this);
     Label1->setWordWrap(true);
     v->addWidget(Label1);
     auto* h = new QHBoxLayout;
     h->addStretch();
-    JaBtn = new QPushButton(Text(347), this);
-    NeinBtn = new QPushButton(Text(348), this);
+    JaBtn = new QPushButton(Text(TextId::CropYes), this);
+    NeinBtn = new QPushButton(Text(TextId::CropNo), this);
     JaBtn->setDefault(true);
     h->addWidget(JaBtn);
     h->addWidget(NeinBtn);

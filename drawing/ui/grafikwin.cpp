@@ -47,7 +47,8 @@ TGrafikWin::TGrafikWin(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::W
     };
     askConvert = [this] {
         // Texts 28, 27 and 26, the question last, each joined in front.
-        const QString q = Text(28) + QStringLiteral("\r\n") + Text(27) + QStringLiteral("\r\n\r\n") + Text(26);
+        const QString q = Text(TextId::NotOnlyPointsAndArcs) + QStringLiteral("\r\n") +
+            Text(TextId::ConvertLosesLoops) + QStringLiteral("\r\n\r\n") + Text(TextId::ConvertQuestion);
         return common::ShowMessageDlg(q, common::MsgQuestion, common::BtnYes | common::BtnNo, this) == common::ResultYes;
     };
 
@@ -118,7 +119,7 @@ void TGrafikWin::ShowDirectMode(const std::vector<std::string>& program, const s
     LoadTemplate(templ);
     m_model.Load(program);
     SetEditText(program.empty() ? std::string() : program.back());
-    SetPad(Text(434), false);
+    SetPad(Text(TextId::CommandPadStart), false);
     ShowSized();
     Edit1->setFocus();
 }
@@ -148,7 +149,7 @@ void TGrafikWin::SetStatus(const QString& title, const QString& user, const QStr
     BenutzerLbl->setText(user);
     GruppenLbl->setText(group);
     const QString name = QFileInfo(title).fileName();
-    setWindowTitle(name.isEmpty() ? Text(439) : name);
+    setWindowTitle(name.isEmpty() ? Text(TextId::DrawingStatusCaption) : name);
 }
 
 void TGrafikWin::SetTemplateShown(bool on)
@@ -362,7 +363,7 @@ void TGrafikWin::TypeCommand()
 {
     const std::optional<std::string> line = common::Utf8ToCp1252(Edit1->text().toStdString());
     if (!line) {
-        SetPad(Text(860).arg(QString()), true);
+        SetPad(Text(TextId::CharacterRefused).arg(QString()), true);
         return;
     }
     const DrawingModel::Typed t = m_model.TypeCommand(*line);
@@ -370,7 +371,7 @@ void TGrafikWin::TypeCommand()
         SetPad(Text(t.message), true);
         return;
     }
-    SetPad(Text(381), false);
+    SetPad(Text(TextId::LineOk), false);
     if (t.loopFailed) {
         showMessage(Text(t.message), common::MsgInformation);
         return;

@@ -167,7 +167,7 @@ void TGrafikWin::SetupMachineCommands()
     connect(UpDown1Down, &QToolButton::clicked, this, [this] { SpeedClick(-5); });
     // Label4: the left button raises, the right button lowers.
     Label4->installEventFilter(this);
-    Label4->setToolTip(Text(363));
+    Label4->setToolTip(Text(TextId::SpeedPlusMinus));
     for (QWidget* w : {static_cast<QWidget*>(TempoLbl), static_cast<QWidget*>(TempoAnz), UpDown1,
                        static_cast<QWidget*>(Label4)})
         w->setVisible(false);
@@ -291,12 +291,12 @@ void TGrafikWin::CutExecute()
     if (!Settings().ProductionMode || m_busy)
         return;
     if (m_model.Lines().empty()) {
-        showMessage(Text(machine::TextNothingToCut), common::MsgWarning);
+        showMessage(Text(TextId::NothingToCut), common::MsgWarning);
         return;
     }
     // The start wizard of the controller first needs the machine.
     if (m_cutSession->OnController() && !ControllerPresent()) {
-        showMessage(Text(15), common::MsgPlain);
+        showMessage(Text(TextId::ControllerNotFound), common::MsgPlain);
         return;
     }
     // A drawing is cut in absolute commands with collinear lines merged, and
@@ -483,13 +483,13 @@ void TGrafikWin::ShowRunEnd(const CutSession::Outcome& o)
     const machine::MachineError& error = o.kind == CutSession::Outcome::Home ? o.home.error : o.cut.error;
     const machine::StopCause cause = o.kind == CutSession::Outcome::Home ? o.home.cause : o.cut.cause;
     if (!o.memoryLockFailure.empty())
-        showMessage(MachineText({machine::TextMemoryNotLocked, {o.memoryLockFailure}}), common::MsgInformation);
+        showMessage(MachineText({TextId::MemoryNotLocked, {o.memoryLockFailure}}), common::MsgInformation);
     // A stop by the operator is what the operator wanted; anything else
     // that ended the run early is said.
     if (error)
         showMessage(MachineText(error), common::MsgWarning);
     else if (cause == machine::StopCause::Emergency)
-        showMessage(MachineText({machine::TextStoppedByEmergency, {}}), common::MsgWarning);
+        showMessage(MachineText({TextId::StoppedByEmergency, {}}), common::MsgWarning);
 }
 
 // ---------------------------------------------------------------- home
@@ -500,7 +500,7 @@ void TGrafikWin::CutHomeExecute(bool quick)
         return;
     if (m_cutSession->OnController()) {
         if (!ControllerPresent()) {
-            showMessage(Text(15), common::MsgPlain);
+            showMessage(Text(TextId::ControllerNotFound), common::MsgPlain);
             return;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -418,37 +418,37 @@ void TGrafikWin::BuildMenus()
 
 void TGrafikWin::ApplyTexts()
 {
-    Datei1->setTitle(Text(88));
-    Neu1->setText(Text(86));
-    Oeffnen->setText(Text(407));
-    Speichern1->setText(Text(81));
-    Speichernunter1->setText(Text(406));
-    Anhaengen->setText(Text(80));
-    SendenanProduktionsmaschine1->setText(Text(405));
-    Drucken1->setText(Text(78));
-    Ende1->setText(Text(404));
-    Zeichnung1->setTitle(Text(403));
-    Rckgngig1->setText(Text(402));
-    Strecke1->setText(Text(401));
-    BogenMenu->setText(Text(400));
-    StreckenStauchen1->setText(Text(399));
-    Verschieben1->setText(Text(66));
-    Abmessungen1->setText(Text(398));
-    Maschine1->setTitle(Text(397));
-    Starten1->setText(Text(60));
-    ZumNullpunktfahren1->setText(Text(59));
-    Extras1->setTitle(Text(55));
-    Vorlageffnen1->setText(Text(54));
-    Vorlagesichtbar1->setText(Text(396));
-    Richtungspfeilzeigen1->setText(Text(395));
-    Fadenkreuzzeigen1->setText(Text(394));
-    Zeichnungspunkt1->setText(Text(250));
-    Hintergrundbild1->setText(Text(52));
-    Fang1->setText(Text(393));
-    Raster1->setText(Text(392));
-    Benutzerdaten1->setText(Text(51));
-    Hilfe1->setTitle(Text(50));
-    ber1->setText(Text(49));
+    Datei1->setTitle(Text(TextId::FileMenu));
+    Neu1->setText(Text(TextId::NewItem));
+    Oeffnen->setText(Text(TextId::DrawingOpenItem));
+    Speichern1->setText(Text(TextId::SaveItem));
+    Speichernunter1->setText(Text(TextId::DrawingSaveAsItem));
+    Anhaengen->setText(Text(TextId::AppendItem));
+    SendenanProduktionsmaschine1->setText(Text(TextId::SendToProductionItem));
+    Drucken1->setText(Text(TextId::PrintItem));
+    Ende1->setText(Text(TextId::CloseDrawingItem));
+    Zeichnung1->setTitle(Text(TextId::DrawingMenu));
+    Rckgngig1->setText(Text(TextId::UndoItem));
+    Strecke1->setText(Text(TextId::LineMenu));
+    BogenMenu->setText(Text(TextId::ArcMenu));
+    StreckenStauchen1->setText(Text(TextId::DrawingStretchItem));
+    Verschieben1->setText(Text(TextId::MoveItem));
+    Abmessungen1->setText(Text(TextId::DimensionsItem));
+    Maschine1->setTitle(Text(TextId::DrawingMachineMenu));
+    Starten1->setText(Text(TextId::StartCutItem));
+    ZumNullpunktfahren1->setText(Text(TextId::ToZeroPointItem));
+    Extras1->setTitle(Text(TextId::ExtrasMenu));
+    Vorlageffnen1->setText(Text(TextId::OpenTemplateItem));
+    Vorlagesichtbar1->setText(Text(TextId::TemplateVisibleDrawingItem));
+    Richtungspfeilzeigen1->setText(Text(TextId::DirectionArrowItem));
+    Fadenkreuzzeigen1->setText(Text(TextId::CrosshairItem));
+    Zeichnungspunkt1->setText(Text(TextId::PointSizeItem));
+    Hintergrundbild1->setText(Text(TextId::BackgroundPictureItem));
+    Fang1->setText(Text(TextId::SnapItem));
+    Raster1->setText(Text(TextId::GridItem));
+    Benutzerdaten1->setText(Text(TextId::UserDataItem));
+    Hilfe1->setTitle(Text(TextId::HelpMenu));
+    ber1->setText(Text(TextId::AboutItem));
     const TextId topics[5] = {TextId::HelpRumaCad, TextId::HelpProgramming, TextId::HelpDrawing, TextId::HelpProducing,
                               TextId::HelpTroubleshooting};
     for (int i = 0; i < 5; ++i)
@@ -472,23 +472,23 @@ void TGrafikWin::ApplyTexts()
         w->setToolTip(Text(n));
         w->setStatusTip(Text(n));
     }
-    OKBtn->setText(Text(430));
-    SpeedButton1->setText(Text(430));
-    StepBtn->setText(Text(435));
-    LoeschBtn->setText(Text(437));
-    anz4lbl->setText(Text(424));
-    anz2lbl->setText(Text(425));
-    anz3lbl->setText(Text(426));
-    Label7->setText(Text(427));
-    Label4->setText(Text(363));
-    TempoLbl->setText(Text(428));
-    anz1Lbl->setText(Text(429));
-    Label11->setText(Text(89));
-    Label10->setText(Text(90));
-    Label9->setText(Text(91));
-    statusBar()->setToolTip(Text(92));
-    setWindowTitle(Text(439));
-    SetPad(Text(434), false);
+    OKBtn->setText(Text(TextId::DrawingOk));
+    SpeedButton1->setText(Text(TextId::DrawingOk));
+    StepBtn->setText(Text(TextId::StepButton));
+    LoeschBtn->setText(Text(TextId::DeleteLineButton));
+    anz4lbl->setText(Text(TextId::LabelDy));
+    anz2lbl->setText(Text(TextId::LabelAngle));
+    anz3lbl->setText(Text(TextId::LabelDx));
+    Label7->setText(Text(TextId::LabelPosition));
+    Label4->setText(Text(TextId::SpeedPlusMinus));
+    TempoLbl->setText(Text(TextId::LabelSpeed));
+    anz1Lbl->setText(Text(TextId::LabelLength));
+    Label11->setText(Text(TextId::ProgramLabel));
+    Label10->setText(Text(TextId::UserLabel));
+    Label9->setText(Text(TextId::GroupLabel));
+    statusBar()->setToolTip(Text(TextId::ProgramFileHint));
+    setWindowTitle(Text(TextId::DrawingStatusCaption));
+    SetPad(Text(TextId::CommandPadStart), false);
     TempoAnz->setText(QString::fromStdString(PanelNumber(Settings().CutSpeed / 10.0)));
 }
 
@@ -524,10 +524,10 @@ void TGrafikWin::SetMode(DisplayMode mode, bool editHidden)
     StepBtn->setVisible(false);
     SpeedButton1->setVisible(!drawing);
     // The panel starts over with the labels of the window's creation.
-    anz1Lbl->setText(Text(429));
-    anz2lbl->setText(Text(425));
-    anz3lbl->setText(Text(426));
-    anz4lbl->setText(Text(424));
+    anz1Lbl->setText(Text(TextId::LabelLength));
+    anz2lbl->setText(Text(TextId::LabelAngle));
+    anz3lbl->setText(Text(TextId::LabelDx));
+    anz4lbl->setText(Text(TextId::LabelDy));
     if (drawing) {
         m_model.ClearUndo();
         m_model.ClearMarks();

@@ -62,7 +62,7 @@ private:
 
 void TGrafikWin::SetupPicture()
 {
-    LetterFont = QFont(Text(127));
+    LetterFont = QFont(Text(TextId::TitleFont));
     LetterFont.setPointSize(100);
     LetterFont.setBold(true);
     runPictureDialog = [](TBildDlg& d) { return d.exec() == QDialog::Accepted; };
@@ -77,7 +77,7 @@ void TGrafikWin::SetupPicture()
     verschiebenbtn->installEventFilter(new NudgeFilter(this, [this](int mm) { NudgePicture(mm); }));
     connect(Schnittbtn, &QToolButton::clicked, this, &TGrafikWin::StartCrop);
     connect(Vorlageffnen1, &QAction::triggered, this, &TGrafikWin::TemplateOpenRequested);
-    KonturAusSchriftzug1 = Extras1->addAction(Text(977));
+    KonturAusSchriftzug1 = Extras1->addAction(Text(TextId::ContourFromLettering));
     KonturAusSchriftzug1->setObjectName(QStringLiteral("KonturAusSchriftzug1"));
     connect(KonturAusSchriftzug1, &QAction::triggered, this, &TGrafikWin::ContourFromLettering);
 }
@@ -105,7 +105,7 @@ void TGrafikWin::PictureBtnClick()
     } else if (dlg.FileName() != m_picture.File() || QFileInfo(dlg.FileName()).isFile()) {
         const QString file = dlg.FileName();
         if (QFileInfo(file).isFile() && !m_picture.Load(file))
-            showMessage(Text(976).arg(file), common::MsgWarning);
+            showMessage(Text(TextId::PictureUnreadable).arg(file), common::MsgWarning);
         else if (QFileInfo(file).isFile())
             m_picture.SetFile(file);
     }
@@ -117,7 +117,7 @@ void TGrafikWin::PictureBtnClick()
 void TGrafikWin::SetPictureFile(const QString& name)
 {
     if (!m_picture.SetFile(name))
-        showMessage(Text(976).arg(name), common::MsgWarning);
+        showMessage(Text(TextId::PictureUnreadable).arg(name), common::MsgWarning);
     SetPictureShown(m_picture.Shown());
     ScheduleRender();
 }
@@ -300,15 +300,16 @@ void TGrafikWin::ContourFromLettering()
     o.capHeight = 0.72 * LetterFont.pointSizeF() * 25.4 / 72;
     const LetteringContour c = MakeLetteringContour(o);
     if (!c.ok) {
-        showMessage(c.message == TextLetteringTooLong ? Text(c.message).arg(kMaxLetteringChars) : Text(c.message),
+        showMessage(c.message == TextId::LetteringTooLong ? Text(c.message).arg(kMaxLetteringChars) : Text(c.message),
                     common::MsgWarning);
         return;
     }
     bool drawn = false;
     for (const std::string& l : m_model.Lines())
         drawn = drawn || l.find_first_not_of(" \t") != std::string::npos;
-    if (drawn && common::ShowMessageDlg(Text(981), common::MsgQuestion, common::BtnYes | common::BtnNo, this) !=
-                     common::ResultYes)
+    if (drawn &&
+        common::ShowMessageDlg(Text(TextId::LetteringReplacesDrawing), common::MsgQuestion,
+                               common::BtnYes | common::BtnNo, this) != common::ResultYes)
         return;
     m_model.Reload(ContourProgram(c, m_model.Table()));
     m_model.Notify();

@@ -12,13 +12,13 @@ namespace ruma::drawing {
 THomeRunDlg::THomeRunDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("HomeRunDlg"));
-    setWindowTitle(common::Text(59));
+    setWindowTitle(common::Text(TextId::ToZeroPointItem));
     auto* layout = new QVBoxLayout(this);
-    InfoLbl = new QLabel(common::Text(machine::TextHomeRunning), this);
+    InfoLbl = new QLabel(common::Text(TextId::HomeRunning), this);
     InfoLbl->setObjectName(QStringLiteral("InfoLbl"));
     InfoLbl->setWordWrap(true);
     InfoLbl->setMinimumWidth(260);
-    StopBtn = new QPushButton(common::Text(324), this);
+    StopBtn = new QPushButton(common::Text(TextId::StopButton), this);
     StopBtn->setObjectName(QStringLiteral("StopBtn"));
     StopBtn->setMinimumHeight(40);
     layout->addWidget(InfoLbl);

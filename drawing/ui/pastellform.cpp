@@ -56,7 +56,7 @@ Rgb ToRgb(const QColor& c) { return c.rgb() & 0xFFFFFF; }
 TPastellForm::TPastellForm(const QString& userFile, bool dark, QWidget* parent)
     : QDialog(parent), m_userFile(userFile), m_dark(dark)
 {
-    setWindowTitle(Text(496));
+    setWindowTitle(Text(TextId::PaletteCaption));
     chooseColour = [this](const QColor& start) { return QColorDialog::getColor(start, this); };
     auto* v = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -69,26 +69,26 @@ TPastellForm::TPastellForm(const QString& userFile, bool dark, QWidget* parent)
             Fields.push_back(f);
         }
     v->addLayout(grid);
-    Label1 = new QLabel(Text(491), this);
+    Label1 = new QLabel(Text(TextId::PaletteUserColours), this);
     v->addWidget(Label1);
     auto* users = new QHBoxLayout;
     users->setSpacing(4);
     for (int u = 0; u < kUserColours; ++u) {
         const int index = kPaletteColumns * kPaletteRows + u;
         auto* f = new ColourField(this, [this, index](bool right) { FieldClicked(index, right); });
-        f->setToolTip(Text(490));
+        f->setToolTip(Text(TextId::PaletteUserColourHint));
         users->addWidget(f);
         Fields.push_back(f);
     }
     v->addLayout(users);
     auto* buttons = new QHBoxLayout;
-    defaultColorsBtn = new QPushButton(Text(492), this);
-    defaultColorsBtn->setToolTip(Text(493));
-    dunkelBtn = new QPushButton(Text(495), this);
+    defaultColorsBtn = new QPushButton(Text(TextId::PaletteDefaults), this);
+    defaultColorsBtn->setToolTip(Text(TextId::PaletteDefaultsHint));
+    dunkelBtn = new QPushButton(Text(TextId::PaletteLightDark), this);
     // The lettering asks for dark shades only.
     dunkelBtn->setVisible(!dark);
-    OKBtn = new QPushButton(Text(489), this);
-    AbbrechenBtn = new QPushButton(Text(494), this);
+    OKBtn = new QPushButton(Text(TextId::PaletteOk), this);
+    AbbrechenBtn = new QPushButton(Text(TextId::PaletteCancel), this);
     OKBtn->setDefault(true);
     buttons->addWidget(defaultColorsBtn);
     buttons->addWidget(dunkelBtn);

@@ -15,16 +15,19 @@ using common::Text;
 
 TRastDlg::TRastDlg(double spacing, bool checkered, QWidget* parent) : QDialog(parent), m_given(spacing)
 {
-    setWindowTitle(Text(242));
+    setWindowTitle(Text(TextId::GridCaption));
     auto* layout = new QVBoxLayout(this);
-    auto* sizes = new QGroupBox(Text(243), this);
+    auto* sizes = new QGroupBox(Text(TextId::GridSpacing), this);
     auto* s = new QVBoxLayout(sizes);
     const struct {
         QRadioButton** button;
         QString caption;
         double mm;
-    } rows[] = {{&RastausBtn, Text(244), 0}, {&Rast01Btn, QStringLiteral("1 mm"), 1}, {&Rast02Btn, QStringLiteral("2 mm"), 2},
-                {&Rast05Btn, QStringLiteral("5 mm"), 5}, {&Rast10Btn, QStringLiteral("10 mm"), 10}};
+    } rows[] = {{&RastausBtn, Text(TextId::GridOff), 0},
+                {&Rast01Btn, QStringLiteral("1 mm"), 1},
+                {&Rast02Btn, QStringLiteral("2 mm"), 2},
+                {&Rast05Btn, QStringLiteral("5 mm"), 5},
+                {&Rast10Btn, QStringLiteral("10 mm"), 10}};
     for (const auto& r : rows) {
         *r.button = new QRadioButton(r.caption, sizes);
         (*r.button)->setProperty("mm", r.mm);
@@ -32,20 +35,20 @@ TRastDlg::TRastDlg(double spacing, bool checkered, QWidget* parent) : QDialog(pa
         s->addWidget(*r.button);
     }
     layout->addWidget(sizes);
-    auto* look = new QGroupBox(Text(245), this);
+    auto* look = new QGroupBox(Text(TextId::GridDisplay), this);
     auto* l = new QVBoxLayout(look);
-    LinienBtn = new QRadioButton(Text(246), look);
-    PunkteBtn = new QRadioButton(Text(247), look);
+    LinienBtn = new QRadioButton(Text(TextId::GridLines), look);
+    PunkteBtn = new QRadioButton(Text(TextId::GridDots), look);
     LinienBtn->setChecked(checkered);
     PunkteBtn->setChecked(!checkered);
     l->addWidget(LinienBtn);
     l->addWidget(PunkteBtn);
     layout->addWidget(look);
-    FangCbx = new QCheckBox(Text(248), this);
+    FangCbx = new QCheckBox(Text(TextId::GridSnap), this);
     layout->addWidget(FangCbx);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    box->button(QDialogButtonBox::Ok)->setText(Text(128));
-    box->button(QDialogButtonBox::Cancel)->setText(Text(130));
+    box->button(QDialogButtonBox::Ok)->setText(Text(TextId::DialogOk));
+    box->button(QDialogButtonBox::Cancel)->setText(Text(TextId::DialogCancel));
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);

@@ -96,7 +96,7 @@ constexpr int kSizes[] = {12,  14,  16,  20,  24,  28,  32,  36,  40,  48,  54, 
 TTextDlg::TTextDlg(const QFont& font, const QString& text, QWidget* parent)
     : QDialog(parent), m_font(font), m_text(text)
 {
-    setWindowTitle(Text(370));
+    setWindowTitle(Text(TextId::LetteringCaption));
     showError = [](const QString&) {};
     chooseColour = [this](const QColor& start) {
         // The user colours live in the program folder, which is the user's own.
@@ -146,10 +146,10 @@ TTextDlg::TTextDlg(const QFont& font, const QString& text, QWidget* parent)
     under.setBold(true);
     unterstrichbtn->setFont(under);
     unterstrichbtn->setCheckable(true);
-    mitSpaceChk = new QCheckBox(Text(367), this);
+    mitSpaceChk = new QCheckBox(Text(TextId::WithBlanks), this);
     mitSpaceChk->setChecked(true);
-    AbbrechenBtn = new QPushButton(Text(368), this);
-    UebernehmenBtn = new QPushButton(Text(369), this);
+    AbbrechenBtn = new QPushButton(Text(TextId::LetteringCancel), this);
+    UebernehmenBtn = new QPushButton(Text(TextId::LetteringTakeOver), this);
     for (QWidget* w : std::initializer_list<QWidget*>{FontNameCombo, FontSizeCombo, fettbtn, FarbBtn, Shape1,
                                                       unterstrichbtn, mitSpaceChk})
         tools->addWidget(w);
@@ -225,7 +225,7 @@ void TTextDlg::FontChanged()
     if (!ok || size < 1 || size > 2000) {
         // A size being typed stays as it was until it is a number.
         if (!FontSizeCombo->currentText().trimmed().isEmpty() && !FontSizeCombo->hasFocus())
-            showError(Text(978).arg(FontSizeCombo->currentText()));
+            showError(Text(TextId::FontSizeNoNumber).arg(FontSizeCombo->currentText()));
     } else {
         m_font.setPointSize(size);
     }

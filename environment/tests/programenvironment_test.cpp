@@ -51,7 +51,7 @@ TEST_F(ProgramEnvironmentTest, AnEmptyHomeIsSeededAndOpensItsStore)
     EXPECT_EQ(env.Folder(), (dir / "neu").string() + "/");
     EXPECT_EQ(env.FolderWarning(), "");
     ASSERT_TRUE(env.OpenTextStore());
-    EXPECT_EQ(common::Text(238), QStringLiteral("Auftrag empfangen"));
+    EXPECT_EQ(common::Text(ruma::TextId::JobReceived), QStringLiteral("Auftrag empfangen"));
 }
 
 TEST_F(ProgramEnvironmentTest, AFolderWithoutStoreSaysWhichStoreIsMissing)
@@ -83,7 +83,7 @@ TEST_F(ProgramEnvironmentTest, MissingSettingsLeaveTheStartValuesAndGerman)
     EXPECT_TRUE(de.load);
     EXPECT_EQ(de.file, folder + "ruma-de.trt");
     EXPECT_EQ(de.words.procedure, common::LowerAnsi(*common::Utf8ToCp1252(
-                                      common::TextUtf8(script::TextProcedureWordStart))));
+                                      common::TextUtf8(ruma::TextId::ProcedureWordStart))));
     EXPECT_EQ(script::Vocabulary().machineGroup, "maschine");
 
     // A language without a file keeps the words there are and says so.

@@ -195,7 +195,7 @@ TEST(UartBoard, ABoardThatNeverTakesOrAnswersEndsWithAMessage)
     Rig<UartBoard> stuck(s);
     stuck.port.SetUartStuck(true);
     stuck.driver->WriteOutputs(1);
-    EXPECT_EQ(stuck.driver->Failure().message, TextUartNotReady);
+    EXPECT_EQ(stuck.driver->Failure().message, TextId::UartNotReady);
     EXPECT_EQ(stuck.driver->Failure().args, std::vector<std::string>{"$2F8"});
     stuck.driver->WriteOutputs(2);  // gives up at once after the first failure
     EXPECT_EQ(stuck.port.Writes(), 0u);
@@ -204,7 +204,7 @@ TEST(UartBoard, ABoardThatNeverTakesOrAnswersEndsWithAMessage)
     mute.port.SetUartMute(true);
     EXPECT_EQ(mute.driver->ReadInputs(), 0);
     EXPECT_EQ(mute.driver->UartStatus, -1);
-    EXPECT_EQ(mute.driver->Failure().message, TextUartNoAnswer);
+    EXPECT_EQ(mute.driver->Failure().message, TextId::UartNoAnswer);
 }
 
 // A port whose reads are given in advance, for exact register values.
@@ -291,7 +291,7 @@ TEST(DirectPort, RefusesPortsOutsideTheInterfaceRange)
 {
     DirectPort port;  // not opened: no right is asked for and no port touched
     port.Write(0x80, 1);
-    EXPECT_EQ(port.Failure().message, TextPortFailed);
+    EXPECT_EQ(port.Failure().message, TextId::PortFailed);
     EXPECT_EQ(port.Failure().args.front(), "$80");
 }
 

@@ -150,13 +150,13 @@ TEST(ProgramStream, BadLinesRefuseTheWholeProgram)
         int line;
         std::string value;
     } cases[] = {
-        {{"zp 1 1", "zp 10"}, TextTransferMissingField, 2, ""},
-        {{"bo 1 1 2"}, TextTransferMissingField, 1, ""},
-        {{"zp 1 1", "* x", "zp 3000000 0"}, TextTransferOutOfRange, 3, "3000000"},
-        {{"zp a 1"}, TextTransferBadNumber, 1, "a"},
-        {{"bo 1 1 x 2"}, TextTransferBadNumber, 1, "x"},
+        {{"zp 1 1", "zp 10"}, ruma::TextId::TransferMissingField, 2, ""},
+        {{"bo 1 1 2"}, ruma::TextId::TransferMissingField, 1, ""},
+        {{"zp 1 1", "* x", "zp 3000000 0"}, ruma::TextId::TransferOutOfRange, 3, "3000000"},
+        {{"zp a 1"}, ruma::TextId::TransferBadNumber, 1, "a"},
+        {{"bo 1 1 x 2"}, ruma::TextId::TransferBadNumber, 1, "x"},
         // A circle far too large for the controller's numbers.
-        {{"bo 10 0 5 0,000001"}, TextTransferOutOfRange, 1, "12500000,0"},
+        {{"bo 10 0 5 0,000001"}, ruma::TextId::TransferOutOfRange, 1, "12500000,0"},
     };
     for (const Case& c : cases) {
         PreparedTransfer p = PrepareTransfer(c.lines);

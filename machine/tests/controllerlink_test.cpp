@@ -241,7 +241,7 @@ TEST(Transfer, RefusedProgramSendsNothing)
     FakeRig rig;
     rig.Connected();
     LinkResult r = rig.link->SendProgram({"zp 1 1", "zp 5000000 0"});
-    EXPECT_EQ(r.text, TextTransferOutOfRange);
+    EXPECT_EQ(r.text, ruma::TextId::TransferOutOfRange);
     EXPECT_EQ(r.args, (std::vector<std::string>{"2", "5000000"}));
     EXPECT_TRUE(rig.log->writes.empty());
 }
@@ -271,14 +271,14 @@ TEST(Transfer, FailuresAreReportedNotTakenForSuccess)
         ruma::TextId text;
     } cases[] = {
         {"adapter pulled out during the transfer", [](FakeRig& r) { r.line->failAfterWrites = 1; },
-         TextLinkPortFailed},
+         ruma::TextId::LinkPortFailed},
         {"controller silent after the transfer",
          [](FakeRig& r) {
              r.controller->answer = [](const ControllerRequest&) { return std::optional<Bytes>(Bytes{}); };
          },
-         TextLinkNoAnswer},
+         ruma::TextId::LinkNoAnswer},
         {"controller stays busy",
-         [](FakeRig& r) { r.controller->replies[CmdStatus] = {1, 2, 1, 0, 0, 0, 0, 1}; }, TextLinkStaysBusy},
+         [](FakeRig& r) { r.controller->replies[CmdStatus] = {1, 2, 1, 0, 0, 0, 0, 1}; }, ruma::TextId::LinkStaysBusy},
         {"records lost on the way",
          [](FakeRig& r) {
              r.controller->answer = [](const ControllerRequest& q) -> std::optional<Bytes> {
@@ -287,9 +287,9 @@ TEST(Transfer, FailuresAreReportedNotTakenForSuccess)
                  return std::nullopt;
              };
          },
-         TextLinkIncomplete},
+         ruma::TextId::LinkIncomplete},
         {"short status replies only",
-         [](FakeRig& r) { r.controller->replies[CmdStatus] = {1, 2, 1}; }, TextLinkNoAnswer},
+         [](FakeRig& r) { r.controller->replies[CmdStatus] = {1, 2, 1}; }, ruma::TextId::LinkNoAnswer},
         {"a record count that cannot be true",
          [](FakeRig& r) {
              r.controller->answer = [](const ControllerRequest& q) -> std::optional<Bytes> {
@@ -298,9 +298,9 @@ TEST(Transfer, FailuresAreReportedNotTakenForSuccess)
                  return std::nullopt;
              };
          },
-         TextLinkImplausible},
+         ruma::TextId::LinkImplausible},
         {"a stop asked for during the transfer",
-         [](FakeRig& r) { r.link->cancelled = [] { return true; }; }, TextCutStopped},
+         [](FakeRig& r) { r.link->cancelled = [] { return true; }; }, ruma::TextId::CutStopped},
     };
     for (const Case& c : cases) {
         FakeRig rig;

@@ -88,7 +88,7 @@ TEST_P(CutProgressPace, ReadingsCannotRunAheadOfTheMachine)
             break;
     EXPECT_EQ(p.State(), GetParam().outcome);
     if (p.State() == Outcome::LinkFault) {
-        EXPECT_EQ(p.Fault().text, TextFaultTooFast);
+        EXPECT_EQ(p.Fault().text, ruma::TextId::FaultTooFast);
     }
 }
 

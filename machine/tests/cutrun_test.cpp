@@ -106,10 +106,10 @@ TEST_P(BadProgramTest, EndsDefinedWithTheOutputsOff)
 INSTANTIATE_TEST_SUITE_P(
     Programs, BadProgramTest,
     ::testing::Values(
-        BadCase{{"bl 90 1e11"}, false, TextTooFar, {0, 0}, "an infinite radius"},
-        BadCase{{"zp 10 0", "mx 1e308", "ge 10 10"}, false, script::TextNotFinite, {200, 0},
+        BadCase{{"bl 90 1e11"}, false, TextId::TooFar, {0, 0}, "an infinite radius"},
+        BadCase{{"zp 10 0", "mx 1e308", "ge 10 10"}, false, TextId::NotFinite, {200, 0},
                 "a move that overflows is refused, not cut as a move of 0"},
-        BadCase{{"zp 10 0", "zp 1e300 0"}, false, TextTooFar, {200, 0}, "a point beyond reach"},
+        BadCase{{"zp 10 0", "zp 1e300 0"}, false, TextId::TooFar, {200, 0}, "a point beyond reach"},
         BadCase{{"zp 0 0", "ge 0 0", "zp 0 0"}, true, ruma::TextId::None, {0, 0}, "zero-length moves"},
         BadCase{{"zp 10 0", "bo 30 0 20 0"}, true, ruma::TextId::None, {600, 0}, "a via point on the line: straight"},
         BadCase{{"zp 10 0", "bo 20 0 20 0"}, true, ruma::TextId::None, {400, 0}, "via point on the end point"},
@@ -192,14 +192,14 @@ TEST(Cut, AMachineThatIsNotReadyIsNotWrittenTo)
     rig.port.SetUartStuck(true);
     const CutResult r = rig.Cut({"zp 10 0"});
     EXPECT_FALSE(r.ready);
-    EXPECT_EQ(r.error.message, TextUartNotReady);
+    EXPECT_EQ(r.error.message, TextId::UartNotReady);
     EXPECT_EQ(r.steps[0], 0u);
 
     CutRig controller(MachineOfType(10, 10));
-    EXPECT_EQ(controller.Cut({"zp 10 0"}).error.message, TextControllerMachine);
+    EXPECT_EQ(controller.Cut({"zp 10 0"}).error.message, TextId::ControllerMachine);
 
     CutRig empty(ShiftRegisterMachine());
-    EXPECT_EQ(empty.Cut({}).error.message, TextNothingToCut);
+    EXPECT_EQ(empty.Cut({}).error.message, TextId::NothingToCut);
 }
 
 TEST(Home, ReturnsFromWhereAStoppedCutReallyLeftTheMachine)
@@ -237,7 +237,7 @@ TEST(Home, EndsWithAnErrorWhenNoSwitchClosesAndIsNotHomeWhenStopped)
     const HomeResult t = rig.run.Home({}, false);
     EXPECT_FALSE(t.reachedHome);
     EXPECT_EQ(t.cause, StopCause::Failure);
-    EXPECT_EQ(t.error.message, TextHomeTimedOut);
+    EXPECT_EQ(t.error.message, TextId::HomeTimedOut);
     const Nanos limit = HomeTimeLimit(s, rig.engine.Motion().TargetDelay);
     EXPECT_EQ(limit, Nanos(10'000'000'000)) << "short runs get ten seconds";
     EXPECT_GE(rig.clock.Now() - t0, limit);
@@ -330,7 +330,7 @@ TEST(Cut, AnEmptyLoopCountsAgainstTheCommandLimit)
     prog.MaxCommands = 100000;
     const CutResult r = rig.run.Cut(prog);
     EXPECT_FALSE(r.completed);
-    EXPECT_EQ(r.error.message, script::TextTooManyCommands);
+    EXPECT_EQ(r.error.message, TextId::TooManyCommands);
     EXPECT_EQ(rig.port.Output(), 0);
 }
 
@@ -340,7 +340,7 @@ TEST(Cut, ErrorsNameTheLineTheProgramCameFrom)
     script::TProg prog = Program({"zp 10 0", "zp 1e300 0"});
     prog.Origins = {4, 11};
     const CutResult r = rig.run.Cut(prog);
-    EXPECT_EQ(r.error.message, TextTooFar);
+    EXPECT_EQ(r.error.message, TextId::TooFar);
     ASSERT_FALSE(r.error.args.empty());
     EXPECT_EQ(r.error.args[0], "12");
     EXPECT_EQ(r.errorLine, 11);

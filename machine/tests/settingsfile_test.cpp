@@ -215,14 +215,14 @@ TEST_F(SettingsFileTest, MissingOrUnreadableFileKeepsStartValues)
     s.MachineWidth = 999;
     SettingsReadResult r = ReadSettings(s, o);
     EXPECT_EQ(r.status, SettingsReadStatus::Missing);
-    EXPECT_EQ(r.message, TextSettingsMissing);
+    EXPECT_EQ(r.message, ruma::TextId::SettingsMissing);
     EXPECT_EQ(s.MachineWidth, 270);
     EXPECT_EQ(s.KsrPath, dir.Folder());
 
     fs::create_directory(dir.path / kSettingsFileName);  // a folder in its place
     r = ReadSettings(s, o);
     EXPECT_EQ(r.status, SettingsReadStatus::Unreadable);
-    EXPECT_EQ(r.message, TextSettingsUnreadable);
+    EXPECT_EQ(r.message, ruma::TextId::SettingsUnreadable);
     fs::remove(dir.path / kSettingsFileName);
 
     dir.Write(kSettingsFileName, "Breite=310\r\n");

@@ -443,20 +443,20 @@ TEST(RunReady, RefusesWithAMessageAndWritesNothing)
     emergency.LptBase = 0;
     emergency.EmergencyInput = 1;
     const Case cases[] = {
-        {type0, TextMachineOff, {}, 0x378},
-        {unknown, TextMachineOff, {}, 0x378},
-        {type6, TextMachineType6, {}, 0x378},
-        {type8, TextWrongInterface, {"8", "6", "7"}, 0x378},
-        {type9, TextWrongInterface, {"9", "7", "6"}, 0x378},
-        {lost, TextNoFischerPort, {}, 0},
-        {emergency, TextEmergencyNoPort, {}, 0x378},
+        {type0, TextId::MachineOff, {}, 0x378},
+        {unknown, TextId::MachineOff, {}, 0x378},
+        {type6, TextId::MachineType6, {}, 0x378},
+        {type8, TextId::WrongInterface, {"8", "6", "7"}, 0x378},
+        {type9, TextId::WrongInterface, {"9", "7", "6"}, 0x378},
+        {lost, TextId::NoFischerPort, {}, 0},
+        {emergency, TextId::EmergencyNoPort, {}, 0x378},
     };
     for (const Case& c : cases) {
         EngineRig rig(c.s, c.fischer);
         EXPECT_FALSE(rig.Start());
         EXPECT_EQ(rig.engine.Error().message, c.message);
         EXPECT_EQ(rig.engine.Error().args, c.args);
-        if (c.message != TextNoFischerPort && c.message != TextEmergencyNoPort) {
+        if (c.message != TextId::NoFischerPort && c.message != TextId::EmergencyNoPort) {
             EXPECT_EQ(rig.port.Writes(), 0u) << c.message;
         }
     }
@@ -498,7 +498,7 @@ TEST(Failures, AFailedWaitEndsTheRunWithoutWriting)
     engine.MachineStep(1, 0);
     EXPECT_EQ(port.Writes(), writes);
     EXPECT_EQ(engine.Cause(), StopCause::Failure);
-    EXPECT_EQ(engine.Error().message, TextWaitFailed);
+    EXPECT_EQ(engine.Error().message, TextId::WaitFailed);
     EXPECT_EQ(engine.Error().args, std::vector<std::string>{"Invalid argument"});
 }
 
@@ -510,7 +510,7 @@ TEST(Failures, APortThatGoesAwayEndsTheRun)
     for (int i = 0; i < 10; ++i)
         rig.engine.MachineStep(1, 0);
     EXPECT_EQ(rig.engine.Cause(), StopCause::Failure);
-    EXPECT_EQ(rig.engine.Error().message, TextPortFailed);
+    EXPECT_EQ(rig.engine.Error().message, TextId::PortFailed);
     EXPECT_LE(rig.port.MotorSteps(0), 3u);
 }
 

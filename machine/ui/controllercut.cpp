@@ -35,21 +35,21 @@ std::optional<CutProgress::Outcome> CutOnController(ControllerLink& link, const 
     }
     const int total = link.ProgramLength();
     if (total < 0) {
-        show(QString::fromStdString(LinkMessage(total == -1 ? LinkResult{TextLinkSilent, {}}
-                                                            : LinkResult{TextLinkImplausible, {"?"}})));
+        show(QString::fromStdString(LinkMessage(total == -1 ? LinkResult{TextId::LinkSilent, {}}
+                                                            : LinkResult{TextId::LinkImplausible, {"?"}})));
         return std::nullopt;
     }
     // An empty program would close the dialog at once and be taken for a
     // finished cut.
     if (total == 0) {
-        show(common::Text(TextEmptyCut));
+        show(common::Text(TextId::NothingToCut));
         return std::nullopt;
     }
     // The count was checked after the transfer; another one now is a
     // damaged reply.
     const std::vector<ProgramRecord> records = PrepareTransfer(program).records;
     if (static_cast<std::size_t>(total) != records.size()) {
-        show(QString::fromStdString(LinkMessage({TextLinkImplausible, {std::to_string(total)}})));
+        show(QString::fromStdString(LinkMessage({TextId::LinkImplausible, {std::to_string(total)}})));
         return std::nullopt;
     }
     // The machine's pace bounds how far a reading may have come.

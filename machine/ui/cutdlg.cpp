@@ -15,12 +15,12 @@ namespace ruma::machine {
 TCutDlg::TCutDlg(QWidget* parent) : QDialog(parent)
 {
     using common::Text;
-    setWindowTitle(Text(349));
+    setWindowTitle(Text(TextId::CropCaption));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    Label1 = new QLabel(Text(346), this);
-    SpeedButton1 = new QPushButton(Text(347), this);
-    SpeedButton2 = new QPushButton(Text(348), this);
+    Label1 = new QLabel(Text(TextId::CropQuestion), this);
+    SpeedButton1 = new QPushButton(Text(TextId::CropYes), this);
+    SpeedButton2 = new QPushButton(Text(TextId::CropNo), this);
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { done(common::ResultYes); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { done(common::ResultNo); });
     auto* buttons = new QHBoxLayout;

@@ -20,14 +20,14 @@ TCutMessageDlg::TCutMessageDlg(ControllerLink& link, QWidget* parent)
       m_link(link),
       m_production(Settings().ProductionMode)
 {
-    setWindowTitle(Text(345));
+    setWindowTitle(Text(TextId::CuttingCaption));
     setFixedSize(489, 124);
-    Label1 = new QLabel(Text(343), this);
-    FortschrittLbl = new QLabel(Text(344), this);
+    Label1 = new QLabel(Text(TextId::CuttingLabel), this);
+    FortschrittLbl = new QLabel(Text(TextId::ProgressLabel), this);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
-    StopBtn = new QPushButton(Text(324), this);
+    StopBtn = new QPushButton(Text(TextId::StopButton), this);
     QFont big = StopBtn->font();
     big.setBold(true);
     big.setPointSize(big.pointSize() * 3 / 2);
@@ -101,9 +101,9 @@ void TCutMessageDlg::CutTimerTimer()
         // stopped, and the operator learns that the link is damaged.
         const bool confirmed = m_link.StartStop(false);
         Finish(QDialog::Rejected);
-        QString text = QString::fromStdString(LinkMessage({TextCutLinkFault, {LinkMessage(m_progress.Fault())}}));
+        QString text = QString::fromStdString(LinkMessage({TextId::CutLinkFault, {LinkMessage(m_progress.Fault())}}));
         if (!confirmed)
-            text += QStringLiteral("\r\n\r\n") + Text(TextCutStopUnconfirmed);
+            text += QStringLiteral("\r\n\r\n") + Text(TextId::CutStopUnconfirmed);
         if (m_showError)
             m_showError(text);
     } else if (o == CutProgress::Outcome::LinkLost) {
@@ -111,7 +111,7 @@ void TCutMessageDlg::CutTimerTimer()
         // operator has to know that the part is not necessarily finished.
         Finish(QDialog::Rejected);
         if (m_showError)
-            m_showError(Text(TextCutLinkLost));
+            m_showError(Text(TextId::CutLinkLost));
     }
 }
 
@@ -133,7 +133,7 @@ void TCutMessageDlg::StopBtnClick()
     const bool confirmed = m_link.StartStop(false);
     Finish(QDialog::Rejected);
     if (!confirmed && m_showError)
-        m_showError(Text(TextCutStopUnconfirmed));
+        m_showError(Text(TextId::CutStopUnconfirmed));
 }
 
 void TCutMessageDlg::reject()

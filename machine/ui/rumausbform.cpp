@@ -68,16 +68,16 @@ void TRumaUSBForm::Build()
     OpenComBtn = button(QStringLiteral("Open COM"), &TRumaUSBForm::OpenComBtnClick);
     SendPingBtn = button(QStringLiteral("SendPing"), &TRumaUSBForm::SendPingBtnClick);
     GetInfoBtn = button(QStringLiteral("GetInfo"), &TRumaUSBForm::GetInfoBtnClick);
-    NullpunktBtn = button(Text(319), &TRumaUSBForm::NullpunktBtnClick);
-    TestprogrammBtn = button(Text(320), &TRumaUSBForm::TestprogrammBtnClick);
-    TempoBtn = button(Text(321), &TRumaUSBForm::TempoBtnClick);
-    StartBtn = button(Text(322), &TRumaUSBForm::StartBtnClick);
-    SendenBtn = button(Text(323), &TRumaUSBForm::SendenBtnClick);
-    StopBtn = button(Text(324), &TRumaUSBForm::StopBtnClick);
+    NullpunktBtn = button(Text(TextId::TesterZeroPoint), &TRumaUSBForm::NullpunktBtnClick);
+    TestprogrammBtn = button(Text(TextId::TesterTestProgram), &TRumaUSBForm::TestprogrammBtnClick);
+    TempoBtn = button(Text(TextId::TesterSetSpeed), &TRumaUSBForm::TempoBtnClick);
+    StartBtn = button(Text(TextId::TesterStart), &TRumaUSBForm::StartBtnClick);
+    SendenBtn = button(Text(TextId::TesterSendProgram), &TRumaUSBForm::SendenBtnClick);
+    StopBtn = button(Text(TextId::StopButton), &TRumaUSBForm::StopBtnClick);
     TempoLesenBtn = button(QStringLiteral("Tempo lesen"), &TRumaUSBForm::TempoLesenBtnClick);
     DateiBtn = button(QStringLiteral("..."), &TRumaUSBForm::DateiBtnClick);
     BufferBtn = button(QStringLiteral("Bufferinhalt"), &TRumaUSBForm::BufferBtnClick);
-    SchliessenBtn = button(Text(301), &TRumaUSBForm::SchliessenBtnClick);
+    SchliessenBtn = button(Text(TextId::TesterHideButton), &TRumaUSBForm::SchliessenBtnClick);
 
     auto* link = new QHBoxLayout;
     for (QPushButton* b : {OpenComBtn, SendPingBtn, GetInfoBtn, BufferBtn})
@@ -90,7 +90,7 @@ void TRumaUSBForm::Build()
     top->addLayout(machine);
 
     auto* speed = new QHBoxLayout;
-    TempoCaptionLbl = new QLabel(Text(327), this);
+    TempoCaptionLbl = new QLabel(Text(TextId::TesterSpeed), this);
     TempoEd = new QSpinBox(this);
     TempoEd->setRange(10, 400);
     TempoEd->setValue(66);
@@ -106,8 +106,8 @@ void TRumaUSBForm::Build()
     top->addLayout(speed);
 
     auto* memos = new QGridLayout;
-    ProgrammLbl = new QLabel(Text(325), this);
-    InfoLbl = new QLabel(Text(326), this);
+    ProgrammLbl = new QLabel(Text(TextId::TesterProgram), this);
+    InfoLbl = new QLabel(Text(TextId::TesterInfo), this);
     ProgrammMemo = new QPlainTextEdit(this);
     InfoMemo = new QPlainTextEdit(this);
     InfoMemo->setReadOnly(true);
@@ -127,7 +127,7 @@ void TRumaUSBForm::Build()
     memos->addLayout(programButtons, 3, 0);
     top->addLayout(memos, 1);
 
-    TestPnl = new QGroupBox(Text(233), this);
+    TestPnl = new QGroupBox(Text(TextId::TestCutsCaption), this);
     auto* tests = new QHBoxLayout(TestPnl);
     const std::pair<const char*, std::uint8_t> cuts[] = {
         {"0°", CmdTestCut0}, {"45°", CmdTestCut45}, {"90°", CmdTestCut90}, {"270°", CmdTestCut270}, {"315°", CmdTestCut315}};
@@ -183,7 +183,7 @@ bool TRumaUSBForm::IsOnScreen() const { return isVisible() && x() >= 0; }
 void TRumaUSBForm::SetFreeMode(bool free)
 {
     m_free = free;
-    SchliessenBtn->setText(Text(free ? 280 : 301));
+    SchliessenBtn->setText(Text(free ? TextId::CloseButton : TextId::TesterHideButton));
 }
 
 void TRumaUSBForm::showEvent(QShowEvent* event)
@@ -238,7 +238,7 @@ void TRumaUSBForm::ControllerNotFound()
 {
     if (!m_showError)
         return;
-    QString text = Text(TextNoControllerFound);
+    QString text = Text(TextId::NoControllerFound);
     for (const std::string& p : m_link->SearchProblems())
         text += QStringLiteral("\r\n") + QString::fromStdString(p);
     m_showError(text);
@@ -308,8 +308,9 @@ void TRumaUSBForm::GetInfoBtnClick()
     if (m_link->Command(CmdStatus, kStatusReply) == kExchangeBusy)
         return;
     StatusLbl->setText(QStringLiteral("Übertragene Bytes: ") + QString::number(m_link->BytesRead()));
-    Info(Text(299) + QLatin1Char(' ') + QString::number(r[0]));
-    Info(Text(316) + QLatin1Char(' ') + QString::number(r[1]) + QLatin1Char('.') + QString::number(r[2]));
+    Info(Text(TextId::TesterStatus) + QLatin1Char(' ') + QString::number(r[0]));
+    Info(Text(TextId::TesterVersion) + QLatin1Char(' ') + QString::number(r[1]) + QLatin1Char('.') +
+         QString::number(r[2]));
     const TextId captions[] = {TextId::TesterByte3, TextId::TesterByte4, TextId::TesterByte5, TextId::TesterByte6, TextId::TesterByte7};
     for (int i = 0; i < 5; ++i)
         Info(Text(captions[i]) + QLatin1Char(' ') + QString::number(r[3 + i]));
@@ -317,7 +318,7 @@ void TRumaUSBForm::GetInfoBtnClick()
     for (auto [code, caption] : {std::pair{CmdValue43, TextId::TesterValue43}, std::pair{CmdValue42, TextId::TesterValue42}}) {
         m_link->Command(code, kValueReply);
         Info(Text(caption) + QLatin1Char(' ') + QString::number(ReplyValue(std::span(r, kValueReply))) +
-             QStringLiteral("  ") + Text(300) + QLatin1Char(' ') + ByteList(0, kValueReply, r));
+             QStringLiteral("  ") + Text(TextId::TesterBytes) + QLatin1Char(' ') + ByteList(0, kValueReply, r));
     }
 }
 
@@ -342,11 +343,11 @@ void TRumaUSBForm::StartBtnClick()
     const std::uint8_t* r = m_link->ReceiveBuffer().data();
     if (m_link->Command(CmdLength, kValueReply) == kExchangeBusy)
         return;
-    Info(Text(300) + QLatin1Char(' ') + ByteList(0, kValueReply, r));
+    Info(Text(TextId::TesterBytes) + QLatin1Char(' ') + ByteList(0, kValueReply, r));
     m_link->Command(CmdValue44, kValueReply);
-    Info(Text(300) + QLatin1Char(' ') + ByteList(0, kValueReply, r));
-    Info(Text(303) + QLatin1Char(' ') + QString::number((r[1] << 8) | r[2]) + QStringLiteral("  ") + Text(302) +
-         QLatin1Char(' ') + QString::number(r[3] | (r[4] << 8)));
+    Info(Text(TextId::TesterBytes) + QLatin1Char(' ') + ByteList(0, kValueReply, r));
+    Info(Text(TextId::TesterValueA) + QLatin1Char(' ') + QString::number((r[1] << 8) | r[2]) + QStringLiteral("  ") +
+         Text(TextId::TesterValueB) + QLatin1Char(' ') + QString::number(r[3] | (r[4] << 8)));
     m_link->StartStop(true);
 }
 
@@ -355,7 +356,7 @@ void TRumaUSBForm::StopBtnClick()
     // During a transfer the line is taken: the stop could not even be sent.
     const bool busy = m_link->InExchange();
     if (!m_link->StartStop(false) && m_showError)
-        m_showError(Text(busy ? TextLinkInUse : TextCutStopUnconfirmed));
+        m_showError(Text(busy ? TextId::LinkInUse : TextId::CutStopUnconfirmed));
 }
 
 void TRumaUSBForm::SendenBtnClick()
@@ -401,7 +402,7 @@ void TRumaUSBForm::TestCutClick(int code)
     const std::uint8_t* r = m_link->ReceiveBuffer().data();
     if (m_link->Command(static_cast<std::uint8_t>(code), kTestCutReply) == kExchangeBusy)
         return;
-    Info(Text(300) + QLatin1Char(' ') + ByteList(0, kTestCutReply, r));
+    Info(Text(TextId::TesterBytes) + QLatin1Char(' ') + ByteList(0, kTestCutReply, r));
 }
 
 }  // namespace ruma::machine

@@ -77,7 +77,7 @@ private slots:
             });
             QTRY_VERIFY(sent && list->DatenGrid->item(0, 4) && !list->DatenGrid->item(0, 4)->text().isEmpty());
             sender.join();
-            QCOMPARE(QString::fromStdString(reply), common::Text(238));
+            QCOMPARE(QString::fromStdString(reply), common::Text(ruma::TextId::JobReceived));
             shown = list->DatenGrid->item(0, 4)->text();
             list->reject();
         });

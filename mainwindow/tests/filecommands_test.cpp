@@ -1,7 +1,6 @@
 #include "mainwindow/filecommands.h"
 
 #include "common/translations.h"
-#include "mainwindow/texts.h"
 #include "script/parser.h"
 #include "script/programfile.h"
 
@@ -19,24 +18,24 @@ protected:
 
 TEST_F(FileCommands, RefusedFileNamesFileAndLimitOrReason)
 {
-    const QString tooLarge = ProgramFileMessage(ruma::script::TextProgramTooLarge, "/p/a.rmp", "ignored");
+    const QString tooLarge = ProgramFileMessage(ruma::TextId::ProgramTooLarge, "/p/a.rmp", "ignored");
     EXPECT_TRUE(tooLarge.contains("/p/a.rmp")) << tooLarge.toStdString();
     EXPECT_TRUE(tooLarge.contains(QString::number(ruma::script::kMaxProgramBytes >> 20))) << tooLarge.toStdString();
     EXPECT_FALSE(tooLarge.contains("ignored"));
 
-    const QString tooLong = ProgramFileMessage(ruma::script::TextProgramTooManyLines, "/p/a.rmp", {});
+    const QString tooLong = ProgramFileMessage(ruma::TextId::ProgramTooManyLines, "/p/a.rmp", {});
     EXPECT_TRUE(tooLong.contains(QString::number(ruma::script::kMaxProgramLines))) << tooLong.toStdString();
 
-    const QString unreadable = ProgramFileMessage(ruma::script::TextProgramUnreadable, "/p/a.rmp", "No such file");
+    const QString unreadable = ProgramFileMessage(ruma::TextId::ProgramUnreadable, "/p/a.rmp", "No such file");
     EXPECT_TRUE(unreadable.contains("/p/a.rmp") && unreadable.contains("No such file")) << unreadable.toStdString();
     EXPECT_FALSE(unreadable.contains("%")) << "every placeholder filled";
 }
 
 TEST_F(FileCommands, AppendRefusalNamesTheMissingEndPointCommand)
 {
-    const QString text = AppendRefusalMessage(ruma::script::TextNoEndPointBefore);
-    EXPECT_TRUE(text.startsWith(Text(TextNoEndPointHead)));
-    EXPECT_TRUE(text.endsWith(Text(TextNoEndPointTail)));
+    const QString text = AppendRefusalMessage(ruma::TextId::NoEndPointHead);
+    EXPECT_TRUE(text.startsWith(Text(ruma::TextId::NoEndPointHead)));
+    EXPECT_TRUE(text.endsWith(Text(ruma::TextId::NoEndPointTail)));
     EXPECT_TRUE(AppendRefusalMessage(ruma::TextId::None).isEmpty());
 }
 

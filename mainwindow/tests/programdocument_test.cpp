@@ -2,7 +2,6 @@
 
 #include "common/translations.h"
 #include "machine/settings.h"
-#include "mainwindow/texts.h"
 #include "script/programfile.h"
 
 #include <QDir>
@@ -151,14 +150,14 @@ TEST_F(Document, RecentFilesThatWentOrLieOutsideTheGroupFolder)
     EXPECT_FALSE(doc.CheckRecent(inGroup));
     const DocumentMessage refused = doc.CheckRecent(outside);
     EXPECT_EQ(refused.kind, DocumentMessage::Error);
-    EXPECT_EQ(refused.text, common::Text(mainwindow::TextOutsideGroupFolder));
+    EXPECT_EQ(refused.text, common::Text(ruma::TextId::OutsideGroupFolder));
     settings.PathSelection = true;
     EXPECT_FALSE(doc.CheckRecent(outside)) << "the workstation allows any folder";
     EXPECT_EQ(recent.size(), 3);
 
     const DocumentMessage dropped = doc.CheckRecent(gone);
     EXPECT_EQ(dropped.kind, DocumentMessage::Warning);
-    EXPECT_EQ(dropped.text, common::Text(871).arg(gone));
+    EXPECT_EQ(dropped.text, common::Text(ruma::TextId::RecentFileGone).arg(gone));
     EXPECT_EQ(recent, (QStringList{outside, inGroup}));
 }
 
@@ -197,7 +196,7 @@ TEST_F(Document, AppendNeedsAnEndPointAndKeepsTheName)
     const ProgramDocument::Appended refused = doc.CheckAppend({"vw 10"});
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message.kind, DocumentMessage::Warning);
-    EXPECT_TRUE(refused.message.text.startsWith(common::Text(mainwindow::TextNoEndPointHead)));
+    EXPECT_TRUE(refused.message.text.startsWith(common::Text(ruma::TextId::NoEndPointHead)));
     EXPECT_TRUE(doc.CheckAppend({"zp 10 10"}).ok);
 
     const QString folder = doc.GroupFolder(true);
@@ -212,7 +211,7 @@ TEST_F(Document, AppendNeedsAnEndPointAndKeepsTheName)
     const ProgramDocument::Appended outside = doc.Append({"zp 10 10"}, Write("fremd/teil.rmp", "zp 5 5\r\n"), folder);
     EXPECT_FALSE(outside.ok);
     EXPECT_EQ(outside.message.kind, DocumentMessage::Error);
-    EXPECT_EQ(outside.message.text.left(20), common::Text(script::TextOutsideGroupFolder).left(20));
+    EXPECT_EQ(outside.message.text.left(20), common::Text(ruma::TextId::OutsideGroupFolder).left(20));
 }
 
 }  // namespace

@@ -131,8 +131,9 @@ private slots:
 
     void startUpFillsTheWindowWithTexts()
     {
-        QCOMPARE(form->windowTitle(), QStringLiteral("namenlos.rmp[*] \u2013 ") + common::Text(125));
-        QCOMPARE(form->PruefBtn->text(), common::Text(96));
+        QCOMPARE(form->windowTitle(),
+                 QStringLiteral("namenlos.rmp[*] \u2013 ") + common::Text(ruma::TextId::MainCaption));
+        QCOMPARE(form->PruefBtn->text(), common::Text(ruma::TextId::CheckButton));
         QCOMPARE(form->Benutzer->text(), QStringLiteral("anna"));
         QCOMPARE(form->Gruppe->text(), QStringLiteral("gruppe1"));
         QCOMPARE(form->DateiNameLbl->text(), QStringLiteral("namenlos.rmp"));
@@ -208,7 +209,7 @@ private slots:
         typeProgram(QStringLiteral("vw 10,5  \nli 90 blub\n"));
         QTest::mouseClick(form->PruefBtn, Qt::LeftButton);
         QCOMPARE(form->ProgEdit->textCursor().selectedText(), QStringLiteral("blub"));
-        QCOMPARE(form->Meldungen->text(), common::Text(3));
+        QCOMPARE(form->Meldungen->text(), common::Text(ruma::TextId::NoSuchCommand));
         const QColor error = form->Meldungen->palette().color(QPalette::Window);
         QVERIFY2(error.red() > error.green() + 40 && error.red() > error.blue() + 40, qPrintable(error.name()));
         // The line before the error was normalised.
@@ -220,7 +221,7 @@ private slots:
 
         typeProgram(QStringLiteral("vw 10\nli 90\n"));
         QTest::mouseClick(form->PruefBtn, Qt::LeftButton);
-        QCOMPARE(form->Meldungen->text(), common::Text(35));
+        QCOMPARE(form->Meldungen->text(), common::Text(ruma::TextId::ProgramCorrect));
     }
 
     void longAndShortForm()
@@ -294,7 +295,8 @@ private slots:
                    : kind == TRumaScriptForm::FileDialog::Import ? lintra
                                                                  : other;
         };
-        const QString question = common::Text(39) + QStringLiteral("\r\n") + common::Text(30);
+        const QString question =
+            common::Text(ruma::TextId::ProgramModified) + QStringLiteral("\r\n") + common::Text(ruma::TextId::SaveNow);
         const std::vector<std::pair<QString, std::function<void()>>> commands = {
             {QStringLiteral("new"), [this] { form->NewItem->trigger(); }},
             {QStringLiteral("open"), [this] { form->OpenItem->trigger(); }},
@@ -327,7 +329,7 @@ private slots:
         typeProgram(QStringLiteral("vw 10\nli 90\nvw 10"));
         QVERIFY(form->isWindowModified());
         QTest::keyClick(form.get(), Qt::Key_F9);
-        QCOMPARE(form->Meldungen->text(), common::Text(35));
+        QCOMPARE(form->Meldungen->text(), common::Text(ruma::TextId::ProgramCorrect));
 
         form->askFindText = [&](const QString&) { return QStringLiteral("vw"); };
         form->ProgEdit->moveCursor(QTextCursor::Start);
@@ -340,7 +342,7 @@ private slots:
         QCOMPARE(form->ProgEdit->textCursor().blockNumber(), 0);  // round from the top
         form->askFindText = [&](const QString&) { return QStringLiteral("zz"); };
         QTest::keyClick(form->ProgEdit, Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(form->Meldungen->text(), common::Text(869).arg(QStringLiteral("zz")));
+        QCOMPARE(form->Meldungen->text(), common::Text(ruma::TextId::FindNotFound).arg(QStringLiteral("zz")));
 
         // Ctrl+S on an untitled program asks for a name; Ctrl+N asks to save
         // the changes first.
@@ -353,7 +355,9 @@ private slots:
         QCOMPARE(dialogs, 1);
         answers << common::ResultNo;
         QTest::keyClick(form->ProgEdit, Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(messages.value(0), common::Text(39) + QStringLiteral("\r\n") + common::Text(30));
+        QCOMPARE(messages.value(0),
+                 common::Text(ruma::TextId::ProgramModified) + QStringLiteral("\r\n") +
+                     common::Text(ruma::TextId::SaveNow));
         QVERIFY(form->NewBtn->toolTip().contains(QKeySequence(QKeySequence::New).toString(QKeySequence::NativeText)));
     }
 
@@ -398,7 +402,8 @@ private slots:
         // A file that has gone is said so and dropped.
         QFile::remove(dir.filePath(QStringLiteral("zwei.rmp")));
         QVERIFY(!form->OpenRecent(dir.filePath(QStringLiteral("zwei.rmp"))));
-        QCOMPARE(messages.value(0), common::Text(871).arg(dir.filePath(QStringLiteral("zwei.rmp"))));
+        QCOMPARE(messages.value(0),
+                 common::Text(ruma::TextId::RecentFileGone).arg(dir.filePath(QStringLiteral("zwei.rmp"))));
         QVERIFY(!form->RecentFiles().contains(dir.filePath(QStringLiteral("zwei.rmp"))));
 
         // An older ".ksr" program is listed under its own name, not under
@@ -436,7 +441,8 @@ private slots:
                 QCOMPARE(other.BefehlsMemo->document()->firstBlock().text(), QStringLiteral("topoint 10 10"));
             } else {
                 QVERIFY(other.BefehlsMemo->toPlainText().trimmed().isEmpty());
-                QCOMPARE(other.Meldungen->text(), common::Text(872).arg(home + QStringLiteral("liste-xx.vrt")));
+                QCOMPARE(other.Meldungen->text(),
+                         common::Text(ruma::TextId::CommandListMissing).arg(home + QStringLiteral("liste-xx.vrt")));
             }
         }
     }
@@ -445,7 +451,7 @@ private slots:
     {
         typeProgram(QStringLiteral("vw 10"));
         QVERIFY(form->Check());
-        QCOMPARE(form->Meldungen->text(), common::Text(35));
+        QCOMPARE(form->Meldungen->text(), common::Text(ruma::TextId::ProgramCorrect));
         answers << common::ResultYes;
         form->NewItem->trigger();
         QVERIFY(form->Meldungen->text().isEmpty());
@@ -530,7 +536,7 @@ private slots:
         typeProgram(QStringLiteral("vw 10"));
         answers << common::ResultCancel;
         QVERIFY(!form->close());
-        QCOMPARE(messages.value(0), common::Text(20));
+        QCOMPARE(messages.value(0), common::Text(ruma::TextId::SaveBeforeExit));
         // Yes with a cancelled save dialog keeps the window too.
         nextFile.clear();
         answers << common::ResultYes;
@@ -571,7 +577,7 @@ private slots:
     {
         typeProgram(QStringLiteral("go p\npr p\nvw 1\npe"));
         form->ZeichnenBtn->click();
-        QCOMPARE(form->Meldungen->text(), common::Text(25));
+        QCOMPARE(form->Meldungen->text(), common::Text(ruma::TextId::NoProceduresInDrawing));
         QCOMPARE(drawing->drawingMode, 0);
         typeProgram(QStringLiteral("vw 10"));
         form->ZeichnenBtn->click();
@@ -620,7 +626,7 @@ private slots:
         QCOMPARE(dlg.chosenName(), QStringLiteral("stern"));
         dlg.NameEd->setText(QStringLiteral("ster"));
         QVERIFY(!dlg.OkBtn->isEnabled());
-        QCOMPARE(dlg.windowTitle(), common::Text(285));
+        QCOMPARE(dlg.windowTitle(), common::Text(ruma::TextId::OpenTemplateCaption));
     }
 
     void cutOnTheControllerSendsTheAbsoluteProgram()
@@ -659,7 +665,7 @@ private slots:
 
         fake.present = false;
         other.GoHome();
-        QCOMPARE(messages.last(), common::Text(15));
+        QCOMPARE(messages.last(), common::Text(ruma::TextId::ControllerNotFound));
         machine::Settings().MachineType = machine::MachineKind::Fischer;
     }
 
@@ -706,7 +712,7 @@ private slots:
         while (!answered)
             QTest::qWait(10);
         sender.join();
-        QCOMPARE(QString::fromStdString(reply), common::Text(238));
+        QCOMPARE(QString::fromStdString(reply), common::Text(ruma::TextId::JobReceived));
 
         // The operator picks the job from the list; it opens in the editor,
         // after the question for the program typed before. A job that
@@ -735,7 +741,9 @@ private slots:
             dlg->SpeedButton1->click();
         });
         production.OpenProductionList();
-        QCOMPARE(messages, QStringList{common::Text(39) + QStringLiteral("\r\n") + common::Text(30)});
+        QCOMPARE(messages,
+                 QStringList{common::Text(ruma::TextId::ProgramModified) + QStringLiteral("\r\n") +
+                             common::Text(ruma::TextId::SaveNow)});
         QCOMPARE(rowsAfterArrival, 2);
         QCOMPARE(production.jobNr(), 1L);
         QCOMPARE(form->EditorLines().at(1), std::string("links 90"));
@@ -806,8 +814,9 @@ private slots:
         other.SetEditorLines({"vw 10", "li 90"});
         QVERIFY(other.SendItem->isEnabled());
 
-        const QString warning = common::Text(23) + QStringLiteral("\r\n\r\n") + common::Text(22) +
-                                QStringLiteral("\r\n") + common::Text(21);
+        const QString warning = common::Text(ruma::TextId::SendingImpossible) + QStringLiteral("\r\n\r\n") +
+            common::Text(ruma::TextId::NoCuttersListed) + QStringLiteral("\r\n") +
+            common::Text(ruma::TextId::SetUpCutters);
         const QString list = home + QStringLiteral("netcut.lst");
         const std::pair<const char*, bool> cases[] = {
             {nullptr, false}, {"unknown;0.0.0.0\r\n", false}, {"Saege;127.0.0.1\r\n", true},
@@ -858,7 +867,7 @@ private slots:
         };
         QVERIFY(form->AskUser(false));
         QVERIFY(!production.JobServerRunning());
-        QCOMPARE(messages, QStringList{common::Text(1200).arg(port)});
+        QCOMPARE(messages, QStringList{common::Text(ruma::TextId::PortInUse).arg(port)});
         // The jobs received before can still be opened and cut.
         QVERIFY(form->ProduktionItem->isVisible());
         QVERIFY(form->ProduktionsPnl->height() > 0);

@@ -105,7 +105,7 @@ private slots:
         factor = 1e10;
         form->StretchItem->trigger();
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0], common::Text(961).arg(2));
+        QCOMPARE(messages[0], common::Text(ruma::TextId::NumbersTooLarge).arg(2));
         QCOMPARE(form->EditorLines(), (Lines{"zp 1 1", "zp 1e300 1"}));
     }
 
@@ -136,7 +136,7 @@ private slots:
     {
         form->SetEditorLines({"zp 1 1", "zp 2 2", "zp 3 3", "zp 4 4", "zu"});
         form->PrintItem->trigger();
-        QCOMPARE(messages, QStringList{common::Text(29)});
+        QCOMPARE(messages, QStringList{common::Text(ruma::TextId::TooShortToPrint)});
         QVERIFY(printed.empty());
 
         // Untitled: the question; no ends it.
@@ -144,7 +144,9 @@ private slots:
         form->SetEditorLines({"zp 1 1", "zp 2 2", "zp 3 3", "zp 4 4", "zp 5 5", "zu"});
         answers = {common::ResultNo};
         form->PrintItem->trigger();
-        QCOMPARE(messages, QStringList{common::Text(31) + QStringLiteral("\r\n") + common::Text(30)});
+        QCOMPARE(messages,
+                 QStringList{common::Text(ruma::TextId::ProgramUntitled) + QStringLiteral("\r\n") +
+                             common::Text(ruma::TextId::SaveNow)});
         QVERIFY(printed.empty());
 
         // Yes saves, and the saved program is printed.

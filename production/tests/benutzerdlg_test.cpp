@@ -147,7 +147,7 @@ private slots:
         // A ";" would shift the fields of the production list.
         dlg.setLogin(QStringLiteral("Mei;er"), QStringLiteral("Fertigung"));
         QCOMPARE(Run(dlg, [&] { dlg.SpeedButton2->click(); }), -1);
-        QCOMPARE(m_errors.last(), ruma::common::Text(932));
+        QCOMPARE(m_errors.last(), ruma::common::Text(ruma::TextId::UserNameWithSemicolon));
         dlg.setLogin(QStringLiteral("Meier"), QStringLiteral("Fer;tigung"));
         QCOMPARE(Run(dlg, [&] { dlg.SpeedButton2->click(); }), -1);
         QVERIFY(m_errors.last().contains(QStringLiteral("Fer;tigung")));

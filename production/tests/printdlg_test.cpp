@@ -61,14 +61,14 @@ private slots:
         TPrintDlg dlg(Listing(61));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QCOMPARE(dlg.windowTitle(), ruma::common::Text(283));
+        QCOMPARE(dlg.windowTitle(), ruma::common::Text(ruma::TextId::PrintPreviewCaption));
         // Today's date replaces the preset.
         QCOMPARE(dlg.document().date, PrintDate(QDate::currentDate()));
         const QRect sheet = dlg.Preview->sheetRect();
         QVERIFY(std::abs(sheet.height() * 210.0 / 297.0 - sheet.width()) <= 1.0);
         QVERIFY(sheet.height() <= dlg.Preview->height() - 10 || sheet.width() <= dlg.Preview->width() - 10);
         QVERIFY(dlg.PageLbl->isVisible());
-        QCOMPARE(dlg.PageLbl->text(), ruma::common::Text(969).arg(1).arg(2));
+        QCOMPARE(dlg.PageLbl->text(), ruma::common::Text(ruma::TextId::PreviewPageOf).arg(1).arg(2));
         QVERIFY(!dlg.PrevBtn->isEnabled());
         Screenshot(dlg, "printdlg.png");
         QTest::mouseClick(dlg.NextBtn, Qt::LeftButton);
@@ -122,7 +122,7 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QVERIFY(!dlg.PrintBtnClick());
-        QCOMPARE(shown, ruma::common::Text(968));
+        QCOMPARE(shown, ruma::common::Text(ruma::TextId::PrintJobRefused));
         QVERIFY(dlg.isVisible());
     }
 

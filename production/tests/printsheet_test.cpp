@@ -94,9 +94,9 @@ TEST_F(PrintSheet, ListingPageWritesItsLinesFourMillimetresApart)
     ASSERT_TRUE(name);
     EXPECT_EQ(name->x1, 200 + 570);
     EXPECT_EQ(name->y1, -2870 + 220);
-    EXPECT_TRUE(FindText(second.picture, ruma::common::Text(265) + QStringLiteral("14:05")));
-    EXPECT_TRUE(FindText(second.picture, ruma::common::Text(269)));
-    EXPECT_FALSE(FindText(second.picture, ruma::common::Text(272)));
+    EXPECT_TRUE(FindText(second.picture, ruma::common::Text(ruma::TextId::PrintTimeLabel) + QStringLiteral("14:05")));
+    EXPECT_TRUE(FindText(second.picture, ruma::common::Text(ruma::TextId::PrintPageLabel)));
+    EXPECT_FALSE(FindText(second.picture, ruma::common::Text(ruma::TextId::PrintScaleLabel)));
 }
 
 TEST_F(PrintSheet, TitleBlockFrameAndPresets)
@@ -111,9 +111,12 @@ TEST_F(PrintSheet, TitleBlockFrameAndPresets)
             std::max(l->y1, l->y2) == -100)
             ++frame;
     EXPECT_EQ(frame, 1);
-    EXPECT_TRUE(FindText(p, ruma::common::Text(275) + ruma::common::Text(279)));
-    EXPECT_TRUE(FindText(p, ruma::common::Text(268) + ruma::common::Text(277)));
-    EXPECT_TRUE(FindText(p, ruma::common::Text(263) + ruma::common::Text(276)));
+    EXPECT_TRUE(FindText(
+        p, ruma::common::Text(ruma::TextId::PrintVersionLabel) + ruma::common::Text(ruma::TextId::PresetVersion)));
+    EXPECT_TRUE(FindText(
+        p, ruma::common::Text(ruma::TextId::PrintCreatedByLabel) + ruma::common::Text(ruma::TextId::PresetNoName)));
+    EXPECT_TRUE(FindText(
+        p, ruma::common::Text(ruma::TextId::GroupValueLabel) + ruma::common::Text(ruma::TextId::PresetNoGroup)));
     for (const SheetItem& i : p.items) {
         EXPECT_LE(i.y1, 0);
         EXPECT_GE(i.y1, -kSheetHeight);
@@ -143,7 +146,9 @@ TEST_F(PrintSheet, DrawingAtOneToTwo)
     ComposedSheet s = ComposeSheet(doc, 0, kNow);
     EXPECT_FALSE(s.runError);
     EXPECT_TRUE(FindText(s.picture, QStringLiteral("1:2,0")));
-    EXPECT_TRUE(FindText(s.picture, ruma::common::Text(270) + ruma::common::Text(278)));
+    EXPECT_TRUE(FindText(s.picture,
+                         ruma::common::Text(ruma::TextId::PrintMaterialLabel) +
+                             ruma::common::Text(ruma::TextId::PresetUnknown)));
     std::vector<const SheetItem*> path;
     for (const SheetItem* l : Kind(s.picture, SheetItem::Line))
         if (l->penWidth == 1)

@@ -180,7 +180,7 @@ private slots:
         form.setFolders(empty.path(), empty.path(), QString());
         Run(form, [&] {
             QVERIFY(form.GruppenListenPnl->isVisible());
-            QCOMPARE(form.Panel9->text(), ruma::common::Text(260));
+            QCOMPARE(form.Panel9->text(), ruma::common::Text(ruma::TextId::GroupListMissing));
             QVERIFY(form.Panel9->font().bold());
             QCOMPARE(form.GruppenLst->count(), 0);
         });
@@ -236,7 +236,8 @@ private slots:
             QCOMPARE(dlg.comp2lbl->text(), QStringLiteral("WERKSTATT2"));
             const QStringList shown = dlg.ProgMemo->toPlainText().split(QLatin1Char('\n'));
             QCOMPARE(shown, (QStringList{"gerade 10", "links 90", "gerade 5", "Auftrag empfangen"}));
-            QVERIFY(dlg.Messagememo->toPlainText().contains(ruma::common::Text(444) + QStringLiteral("werkstatt2")));
+            QVERIFY(dlg.Messagememo->toPlainText().contains(ruma::common::Text(ruma::TextId::ReplyFrom) +
+                                                            QStringLiteral("werkstatt2")));
             QVERIFY(dlg.SendBtn->isEnabled());
             QVERIFY(dlg.MaschinenBtn->isEnabled());
             Screenshot(dlg, "netzcutterdlg-senden");
@@ -247,7 +248,7 @@ private slots:
             QVERIFY(!dlg.SendBtn->isEnabled());
             QTest::mouseClick(dlg.mbtn[1], Qt::LeftButton);
             QTest::mouseClick(dlg.SendBtn, Qt::LeftButton);
-            QCOMPARE(dlg.Messagememo->toPlainText(), ruma::common::Text(440));
+            QCOMPARE(dlg.Messagememo->toPlainText(), ruma::common::Text(ruma::TextId::TransferFailed));
             QVERIFY(!dlg.SendBtn->isEnabled());
             QTest::mouseClick(dlg.MaschinenBtn, Qt::LeftButton);
 
@@ -299,8 +300,8 @@ private slots:
         JobService service;
         QVERIFY(service.Start(cfg, &why));
         TServerForm form(service);
-        QCOMPARE(form.Memo1->toPlainText(), ruma::common::Text(240));
-        QCOMPARE(form.SpeedButton1->text(), ruma::common::Text(241));
+        QCOMPARE(form.Memo1->toPlainText(), ruma::common::Text(ruma::TextId::JobServerReady));
+        QCOMPARE(form.SpeedButton1->text(), ruma::common::Text(ruma::TextId::ShowFileButton));
         QSignalSpy handled(&form, &TServerForm::jobHandled);
         const std::uint16_t port = form.server()->port();
         std::thread sender([port] { SendJob("127.0.0.1", port, "m\xfcller", "Konstruktion", "m\xfcller-a.rmp", {"x"}); });

@@ -210,12 +210,12 @@ TEST(CommandTable, VocabularyFileWithUnfitWordsIsRefused)
         const char* word;
         int line;
     } cases[] = {
-        {"[commands]\r\nGerade=line\r\nzp=\r\n", TextVocabularyEmptyWord, "zp", 3},
-        {"[commands]\r\nLinks=re\r\n", TextVocabularyDuplicateWord, "re", 2},
-        {"[commands]\r\nge=LN\r\nGerade=ln\r\nzp=Ln\r\n", TextVocabularyDuplicateWord, "Ln", 4},
-        {"[commands]\r\nvw=vor wärts\r\n", TextVocabularyBadCharacter, "vor wärts", 2},
-        {"[commands]\r\n\r\nvw=v*\r\n", TextVocabularyBadCharacter, "v*", 3},
-        {"[commands]\r\nGerade=geradeausgeradeausgeradeausgeradeausgeradeaus\r\n", TextVocabularyLongWord,
+        {"[commands]\r\nGerade=line\r\nzp=\r\n", ruma::TextId::VocabularyEmptyWord, "zp", 3},
+        {"[commands]\r\nLinks=re\r\n", ruma::TextId::VocabularyDuplicateWord, "re", 2},
+        {"[commands]\r\nge=LN\r\nGerade=ln\r\nzp=Ln\r\n", ruma::TextId::VocabularyDuplicateWord, "Ln", 4},
+        {"[commands]\r\nvw=vor wärts\r\n", ruma::TextId::VocabularyBadCharacter, "vor wärts", 2},
+        {"[commands]\r\n\r\nvw=v*\r\n", ruma::TextId::VocabularyBadCharacter, "v*", 3},
+        {"[commands]\r\nGerade=geradeausgeradeausgeradeausgeradeausgeradeaus\r\n", ruma::TextId::VocabularyLongWord,
          "geradeausgeradeausgeradeausgeradeausgeradeaus", 2},
     };
     for (const Case& c : cases) {
@@ -241,7 +241,7 @@ TEST(CommandTable, VocabularyFileWithUnfitWordsIsRefused)
     const std::string huge = TempFile("ruma-test-huge.trt", "[commands]\r\n" + std::string(kMaxVocabularyBytes, ';'));
     const VocabularyLoad r = t.LoadCommandWords(huge);
     EXPECT_EQ(r.status, VocabularyLoad::Unreadable);
-    EXPECT_EQ(r.message, TextVocabularyUnreadable);
+    EXPECT_EQ(r.message, ruma::TextId::VocabularyUnreadable);
     EXPECT_EQ(t.LookupCommand("stop").code, CmdAnhalten);
     std::remove(huge.c_str());
     EXPECT_EQ(t.LoadCommandWords("/nonexistent/ruma-xx.trt").status, VocabularyLoad::Missing);

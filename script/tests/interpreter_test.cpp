@@ -77,7 +77,7 @@ TEST(Interpreter, RunawayProgramsAreRefusedWithALine)
         TProg prog = Program({"zp 10 0", "wh 2000000000", "we", "zp 0 0"});
         prog.MaxCommands = 100000;
         RunError e = interp.RunSilently(prog);
-        EXPECT_EQ(e.message, TextTooManyCommands);
+        EXPECT_EQ(e.message, ruma::TextId::TooManyCommands);
         EXPECT_EQ(e.line, 1) << "the loop's line";
     }
     {
@@ -103,13 +103,13 @@ TEST(Interpreter, RunawayProgramsAreRefusedWithALine)
         EXPECT_LE(kMaxElements * static_cast<long long>(sizeof(TDrawCommand)), 256 << 20);
         prog.MaxElements = 20000;
         RunError e = interp.RunSilently(prog);
-        EXPECT_EQ(e.message, TextTooManyElements);
+        EXPECT_EQ(e.message, ruma::TextId::TooManyElements);
         EXPECT_GE(e.line, 0);
         EXPECT_LE(e.line, 30);
         EXPECT_LE(interp.Elements().size(), 20000u);
         TProg again = Program(lines);
         again.MaxElements = 20000;
-        EXPECT_EQ(interp.MergeRun(again).message, TextTooManyElements) << "a rewrite writes no more lines";
+        EXPECT_EQ(interp.MergeRun(again).message, ruma::TextId::TooManyElements) << "a rewrite writes no more lines";
     }
 }
 
@@ -128,12 +128,12 @@ TEST(Interpreter, ARunTooLargeIsRefusedBeforeItBuildsAnything)
     Interpreter interp(DefaultView(), table);
     long long shown = 0;
     const RunError e = interp.RunSilently(prog, [&](const TDrawCommand&) { ++shown; });
-    EXPECT_EQ(e.message, TextTooManyElements);
+    EXPECT_EQ(e.message, ruma::TextId::TooManyElements);
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(interp.Elements().capacity(), 0u) << "no room was taken for the elements";
     TProg again = Program(p.lines, table);
     again.MaxElements = 50000;
-    EXPECT_EQ(interp.MergeRun(again).message, TextTooManyElements);
+    EXPECT_EQ(interp.MergeRun(again).message, ruma::TextId::TooManyElements);
     EXPECT_EQ(again.Count(), static_cast<int>(p.lines.size())) << "nothing was written";
 }
 
@@ -147,8 +147,8 @@ TEST(Interpreter, ACopiedProgramKeepsItsGuards)
     EXPECT_EQ(copy.MaxCommands, 1000);
     EXPECT_EQ(copy.MaxDepth, 5);
     Interpreter interp;
-    EXPECT_EQ(interp.RunSilently(copy).message, TextTooManyCommands);
-    EXPECT_EQ(interp.MergeRun(prog).message, TextTooManyCommands) << "a rewrite keeps them too";
+    EXPECT_EQ(interp.RunSilently(copy).message, ruma::TextId::TooManyCommands);
+    EXPECT_EQ(interp.MergeRun(prog).message, ruma::TextId::TooManyCommands) << "a rewrite keeps them too";
 }
 
 TEST(Interpreter, NumbersThatOverflowAreNeverWrittenOrRun)
@@ -165,11 +165,11 @@ TEST(Interpreter, NumbersThatOverflowAreNeverWrittenOrRun)
         Interpreter interp;
         TProg run = Program(c.lines);
         RunError e = interp.RunSilently(run);
-        EXPECT_EQ(e.message, TextNotFinite) << c.lines[0];
+        EXPECT_EQ(e.message, ruma::TextId::NotFinite) << c.lines[0];
         EXPECT_EQ(e.line, c.line) << c.lines[0];
         TProg absolute = Program(c.lines);
         e = interp.ToAbsolute(absolute);
-        EXPECT_EQ(e.message, TextNotFinite) << c.lines[0];
+        EXPECT_EQ(e.message, ruma::TextId::NotFinite) << c.lines[0];
         for (const std::string& l : absolute.Lines)
             EXPECT_EQ(l.find("inf"), std::string::npos) << l;
     }
@@ -180,7 +180,7 @@ TEST(Interpreter, RewritesFlattenNestedLoopsWithoutTheirWords)
     // The check refuses nested loops; the interpreter follows them in a
     // program run as it stands.
     std::vector<std::string> lines = {"wh 1", "wh 1", "ge 1 1", "we", "we"};
-    EXPECT_EQ(PrepareProgram(lines).check.message, TextNestedLoop);
+    EXPECT_EQ(PrepareProgram(lines).check.message, ruma::TextId::NestedLoop);
     TProg prog = Program(lines);
     Interpreter interp;
     ASSERT_FALSE(interp.ToAbsolute(prog));
@@ -204,7 +204,7 @@ TEST(Interpreter, ErrorsOfAnExpandedProgramNameTheLineOfTheFile)
     TProg rewrite = Program(p.lines);
     rewrite.Origins = p.origins;
     RunError e = interp.ToAbsolute(rewrite);
-    EXPECT_EQ(e.message, TextNotFinite);
+    EXPECT_EQ(e.message, ruma::TextId::NotFinite);
     EXPECT_EQ(e.line, 7);
     for (size_t i = 0; i < p.lines.size(); ++i) {
         if (p.lines[i] == "vw 1")
@@ -331,10 +331,10 @@ TEST(Interpreter, RunsThatWouldNeverEndStopWithALineNumber)
         ruma::TextId message;
         int line;
     } cases[] = {
-        {"procedure without end word", {"go p", "pr p", "vw 1"}, TextProcedureWithoutEnd, 1},
-        {"endless self-call", {"go p", "pr p", "vw 1", "go p", "pe"}, TextNestingTooDeep, 3},
-        {"loop without end word", {"vw 1", "wh 3", "vw 1"}, TextRepeatWithoutEnd, 1},
-        {"nesting beyond the limit", std::vector<std::string>(20000, "wh 2"), TextNestingTooDeep, 10000},
+        {"procedure without end word", {"go p", "pr p", "vw 1"}, ruma::TextId::ProcedureWithoutEnd, 1},
+        {"endless self-call", {"go p", "pr p", "vw 1", "go p", "pe"}, ruma::TextId::NestingTooDeep, 3},
+        {"loop without end word", {"vw 1", "wh 3", "vw 1"}, ruma::TextId::RepeatWithoutEnd, 1},
+        {"nesting beyond the limit", std::vector<std::string>(20000, "wh 2"), ruma::TextId::NestingTooDeep, 10000},
     };
     for (auto& c : cases) {
         Interpreter interp;
@@ -346,7 +346,7 @@ TEST(Interpreter, RunsThatWouldNeverEndStopWithALineNumber)
     Interpreter interp;
     TProg prog = Program({"go p", "go p", "pr p", "wh 999", "vw 1", "we", "pe"});
     prog.MaxCommands = 1000;
-    EXPECT_EQ(interp.RunSilently(prog).message, TextTooManyCommands);
+    EXPECT_EQ(interp.RunSilently(prog).message, ruma::TextId::TooManyCommands);
     EXPECT_LE(interp.Elements().size(), 1000u);
 }
 

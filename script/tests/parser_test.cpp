@@ -37,29 +37,30 @@ TEST_P(CheckLineTest, MarksTheFirstError)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CheckLineTest,
-    ::testing::Values(
-        LineCase{"two commands on a line", "vw 10 li 90", true, 0, 0, ruma::TextId::None},
-        LineCase{"single character", "x", true, 0, 0, ruma::TextId::None},
-        LineCase{"empty", "", true, 0, 0, ruma::TextId::None},
-        LineCase{"comment only", "* nur ein Kommentar", true, 0, 0, ruma::TextId::None},
-        LineCase{"comment after command", "vw 10 * ge a", true, 0, 0, ruma::TextId::None},
-        LineCase{"umlaut in capitals", "VORW\xC4RTS 10", true, 0, 0, ruma::TextId::None},
-        LineCase{"exponent and sign", "ge +1.5e2 -.5", true, 0, 0, ruma::TextId::None},
-        LineCase{"call by defined name", "kreis vw 1", true, 0, 0, ruma::TextId::None},
-        LineCase{"character after command", "zu x", false, 3, 1, TextNoSuchCommand},
-        LineCase{"stray word after arguments", "vw 10 x", false, 6, 1, TextNoSuchCommand},
-        LineCase{"unknown word with indent", "  foo 3", false, 2, 3, TextNoSuchCommand},
-        LineCase{"number where a command belongs", "5 vw", false, 0, 1, TextNumberForCommand},
-        LineCase{"letter as first argument", "ge a 5", false, 2, 0, TextNumberExpected},
-        LineCase{"missing second argument", "ge 5", false, 4, 0, TextNumberExpected},
-        LineCase{"invalid number", "ge 5 1x", false, 5, 2, TextInvalidNumber},
-        LineCase{"sign only", "vw -", false, 3, 1, TextInvalidNumber},
-        LineCase{"a number beyond the range of a double", "ge 1e400 0", false, 3, 5, TextInvalidNumber},
-        LineCase{"a tiny number is 0", "ge 1e-400 0", true, 0, 0, ruma::TextId::None},
-        LineCase{"decimal comma is no number", "vw 1,5", false, 3, 3, TextInvalidNumber},
-        LineCase{"call without name", "go", false, 2, 0, TextNameMissing},
-        LineCase{"error after a call name is marked where it is", "go kreis xx", false, 9, 2, TextNoSuchCommand},
-        LineCase{"procedure word without name", "prozedur", false, 8, 0, TextNameMissing}),
+    ::testing::Values(LineCase{"two commands on a line", "vw 10 li 90", true, 0, 0, ruma::TextId::None},
+                      LineCase{"single character", "x", true, 0, 0, ruma::TextId::None},
+                      LineCase{"empty", "", true, 0, 0, ruma::TextId::None},
+                      LineCase{"comment only", "* nur ein Kommentar", true, 0, 0, ruma::TextId::None},
+                      LineCase{"comment after command", "vw 10 * ge a", true, 0, 0, ruma::TextId::None},
+                      LineCase{"umlaut in capitals", "VORW\xC4RTS 10", true, 0, 0, ruma::TextId::None},
+                      LineCase{"exponent and sign", "ge +1.5e2 -.5", true, 0, 0, ruma::TextId::None},
+                      LineCase{"call by defined name", "kreis vw 1", true, 0, 0, ruma::TextId::None},
+                      LineCase{"character after command", "zu x", false, 3, 1, ruma::TextId::NoSuchCommand},
+                      LineCase{"stray word after arguments", "vw 10 x", false, 6, 1, ruma::TextId::NoSuchCommand},
+                      LineCase{"unknown word with indent", "  foo 3", false, 2, 3, ruma::TextId::NoSuchCommand},
+                      LineCase{"number where a command belongs", "5 vw", false, 0, 1, ruma::TextId::NumberForCommand},
+                      LineCase{"letter as first argument", "ge a 5", false, 2, 0, ruma::TextId::NumberExpected},
+                      LineCase{"missing second argument", "ge 5", false, 4, 0, ruma::TextId::NumberExpected},
+                      LineCase{"invalid number", "ge 5 1x", false, 5, 2, ruma::TextId::InvalidNumber},
+                      LineCase{"sign only", "vw -", false, 3, 1, ruma::TextId::InvalidNumber},
+                      LineCase{"a number beyond the range of a double", "ge 1e400 0", false, 3, 5,
+                               ruma::TextId::InvalidNumber},
+                      LineCase{"a tiny number is 0", "ge 1e-400 0", true, 0, 0, ruma::TextId::None},
+                      LineCase{"decimal comma is no number", "vw 1,5", false, 3, 3, ruma::TextId::InvalidNumber},
+                      LineCase{"call without name", "go", false, 2, 0, ruma::TextId::NameMissing},
+                      LineCase{"error after a call name is marked where it is", "go kreis xx", false, 9, 2,
+                               ruma::TextId::NoSuchCommand},
+                      LineCase{"procedure word without name", "prozedur", false, 8, 0, ruma::TextId::NameMissing}),
     [](const auto& info) {
         std::string name = info.param.label;
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
@@ -85,7 +86,7 @@ TEST(Parser, CheckProgramNormalisesAndReportsTheOffset)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.line, 1);
     EXPECT_EQ(r.errPos, 2);
-    EXPECT_EQ(r.message, TextNumberExpected);
+    EXPECT_EQ(r.message, ruma::TextId::NumberExpected);
     EXPECT_EQ(r.offset, 7 + 2 + 2);
     EXPECT_EQ(lines[0], "vw 10.5");
     EXPECT_EQ(lines[2], "li 1,5");  // after the error nothing is touched
@@ -101,7 +102,7 @@ TEST(Parser, BareCallNeedsADefinitionLine)
 {
     CommandTable table;
     std::vector<std::string> without = {"kreis"};
-    EXPECT_EQ(CheckProgram(without, table).message, TextNoSuchCommand);
+    EXPECT_EQ(CheckProgram(without, table).message, ruma::TextId::NoSuchCommand);
     std::vector<std::string> with = {"kreis", "pr kreis * Kreis zeichnen", "vw 1", "pe"};
     EXPECT_TRUE(CheckProgram(with, table).ok);
     EXPECT_EQ(table.ProcedureNames(), std::vector<std::string>{"kreis"});
@@ -209,9 +210,9 @@ TEST(Parser, ExpandLineLoops)
     struct Case {
         std::string line;
         ruma::TextId message;
-    } cases[] = {{"wh 3 vw 10", TextLoopWithoutEnd},
-                 {"wh 2 vw 1 we wh 2 li 1 we", TextOneLoopPerLine},
-                 {"wh 1000 vw 1 we", TextLineLoopFailed}};
+    } cases[] = {{"wh 3 vw 10", ruma::TextId::LoopWithoutEnd},
+                 {"wh 2 vw 1 we wh 2 li 1 we", ruma::TextId::OneLoopPerLine},
+                 {"wh 1000 vw 1 we", ruma::TextId::LineLoopFailed}};
     for (auto& c : cases) {
         std::string l = c.line;
         LineExpansion r = ExpandLineLoops(l, table);
@@ -228,7 +229,7 @@ TEST(Parser, PrepareProgramChecksExpandsAndReplacesCommas)
     ASSERT_TRUE(p.ok());
     EXPECT_EQ(std::count(p.lines.begin(), p.lines.end(), "vw 1.5"), 2);
     EXPECT_FALSE(PrepareProgram({"wh 2", "vw 1"}, table).ok());
-    EXPECT_EQ(PrepareProgram({"xx"}, table).check.message, TextNoSuchCommand);
+    EXPECT_EQ(PrepareProgram({"xx"}, table).check.message, ruma::TextId::NoSuchCommand);
 }
 
 // A program file is prepared from its text; the result must be what the
@@ -306,14 +307,14 @@ TEST(Parser, CheckMarksTheLoopsTheExpansionRefuses)
         int line, pos, len;
         ruma::TextId message;
     } cases[] = {
-        {{"vw 1", "wh 3", "vw 10"}, 1, 0, 2, TextRepeatWithoutEnd},
-        {{"wh 2", "  wh 3", "vw 1", "we", "we"}, 1, 2, 2, TextNestedLoop},
-        {{"wiederhole 2 vw 1 WH 3 li 1 we"}, 0, 18, 2, TextNestedLoop},
-        {{"wh 1e308", "vw 1", "we"}, 0, 3, 5, TextCountNotWhole},
-        {{"wh 999.5", "vw 1", "we"}, 0, 3, 5, TextCountNotWhole},
-        {{"wh -5", "vw 1", "we"}, 0, 3, 2, TextCountNegative},
-        {{"wh 1000", "vw 1", "we"}, 0, 3, 4, TextCountAbove999},
-        {{"pr wh", "vw 1", "pe"}, 0, 3, 2, TextCountNotWhole},
+        {{"vw 1", "wh 3", "vw 10"}, 1, 0, 2, ruma::TextId::RepeatWithoutEnd},
+        {{"wh 2", "  wh 3", "vw 1", "we", "we"}, 1, 2, 2, ruma::TextId::NestedLoop},
+        {{"wiederhole 2 vw 1 WH 3 li 1 we"}, 0, 18, 2, ruma::TextId::NestedLoop},
+        {{"wh 1e308", "vw 1", "we"}, 0, 3, 5, ruma::TextId::CountNotWhole},
+        {{"wh 999.5", "vw 1", "we"}, 0, 3, 5, ruma::TextId::CountNotWhole},
+        {{"wh -5", "vw 1", "we"}, 0, 3, 2, ruma::TextId::CountNegative},
+        {{"wh 1000", "vw 1", "we"}, 0, 3, 4, ruma::TextId::CountAbove999},
+        {{"pr wh", "vw 1", "pe"}, 0, 3, 2, ruma::TextId::CountNotWhole},
     };
     for (const Case& c : cases) {
         CommandTable table;
@@ -368,7 +369,7 @@ TEST(Parser, ProcedureNamesHaveTwoCharactersAtLeast)
     EXPECT_EQ(r.line, 1);
     EXPECT_EQ(r.errPos, 3);
     EXPECT_EQ(r.errLen, 1);
-    EXPECT_EQ(r.message, TextShortProcedureName);
+    EXPECT_EQ(r.message, ruma::TextId::ShortProcedureName);
     lines = {"ab", "pr ab", "vw 1", "pe"};
     EXPECT_TRUE(CheckProgram(lines, table).ok);
 }

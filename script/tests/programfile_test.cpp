@@ -149,7 +149,7 @@ TEST(ProgramFileTest, NamesThatBreakTheLoginRulesAreNotSaved)
         o.language = c.language;
         const SaveResult r = SaveProgram(path, {"zp 1 1", "zp 2 2"}, o);
         EXPECT_FALSE(r.ok) << c.user << c.group;
-        EXPECT_EQ(r.message, TextHeaderNamesInvalid);
+        EXPECT_EQ(r.message, ruma::TextId::HeaderNamesInvalid);
         EXPECT_FALSE(fs::exists(path));
         // Nor does the header writer itself write such a line.
         for (const std::string& l : AddSaveHeaders({"zp 1 1", "zp 2 2"}, path, o))
@@ -185,8 +185,8 @@ TEST(ProgramFileTest, LoadsKsrAndOddFiles)
         {"utf8.rmp", "* Fl\xC3\xBCgel\r\nzp 1 1\r\n", {"* Fl\xFCgel", "zp 1 1"}, ruma::TextId::None},
         {"cr.rmp", "zp 1 1\rzp 2 2", {"zp 1 1", "zp 2 2"}, ruma::TextId::None},
         {"gross.RMP", "* Caf\xE1\r\n", {"* Caf\xE1"}, ruma::TextId::None},  // Windows text also with a capital extension
-        {"binaer.rmp", std::string("zp 1 1\0\0\x01", 9), {}, TextProgramNotText},
-        {"utf16.rmp", std::string("\xFF\xFEz\0p\0", 6), {}, TextProgramNotText},
+        {"binaer.rmp", std::string("zp 1 1\0\0\x01", 9), {}, ruma::TextId::ProgramNotText},
+        {"utf16.rmp", std::string("\xFF\xFEz\0p\0", 6), {}, ruma::TextId::ProgramNotText},
         // "* Lang: " inside a comment: only the marker goes, the command stays.
         {"mitte.rmp", "zp 1 1 * Lang: de\r\nzp 2 2\r\n", {"zp 1 1 ", "zp 2 2"}, ruma::TextId::None},
     };
@@ -200,7 +200,7 @@ TEST(ProgramFileTest, LoadsKsrAndOddFiles)
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.message, ruma::TextId::None);
     OpenResult folder = OpenProgram(dir.path.string(), German());
-    EXPECT_EQ(folder.message, TextProgramUnreadable);
+    EXPECT_EQ(folder.message, ruma::TextId::ProgramUnreadable);
 }
 
 TEST(ProgramFileTest, TranslatesIntoTheCurrentLanguage)
@@ -248,12 +248,12 @@ TEST(ProgramFileTest, AppendsAtTheLastPoint)
     EXPECT_EQ(r.lines, (Lines{"zumpunkt 0 0", "bogen 40 20  30 30 * Ende", "zumpunkt 40 20", "bogen 50 20  45 25"}));
 
     const std::string outside = dir.Write("anders/teil.rmp", "zumpunkt 1 1\r\n");
-    EXPECT_EQ(AppendProgram(current, outside, inGroup).message, TextOutsideGroupFolder);
-    EXPECT_EQ(AppendProgram(current, group + "../anders/teil.rmp", inGroup).message, TextOutsideGroupFolder);
+    EXPECT_EQ(AppendProgram(current, outside, inGroup).message, ruma::TextId::OutsideGroupFolder);
+    EXPECT_EQ(AppendProgram(current, group + "../anders/teil.rmp", inGroup).message, ruma::TextId::OutsideGroupFolder);
     EXPECT_TRUE(AppendProgram(current, outside, AppendOptions{group, true}).ok);
 
-    EXPECT_EQ(CheckAppendable({"gerade 10 10"}).message, TextNoEndPointBefore);
-    EXPECT_EQ(CheckAppendable({"zumpunkt 10 10", "zumpunkt 0 0"}).message, TextEndsAtOrigin);
+    EXPECT_EQ(CheckAppendable({"gerade 10 10"}).message, ruma::TextId::NoEndPointHead);
+    EXPECT_EQ(CheckAppendable({"zumpunkt 10 10", "zumpunkt 0 0"}).message, ruma::TextId::EndsAtOrigin);
 
     // Without point commands the file is appended as it is.
     const std::string relative = dir.Write("gruppe/rel.rmp", "gerade 1 1\r\n");
@@ -273,10 +273,10 @@ TEST(ProgramFileTest, ImportsLintraExports)
         {"144\t0\t0\t3,5\t2\r\n7\t1\t2\r\nText\r\n", {"zumpunkt 3.5 2"}, ruma::TextId::None},
         {"32\tnan\t0\tNaN\t7\r\n", {"zumpunkt 0 7"}, ruma::TextId::None},             // no number: 0
         {"32\t1\t1\r\n", {"zumpunkt 0 0"}, ruma::TextId::None},                      // missing fields: 0
-        {"32\t0\t0\t1e300\t1\r\n", {}, TextLintraOutOfRange},
-        {"32\t0\t0\t1e999\t1\r\n", {}, TextLintraOutOfRange},
-        {"", {}, TextLintraNothing},
-        {"1\t2\t3\r\n", {}, TextLintraNothing},
+        {"32\t0\t0\t1e300\t1\r\n", {}, ruma::TextId::LintraOutOfRange},
+        {"32\t0\t0\t1e999\t1\r\n", {}, ruma::TextId::LintraOutOfRange},
+        {"", {}, ruma::TextId::LintraNothing},
+        {"1\t2\t3\r\n", {}, ruma::TextId::LintraNothing},
     };
     for (const Case& c : cases) {
         LintraImport r = ImportLintraText(c.text);
@@ -300,9 +300,9 @@ TEST(ProgramFileTest, FailedSaveKeepsTheOldFile)
     fs::create_directory(dir.path / "ordner.rmp");
     SaveResult r = SaveProgram(dir.File("ordner.rmp"), kProgram, Saver());
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, TextProgramNotSaved);
+    EXPECT_EQ(r.message, ruma::TextId::ProgramNotSaved);
     // Without a file before there is no old file to speak of.
-    EXPECT_EQ(SaveProgram(dir.File("fehlt/teil.rmp"), kProgram, Saver()).message, TextNewProgramNotSaved);
+    EXPECT_EQ(SaveProgram(dir.File("fehlt/teil.rmp"), kProgram, Saver()).message, ruma::TextId::NewProgramNotSaved);
     EXPECT_EQ(dir.Read("teil.rmp"), "zp 1 1\r\n");
     // No temporary files are left behind.
     int files = 0;

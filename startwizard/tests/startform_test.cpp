@@ -97,8 +97,9 @@ private slots:
         Screenshot(f, "startwizard-name.png");
         QTest::keyClick(f.NameEd, Qt::Key_Return);
         QCOMPARE(f.Notebook1->currentIndex(), 0);
-        QCOMPARE(f.windowTitle(), caption + Text(168) + QStringLiteral("Anna"));
-        QCOMPARE(f.BreitenLbl->text(), Text(164) + QStringLiteral("120") + Text(136));
+        QCOMPARE(f.windowTitle(), caption + Text(ruma::TextId::OperatorSuffix) + QStringLiteral("Anna"));
+        QCOMPARE(f.BreitenLbl->text(),
+                 Text(ruma::TextId::BlockWidthLabel) + QStringLiteral("120") + Text(ruma::TextId::MillimetreUnit));
         QVERIFY(Img(f, 2)->isEnabled());
         QVERIFY(!Img(f, 3)->isEnabled());
         QVERIFY(!Lbl(f, 3)->isEnabled());
@@ -149,7 +150,7 @@ private slots:
         in.maxSpeed = 150;
         TStartForm f(in, dir.path() + QLatin1Char('/'), nullptr);
         QCOMPARE(f.werkstoffgrid->rowCount(), 1);
-        QCOMPARE(f.werkstoffgrid->item(0, 0)->text(), Text(172));
+        QCOMPARE(f.werkstoffgrid->item(0, 0)->text(), Text(ruma::TextId::DefaultMaterial));
         QCOMPARE(f.speed(), 120);
         f.NameEd->setText(QStringLiteral("Bo"));
         for (int s = 1; s <= 5; ++s)
@@ -191,7 +192,7 @@ private slots:
         QVERIFY(messages.isEmpty());
         rig.controller->silent = true;
         QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
-        QCOMPARE(messages, QStringList({Text(15)}));
+        QCOMPARE(messages, QStringList({Text(ruma::TextId::ControllerNotFound)}));
         rig.controller->silent = false;
 
         messages.clear();
@@ -244,7 +245,7 @@ private slots:
         TStartProfiDlg d(9, 350, &machine);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        QCOMPARE(d.windowTitle(), Text(154));
+        QCOMPARE(d.windowTitle(), Text(ruma::TextId::StartCaption));
         QCOMPARE(d.TempoLbl->text(), QStringLiteral("0,9 mm/s"));
         QTest::mouseClick(d.SpinDownBtn, Qt::LeftButton);
         QCOMPARE(d.speed(), 9);

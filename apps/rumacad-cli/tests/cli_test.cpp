@@ -18,9 +18,6 @@ using Result = ruma::test::CliResult;
 class Cli : public ruma::test::CliFixture {
 protected:
     static std::string Text(ruma::TextId id) { return ruma::common::TextUtf8(id); }
-    // BEGIN bare text numbers
-    static std::string Text(int n) { return ruma::common::TextUtf8(n); }
-    // END bare text numbers
 };
 
 TEST_F(Cli, CheckPrintsTheFirstErrorWithItsPlace)
@@ -31,11 +28,11 @@ TEST_F(Cli, CheckPrintsTheFirstErrorWithItsPlace)
 
     Result bad = Run({"check", Program("vw 10\r\n  ge a 5\r\nxx\r\n")});
     EXPECT_EQ(bad.rc, 1);
-    EXPECT_EQ(bad.err, "2:5:0: " + Text(6) + "\n");
+    EXPECT_EQ(bad.err, "2:5:0: " + Text(ruma::TextId::NumberExpected) + "\n");
     EXPECT_EQ(bad.out, "");
 
     Result word = Run({"check", Program("vw 10 blub\n")});
-    EXPECT_EQ(word.err, "1:7:4: " + Text(3) + "\n");
+    EXPECT_EQ(word.err, "1:7:4: " + Text(ruma::TextId::NoSuchCommand) + "\n");
 }
 
 // What the loop expansion refuses, check refuses too, and every command
@@ -122,11 +119,11 @@ TEST_F(Cli, RefusedPrograms)
 {
     Result loop = Run({"expand", Program("wh 1000\r\nvw 1\r\nwe\r\n")});
     EXPECT_EQ(loop.rc, 1);
-    EXPECT_EQ(loop.err, Text(804) + "\n");
+    EXPECT_EQ(loop.err, Text(ruma::TextId::CountAbove999) + "\n");
     EXPECT_EQ(loop.out, "");
     Result half = Run({"run", Program("wh 2.5\r\nvw 1\r\nwe\r\n")});
     EXPECT_EQ(half.rc, 1);
-    EXPECT_EQ(half.err, "1:4:3: " + Text(800) + "\n");
+    EXPECT_EQ(half.err, "1:4:3: " + Text(ruma::TextId::CountNotWhole) + "\n");
     Result check = Run({"absolute", Program("ge 1\r\n")});
     EXPECT_EQ(check.rc, 1);
     EXPECT_EQ(check.err.substr(0, 6), "1:5:0:");

@@ -210,7 +210,7 @@ private slots:
         QVERIFY(win->CutterBtn->isEnabled());
         QVERIFY(win->Starten1->isEnabled());
         win->Starten1->trigger();
-        QCOMPARE(messages, QStringList{common::Text(379)});
+        QCOMPARE(messages, QStringList{common::Text(ruma::TextId::NothingToCut)});
         QCOMPARE(starts, 0);
     }
 
@@ -232,7 +232,9 @@ private slots:
             QCOMPARE(CutPixel(15, 15), qRgb(255, 255, 255));   // the workpiece, not cut yet
             QCOMPARE(CutPixel(80, 60), qRgb(192, 192, 192));   // beyond the workpiece
             Screenshot(*win, "grafikwin-schneiden.png");
-            QCOMPARE(text, common::Text(383) + QStringLiteral("\r\n\r\n") + common::Text(382));
+            QCOMPARE(text,
+                     common::Text(ruma::TextId::PauseMachineWaits) + QStringLiteral("\r\n\r\n") +
+                         common::Text(ruma::TextId::PauseContinue));
             // The arrows beside the speed display, then a speed key.
             QTest::mouseClick(win->UpDown1Up, Qt::LeftButton);
             QCOMPARE(win->TempoAnz->text(), QStringLiteral("020,5"));
@@ -461,7 +463,7 @@ private slots:
         QCOMPARE(printed[0].mode, production::PrintMode::Drawing);
         QCOMPARE(printed[0].lines, win->Model().Lines());
         QCOMPARE(printed[0].scale, 2.0);  // wider than 150 mm
-        QCOMPARE(printed[0].material, common::Text(384));
+        QCOMPARE(printed[0].material, common::Text(ruma::TextId::MaterialUnknown));
         QCOMPARE(printed[0].fileName, file);
         QCOMPARE(owners, QList<QWidget*>{win});
         QCOMPARE(form->DialogOwner(), static_cast<QWidget*>(form.get()));
@@ -517,7 +519,7 @@ private slots:
         QCOMPARE(no.texts.size(), 1);
         QCOMPARE(no.noIsDefault, QList<bool>{true});
         QVERIFY2(no.texts[0].contains(QStringLiteral("bis 110,0")), qPrintable(no.texts[0]));
-        QVERIFY(no.texts[0].contains(common::Text(823)));
+        QVERIFY(no.texts[0].contains(common::Text(ruma::TextId::StartAnyway)));
         QCOMPARE(starts, 0);
         QVERIFY(!win->Busy());
 
@@ -619,8 +621,8 @@ private slots:
             connect(&look, &QTimer::timeout, this, [&] {
                 if (THomeRunDlg* d = HomeWindow(); d && !shown) {
                     shown = true;
-                    QCOMPARE(d->StopBtn->text(), common::Text(324));
-                    QCOMPARE(d->InfoLbl->text(), common::Text(1101));
+                    QCOMPARE(d->StopBtn->text(), common::Text(ruma::TextId::StopButton));
+                    QCOMPARE(d->InfoLbl->text(), common::Text(ruma::TextId::HomeRunning));
                     Screenshot(*d, "grafikwin-nullpunktfahrt.png");
                 }
             });
@@ -649,7 +651,7 @@ private slots:
         OnSimClock(port);
         win->CutHomeExecute(false);
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages[0].startsWith(common::Text(1100).left(30)), qPrintable(messages[0]));
+        QVERIFY2(messages[0].startsWith(common::Text(ruma::TextId::HomeTimedOut).left(30)), qPrintable(messages[0]));
         // 1.5 times 2000 steps on the diagonal at 20 mm/s: 10.6 s.
         QVERIFY2(messages[0].contains(QStringLiteral("In 11 s")), qPrintable(messages[0]));
         QVERIFY(!win->Cutting().AtHome());

@@ -137,7 +137,7 @@ TEST(EndToEnd, ControllerDyingDuringTransferOrCutIsReported)
         ASSERT_GT(link->ControllerPresent(), 0);
         QTimer::singleShot(300, [&] { sim.Kill(); });
         LinkResult r = link->SendProgram(Program(3000));  // about 12 s when it runs to the end
-        EXPECT_EQ(r.text, TextLinkPortFailed) << LinkMessage(r);
+        EXPECT_EQ(r.text, ruma::TextId::LinkPortFailed) << LinkMessage(r);
     }
     {
         SimProcess sim({"--records-per-second", "20"});
@@ -163,7 +163,7 @@ TEST(EndToEnd, SilentControllerFailsTheTransferInsteadOfPassing)
     ASSERT_GT(link->ControllerPresent(), 0);  // the one answered command
     link->idleNoReplyLimitMs = 800;
     LinkResult r = link->SendProgram(Program(10));
-    EXPECT_EQ(r.text, TextLinkNoAnswer) << LinkMessage(r);
+    EXPECT_EQ(r.text, ruma::TextId::LinkNoAnswer) << LinkMessage(r);
     EXPECT_EQ(link->ControllerPresent(), 0);  // searched again, nothing answers
     EXPECT_TRUE(sim.Terminate());
 }

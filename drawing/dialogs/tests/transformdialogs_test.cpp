@@ -38,7 +38,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QCOMPARE(dlg.Edit1->text(), QStringLiteral("1"));
         QCOMPARE(dlg.focusWidget(), dlg.Edit1);
-        QCOMPARE(dlg.windowTitle(), ruma::common::Text(143));
+        QCOMPARE(dlg.windowTitle(), ruma::common::Text(ruma::TextId::StretchCaption));
         Screenshot(dlg, "streckdlg.png");
         dlg.Edit1->selectAll();
         QTest::keyClicks(dlg.Edit1, QStringLiteral("1a00.x :15 0"));

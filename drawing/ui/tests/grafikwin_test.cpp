@@ -125,13 +125,13 @@ private slots:
         QVERIFY(win->isVisible());
         QCOMPARE(win->windowTitle(), QStringLiteral("kontur.rmp"));
         QCOMPARE(win->BenutzerLbl->text(), QStringLiteral("anna"));
-        QCOMPARE(win->Zeichnung1->title(), common::Text(403));
+        QCOMPARE(win->Zeichnung1->title(), common::Text(ruma::TextId::DrawingMenu));
         QVERIFY(win->Zeichnung1->menuAction()->isVisible());
         QCOMPARE(win->ZeichenBtnPnl->height(), 50);
         QCOMPARE(win->EditPanel->height(), 1);
         QVERIFY(win->LineBtn->isChecked());
         QCOMPARE(win->Tools().CurrentTool(), int(ToolLine));
-        QCOMPARE(win->LineBtn->toolTip(), common::Text(423));
+        QCOMPARE(win->LineBtn->toolTip(), common::Text(ruma::TextId::DrawLineHint));
         QVERIFY(!win->UndoBtn->isEnabled());
         // The working area fills the paint box at factor 1.
         const double fit = std::min(win->PaintBox1->width() / 270.0, win->PaintBox1->height() / 180.0);
@@ -231,7 +231,7 @@ private slots:
         Click(Px(25, 0));
         QCOMPARE(win->Model().MarkList().size(), size_t(1));
         QCOMPARE(win->Edit1->text(), QStringLiteral("0:  zumpunkt 50  0"));
-        QCOMPARE(win->anz1Lbl->text(), common::Text(388));
+        QCOMPARE(win->anz1Lbl->text(), common::Text(ruma::TextId::PanelLength));
         QVERIFY2(Red(PixelAt(25, 0)), "marked elements are red");
         QVERIFY(Blue(PixelAt(0, 20)));
         Click(Px(0, 20), Qt::ShiftModifier);  // element 3: 1 and 2 between are marked too
@@ -290,7 +290,7 @@ private slots:
     {
         access->DirectDrawing(Request({"zumpunkt 10  10"}));
         QCOMPARE(win->XAnz->text(), QStringLiteral("010,0"));  // the turtle, not an old pointer
-        QCOMPARE(win->anz3lbl->text(), common::Text(426));
+        QCOMPARE(win->anz3lbl->text(), common::Text(ruma::TextId::LabelDx));
         QCOMPARE(win->Rel1xAnz->text(), QStringLiteral("000,0"));  // nothing measured yet
         QVERIFY(!win->Zeichnung1->menuAction()->isVisible());
         QVERIFY(win->LoeschBtn->isVisible());
@@ -301,7 +301,7 @@ private slots:
         QTest::keyClicks(win->Edit1, QStringLiteral("ZumPunkt 20,5 10"));
         QTest::keyClick(win->Edit1, Qt::Key_Return);
         QCOMPARE(editor, (Lines{"zumpunkt 10  10", "ZumPunkt 20.5 10"}));
-        QCOMPARE(win->TextFolie1->lines().join(QString()), common::Text(381));
+        QCOMPARE(win->TextFolie1->lines().join(QString()), common::Text(ruma::TextId::LineOk));
         QCOMPARE(win->Model().EndPoint(), (script::PointF{20.5, 10}));
         QCOMPARE(win->Edit1->selectedText(), win->Edit1->text());
 
@@ -309,7 +309,7 @@ private slots:
         QTest::keyClicks(win->Edit1, QStringLiteral("gibtsnicht 5"));
         QTest::keyClick(win->Edit1, Qt::Key_Return);
         QCOMPARE(editor.size(), size_t(2));  // a line that fails the check is not taken
-        QVERIFY(win->TextFolie1->lines().join(QString()) != common::Text(381));
+        QVERIFY(win->TextFolie1->lines().join(QString()) != common::Text(ruma::TextId::LineOk));
         QCOMPARE(win->TextFolie1->palette().color(QPalette::Window), QColor(Qt::red));
 
         QTest::mouseClick(win->LoeschBtn, Qt::LeftButton);

@@ -259,7 +259,7 @@ private slots:
         const QImage before = win->Picture().Image();
         bool asked = false;
         win->askCrop = [&](TCutDlg& d) {
-            asked = d.windowTitle() == common::Text(349);
+            asked = d.windowTitle() == common::Text(ruma::TextId::CropCaption);
             return true;
         };
         QTest::mouseClick(win->Schnittbtn, Qt::LeftButton);

@@ -72,10 +72,10 @@ private slots:
     {
         FakeRig rig;
         TCutMessageDlg dlg(*rig.link);
-        QCOMPARE(dlg.windowTitle(), Text(345));
-        QCOMPARE(dlg.Label1->text(), Text(343));
-        QCOMPARE(dlg.FortschrittLbl->text(), Text(344));
-        QCOMPARE(dlg.StopBtn->text(), Text(324));
+        QCOMPARE(dlg.windowTitle(), Text(ruma::TextId::CuttingCaption));
+        QCOMPARE(dlg.Label1->text(), Text(ruma::TextId::CuttingLabel));
+        QCOMPARE(dlg.FortschrittLbl->text(), Text(ruma::TextId::ProgressLabel));
+        QCOMPARE(dlg.StopBtn->text(), Text(ruma::TextId::StopButton));
         QVERIFY(dlg.StopBtn->font().bold());
         QCOMPARE(dlg.CutTimer->interval(), 250);
         QVERIFY(!dlg.CutTimer->isActive());
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(dlg.ProgressBar1->value(), 3);
         QCOMPARE(Codes(*rig).back(), int(CmdStop));
         QCOMPARE(m_errors.size(), 1);
-        QVERIFY2(m_errors[0].startsWith(Text(TextCutLinkFault).section(QStringLiteral("%1"), 0, 0)),
+        QVERIFY2(m_errors[0].startsWith(Text(ruma::TextId::CutLinkFault).section(QStringLiteral("%1"), 0, 0)),
                  qPrintable(m_errors[0]));
         QVERIFY2(m_errors[0].contains(QStringLiteral("1073741824")), qPrintable(m_errors[0]));
 
@@ -166,7 +166,7 @@ private slots:
         Exec(dlg2, [&] { dlg2.reject(); });  // Escape acts as the stop button
         QCOMPARE(dlg2.Outcome(), Outcome::Stopped);
         QCOMPARE(Codes(*deaf).back(), int(CmdStop));
-        QCOMPARE(m_errors, QStringList{Text(TextCutStopUnconfirmed)});
+        QCOMPARE(m_errors, QStringList{Text(ruma::TextId::CutStopUnconfirmed)});
     }
 
     void lostControllerEndsTheDialogWithTheReason()
@@ -177,7 +177,7 @@ private slots:
         Exec(dlg, [&] { QTimer::singleShot(40, &dlg, [&] { rig->line->failWrites = true; }); });
         QCOMPARE(dlg.Outcome(), Outcome::LinkLost);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
-        QCOMPARE(m_errors, QStringList{Text(TextCutLinkLost)});
+        QCOMPARE(m_errors, QStringList{Text(ruma::TextId::CutLinkLost)});
 
         // Silent, but the port itself is fine: lost after eight polls.
         auto silent = Controller({5});
@@ -219,7 +219,7 @@ private slots:
         QVERIFY(!CutOnController(*rig->link, {"zp 1 a"}, o).has_value());
         QVERIFY(!ran);
         QCOMPARE(m_errors.size(), 2);
-        QCOMPARE(m_errors[0], Text(TextEmptyCut));
+        QCOMPARE(m_errors[0], Text(ruma::TextId::NothingToCut));
         QVERIFY(m_errors[1].startsWith("Zeile 1:"));
 
         // A path beyond the working area is cut only when the user says so.
@@ -247,10 +247,10 @@ private slots:
     void cropQuestion()
     {
         TCutDlg dlg;
-        QCOMPARE(dlg.windowTitle(), Text(349));
-        QCOMPARE(dlg.Label1->text(), Text(346));
-        QCOMPARE(dlg.SpeedButton1->text(), Text(347));
-        QCOMPARE(dlg.SpeedButton2->text(), Text(348));
+        QCOMPARE(dlg.windowTitle(), Text(ruma::TextId::CropCaption));
+        QCOMPARE(dlg.Label1->text(), Text(ruma::TextId::CropQuestion));
+        QCOMPARE(dlg.SpeedButton1->text(), Text(ruma::TextId::CropYes));
+        QCOMPARE(dlg.SpeedButton2->text(), Text(ruma::TextId::CropNo));
         QVERIFY(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
         const std::pair<std::function<void()>, int> answers[] = {
             {[&] { dlg.SpeedButton1->click(); }, ruma::common::ResultYes},

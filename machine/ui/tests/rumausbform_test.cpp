@@ -50,16 +50,16 @@ private slots:
         QCOMPARE(f.OpenComBtn->text(), QString("Open COM"));
         QCOMPARE(f.SendPingBtn->text(), QString("SendPing"));
         QCOMPARE(f.GetInfoBtn->text(), QString("GetInfo"));
-        QCOMPARE(f.NullpunktBtn->text(), Text(319));
-        QCOMPARE(f.TestprogrammBtn->text(), Text(320));
-        QCOMPARE(f.TempoBtn->text(), Text(321));
-        QCOMPARE(f.StartBtn->text(), Text(322));
-        QCOMPARE(f.SendenBtn->text(), Text(323));
-        QCOMPARE(f.StopBtn->text(), Text(324));
-        QCOMPARE(f.ProgrammLbl->text(), Text(325));
-        QCOMPARE(f.InfoLbl->text(), Text(326));
-        QCOMPARE(f.TempoCaptionLbl->text(), Text(327));
-        QCOMPARE(f.TestPnl->title(), Text(233));
+        QCOMPARE(f.NullpunktBtn->text(), Text(ruma::TextId::TesterZeroPoint));
+        QCOMPARE(f.TestprogrammBtn->text(), Text(ruma::TextId::TesterTestProgram));
+        QCOMPARE(f.TempoBtn->text(), Text(ruma::TextId::TesterSetSpeed));
+        QCOMPARE(f.StartBtn->text(), Text(ruma::TextId::TesterStart));
+        QCOMPARE(f.SendenBtn->text(), Text(ruma::TextId::TesterSendProgram));
+        QCOMPARE(f.StopBtn->text(), Text(ruma::TextId::StopButton));
+        QCOMPARE(f.ProgrammLbl->text(), Text(ruma::TextId::TesterProgram));
+        QCOMPARE(f.InfoLbl->text(), Text(ruma::TextId::TesterInfo));
+        QCOMPARE(f.TempoCaptionLbl->text(), Text(ruma::TextId::TesterSpeed));
+        QCOMPARE(f.TestPnl->title(), Text(ruma::TextId::TestCutsCaption));
         QCOMPARE(f.TempoLesenBtn->text(), QString("Tempo lesen"));
         QCOMPARE(f.TempoLbl->text(), QString("--"));
         QCOMPARE(f.BufferBtn->text(), QString("Bufferinhalt"));
@@ -70,9 +70,9 @@ private slots:
         QCOMPARE(f.TempoEd->value(), 66);
         QVERIFY(f.TestPnl->isHidden());
         f.SetFreeMode(true);
-        QCOMPARE(f.SchliessenBtn->text(), Text(280));
+        QCOMPARE(f.SchliessenBtn->text(), Text(ruma::TextId::CloseButton));
         f.SetFreeMode(false);
-        QCOMPARE(f.SchliessenBtn->text(), Text(301));
+        QCOMPARE(f.SchliessenBtn->text(), Text(ruma::TextId::TesterHideButton));
     }
 
     void searchesHalfASecondAfterShow()
@@ -86,14 +86,15 @@ private slots:
         Tester missing({"/dev/ttyUSB0"}, "/dev/none");
         missing.form->show();
         QTRY_COMPARE_WITH_TIMEOUT(missing.form->StatusLbl->text(), QString("Kein RumaCUT gefunden"), 2000);
-        QCOMPARE(missing.errors, QStringList{Text(318)});
+        QCOMPARE(missing.errors, QStringList{Text(ruma::TextId::NoControllerFound)});
 
         // A port this user may not open is named in the warning; ports
         // without hardware are not.
         Tester denied({"/dev/ttyUSB0", "/dev/ttyS0"}, "/dev/none");
         denied.rig.line->denied = {"/dev/ttyUSB0"};
         denied.form->OpenComBtnClick();
-        QCOMPARE(denied.errors, QStringList{Text(318) + "\r\n/dev/ttyUSB0: Permission denied"});
+        QCOMPARE(denied.errors,
+                 QStringList{Text(ruma::TextId::NoControllerFound) + "\r\n/dev/ttyUSB0: Permission denied"});
     }
 
     void livesOffScreen()
@@ -164,7 +165,7 @@ private slots:
             f.SendPingBtn->click();
         };
         f.SendenBtn->click();
-        QCOMPARE(t.errors, QStringList{Text(TextLinkInUse)});
+        QCOMPARE(t.errors, QStringList{Text(ruma::TextId::LinkInUse)});
         QVERIFY(f.InfoMemo->toPlainText().isEmpty());
         QCOMPARE(t.rig.controller->records.size(), size_t(30));
         for (const ControllerRequest& r : t.rig.controller->requests)
@@ -180,10 +181,15 @@ private slots:
         t.rig.controller->replies[CmdValue42] = {1, 0, 1, 0, 0};
         f.GetInfoBtn->click();
         QCOMPARE(f.StatusLbl->text(), QString::fromUtf8("Übertragene Bytes: 8"));
-        QCOMPARE(t.InfoLines(), (QStringList{Text(299) + " 1", Text(316) + " 2.1", Text(315) + " 0", Text(314) + " 0",
-                                             Text(313) + " 0", Text(312) + " 0", Text(311) + " 0", "------------",
-                                             Text(310) + " 7  " + Text(300) + " [0]1  [1]7  [2]0  [3]0  [4]0",
-                                             Text(309) + " 256  " + Text(300) + " [0]1  [1]0  [2]1  [3]0  [4]0"}));
+        QCOMPARE(t.InfoLines(),
+                 (QStringList{Text(ruma::TextId::TesterStatus) + " 1", Text(ruma::TextId::TesterVersion) + " 2.1",
+                              Text(ruma::TextId::TesterByte3) + " 0", Text(ruma::TextId::TesterByte4) + " 0",
+                              Text(ruma::TextId::TesterByte5) + " 0", Text(ruma::TextId::TesterByte6) + " 0",
+                              Text(ruma::TextId::TesterByte7) + " 0", "------------",
+                              Text(ruma::TextId::TesterValue43) + " 7  " + Text(ruma::TextId::TesterBytes) +
+                                  " [0]1  [1]7  [2]0  [3]0  [4]0",
+                              Text(ruma::TextId::TesterValue42) + " 256  " + Text(ruma::TextId::TesterBytes) +
+                                  " [0]1  [1]0  [2]1  [3]0  [4]0"}));
 
         f.InfoMemo->clear();
         f.SendPingBtn->click();
@@ -220,7 +226,7 @@ private slots:
 
         t.rig.controller->replies.erase(CmdStop);
         f.StopBtn->click();
-        QCOMPARE(t.errors, QStringList{Text(TextCutStopUnconfirmed)});
+        QCOMPARE(t.errors, QStringList{Text(ruma::TextId::CutStopUnconfirmed)});
     }
 
     void loadsAProgramFile()

@@ -12,6 +12,7 @@
 #include "common/translations.h"
 #include "jsonout.h"
 #include "letteringcommand.h"
+#include "importcommand.h"
 #include "machine/cutprogram.h"
 #include "machine/cutrun.h"
 #include "machine/cutworker.h"
@@ -81,6 +82,13 @@ constexpr const char* kUsage =
     "                    commands, one wire path from the origin and back\n"
     "                    (height of a capital letter in mm, 30 by default;\n"
     "                    --bar joins the letters by a bar along the baseline)\n"
+    "  import FILE [--tolerance MM] [--gap MM] [--scale F] [--layer NAME]...\n"
+    "         [--keep-position]\n"
+    "                    print a DXF or SVG drawing as one cuttable program in\n"
+    "                    absolute commands (curves fitted within MM, 0.02 by\n"
+    "                    default; ends closer than the gap, 0.01, joined; the\n"
+    "                    shape's lower left at 10, 10 unless kept) and a summary\n"
+    "                    on standard error\n"
     "  stream FILE       print the bytes the RumaCUT controller receives for the\n"
     "                    program, as hex on one line\n"
     "  controller --device DEV CMD\n"
@@ -239,7 +247,7 @@ public:
         for (size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
             if ((o.command == "serve" || o.command == "send" || o.command == "edit" || o.command == "print" ||
-                 o.command == "stretch" || o.command == "move" || o.command == "lettering") &&
+                 o.command == "stretch" || o.command == "move" || o.command == "lettering" || o.command == "import") &&
                 a != "--home" &&
                 a != "--lang") {
                 o.extra.push_back(a);  // these read their own options and operations
@@ -301,6 +309,8 @@ public:
                 return rc;
             return RunLetteringCommand(o.extra, m_out, m_err);
         }
+        if (o.command == "import")
+            return Setup(o) ? 2 : RunImportCommand(o.extra, m_out, m_err);
         if (o.command == "print" || o.command == "stretch" || o.command == "move") {
             if (int rc = Setup(o))
                 return rc;

@@ -65,9 +65,12 @@ public:
         std::vector<Key> keys(m_parent.size());
         for (std::uint32_t i = 0; i < keys.size(); ++i) {
             const PointF p = end(i);
-            keys[i] = {static_cast<long long>(std::floor(p.X / cell)), static_cast<long long>(std::floor(p.Y / cell)), i};
+            keys[i] = {static_cast<long long>(std::floor(p.X / cell)), static_cast<long long>(std::floor(p.Y / cell)),
+                       i};
         }
-        auto less = [](const Key& a, const Key& b) { return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.id < b.id; };
+        auto less = [](const Key& a, const Key& b) {
+            return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.id < b.id;
+        };
         std::sort(keys.begin(), keys.end(), less);
         for (const Key& k : keys) {
             const PointF p = end(k.id);
@@ -125,7 +128,8 @@ public:
         if (static_cast<int>(m_contours.size()) > m_options.maxContours)
             throw ImportError{TextImportTooManyContours, {QString::number(m_options.maxContours)}};
         summary.contours = static_cast<int>(m_contours.size());
-        summary.closed = static_cast<int>(std::count_if(m_contours.begin(), m_contours.end(), [](const Contour& c) { return c.closed; }));
+        summary.closed = static_cast<int>(
+            std::count_if(m_contours.begin(), m_contours.end(), [](const Contour& c) { return c.closed; }));
 
         // Each contour as the loop the wire runs: an open chain there and back.
         std::vector<std::vector<PointF>> outlines;
@@ -165,8 +169,8 @@ public:
         summary.pathLength = 0;
         for (const ContourElement& e : path) {
             Circle c;
-            summary.pathLength += e.arc && ArcCircle(e.from, e.via, e.to, c) ? std::abs(c.sweep) * c.radius
-                                                                              : Dist(e.from, e.to);
+            summary.pathLength +=
+                e.arc && ArcCircle(e.from, e.via, e.to, c) ? std::abs(c.sweep) * c.radius : Dist(e.from, e.to);
         }
         return path;
     }
@@ -254,9 +258,8 @@ private:
             const std::uint32_t a = node[2 * i], b = node[2 * i + 1];
             return std::pair{std::min(a, b), std::max(a, b)};
         };
-        std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
-            return key(x) != key(y) ? key(x) < key(y) : x < y;
-        });
+        std::sort(order.begin(), order.end(),
+                  [&](std::uint32_t x, std::uint32_t y) { return key(x) != key(y) ? key(x) < key(y) : x < y; });
         for (size_t i = 0; i < order.size();) {
             size_t j = i + 1;
             while (j < order.size() && key(order[j]) == key(order[i]))
@@ -387,7 +390,10 @@ private:
         return in;
     }
 
-    double FitTolerance() const { return std::max(m_options.tolerance - m_shapes.Flatness() - kContourGrid, kContourGrid); }
+    double FitTolerance() const
+    {
+        return std::max(m_options.tolerance - m_shapes.Flatness() - kContourGrid, kContourGrid);
+    }
 
     void Lines(const Circle& c, double tol, std::vector<ContourElement>& out, PointF a, PointF b) const
     {
@@ -426,14 +432,17 @@ private:
             Lines(c, m_options.tolerance, out, s.a, s.b);
             return;
         }
-        const int parts = std::max(1, static_cast<int>(std::ceil(std::abs(c.sweep) * c.radius / script::kMaxArcLength)));
+        const int parts =
+            std::max(1, static_cast<int>(std::ceil(std::abs(c.sweep) * c.radius / script::kMaxArcLength)));
         PointF from = s.a;
         for (int i = 1; i <= parts; ++i) {
             const PointF to = i == parts ? s.b : Snap(OnCircle(c, c.start + c.sweep * i / parts));
             const PointF via = Snap(OnCircle(c, c.start + c.sweep * (i - 0.5) / parts));
             // A via point on the grid must still leave a proper arc.
             const double chord = Dist(from, to);
-            const double bulge = chord > 0 ? std::abs((to.X - from.X) * (via.Y - from.Y) - (to.Y - from.Y) * (via.X - from.X)) / chord : 0;
+            const double bulge =
+                chord > 0 ? std::abs((to.X - from.X) * (via.Y - from.Y) - (to.Y - from.Y) * (via.X - from.X)) / chord
+                          : 0;
             if (Dist(via, from) <= kContourGrid || Dist(via, to) <= kContourGrid || bulge < 4 * kContourGrid)
                 out.push_back({false, from, to, {}, false});
             else

@@ -2,16 +2,16 @@
 
 #include <charconv>
 #include <cstring>
-#include <set>
 #include <map>
 #include <numbers>
 #include <optional>
+#include <set>
 
 namespace ruma::import {
 
 namespace {
 
-constexpr size_t kMaxLine = 4096;  // no DXF value is longer (text is skipped anyway)
+constexpr size_t kMaxLine = 4096;   // no DXF value is longer (text is skipped anyway)
 constexpr double kMaxNumber = 1e9;  // in the file's units; beyond is a fault
 constexpr int kMaxInsertDepth = 16;
 constexpr double kPi = std::numbers::pi;
@@ -386,10 +386,7 @@ private:
     }
 
     // The entity's own coordinate system: an extrusion along -Z mirrors X.
-    static Affine Ocs(const Affine& t, const Record& r)
-    {
-        return r.Get(230, 1) < 0 ? t * Affine::Scaling(-1, 1) : t;
-    }
+    static Affine Ocs(const Affine& t, const Record& r) { return r.Get(230, 1) < 0 ? t * Affine::Scaling(-1, 1) : t; }
 
     // Points of a code pair (x code, x code + 10), in the order they come.
     static std::vector<PointF> Points(const Record& r, int xCode)
@@ -422,8 +419,8 @@ private:
         if (r.type == "SEQEND" || r.type == "VERTEX")
             return;
         const std::string layer = (r.layer == "0" && !ctx.layer.empty()) ? ctx.layer : r.layer;
-        static const char* const kShapes[] = {"LINE", "ARC", "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "SPLINE",
-                                              "INSERT"};
+        static const char* const kShapes[] = {"LINE",       "ARC",      "CIRCLE", "ELLIPSE",
+                                              "LWPOLYLINE", "POLYLINE", "SPLINE", "INSERT"};
         bool shape = false;
         for (const char* k : kShapes)
             shape = shape || r.type == k;
@@ -432,7 +429,7 @@ private:
             return;
         }
         const auto hidden = m_layers.find(Upper(layer));
-        const char* why = r.paper                                            ? "paper space"
+        const char* why = r.paper                                             ? "paper space"
                           : hidden != m_layers.end() && hidden->second.hidden ? "hidden layer"
                           : !Wanted(layer)                                    ? "other layer"
                                                                               : nullptr;
@@ -633,7 +630,8 @@ private:
         if (ctx.depth >= kMaxInsertDepth)
             throw ImportError{TextImportRecursive, {QString::number(r.line)}};
         const double sx = r.Get(41, 1), sy = r.Get(42, 1), rot = r.Get(50) * kPi / 180;
-        const int cols = std::max(1, static_cast<int>(r.Get(70, 1))), rows = std::max(1, static_cast<int>(r.Get(71, 1)));
+        const int cols = std::max(1, static_cast<int>(r.Get(70, 1))),
+                  rows = std::max(1, static_cast<int>(r.Get(71, 1)));
         CheckDeclared(double(cols) * rows * double(b->second.records.size() + 1));
         const Affine ocs = Ocs(ctx.t, r);
         for (int row = 0; row < rows; ++row)
@@ -685,9 +683,6 @@ bool LooksLikeDxf(std::string_view head)
     return head.substr(i).starts_with("SECTION");
 }
 
-void ReadDxf(std::FILE* file, const ImportOptions& options, Shapes& shapes)
-{
-    DxfReader(file, options, shapes).Read();
-}
+void ReadDxf(std::FILE* file, const ImportOptions& options, Shapes& shapes) { DxfReader(file, options, shapes).Read(); }
 
 }  // namespace ruma::import

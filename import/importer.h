@@ -19,37 +19,37 @@ namespace ruma::import {
 inline constexpr int TextImportUnreadable = 1420;   // %2 why
 inline constexpr int TextImportUnknownKind = 1421;  // neither DXF nor SVG
 inline constexpr int TextImportBinaryDxf = 1422;
-inline constexpr int TextImportTruncated = 1423;    // %2 line
-inline constexpr int TextImportBadCode = 1424;      // %2 line: no group code
-inline constexpr int TextImportBadNumber = 1425;    // %2 line: not a number, not finite or far too large
-inline constexpr int TextImportBadSpline = 1426;    // %2 line
+inline constexpr int TextImportTruncated = 1423;      // %2 line
+inline constexpr int TextImportBadCode = 1424;        // %2 line: no group code
+inline constexpr int TextImportBadNumber = 1425;      // %2 line: not a number, not finite or far too large
+inline constexpr int TextImportBadSpline = 1426;      // %2 line
 inline constexpr int TextImportTooManyPoints = 1427;  // %2 the most points
-inline constexpr int TextImportBadXml = 1428;       // %2 line, %3 the parser's reason
-inline constexpr int TextImportTooDeep = 1429;      // %2 line
-inline constexpr int TextImportBadPathData = 1430;  // %2 line
-inline constexpr int TextImportTooLarge = 1431;     // %2 the most MB
+inline constexpr int TextImportBadXml = 1428;         // %2 line, %3 the parser's reason
+inline constexpr int TextImportTooDeep = 1429;        // %2 line
+inline constexpr int TextImportBadPathData = 1430;    // %2 line
+inline constexpr int TextImportTooLarge = 1431;       // %2 the most MB
 inline constexpr int TextImportNothing = 1432;
 inline constexpr int TextImportTooManyContours = 1433;  // %2 the most contours
-inline constexpr int TextImportOutOfRange = 1434;   // coordinates beyond any machine
-inline constexpr int TextImportLineTooLong = 1435;  // %2 line
-inline constexpr int TextImportRecursive = 1436;    // %2 line: a block or use that contains itself
+inline constexpr int TextImportOutOfRange = 1434;       // coordinates beyond any machine
+inline constexpr int TextImportLineTooLong = 1435;      // %2 line
+inline constexpr int TextImportRecursive = 1436;        // %2 line: a block or use that contains itself
 // Warnings: the program is made all the same.
-inline constexpr int TextImportBeyondArea = 1440;   // %1 width, %2 height of the working area
-inline constexpr int TextImportDuplicates = 1441;   // %1 how many
+inline constexpr int TextImportBeyondArea = 1440;      // %1 width, %2 height of the working area
+inline constexpr int TextImportDuplicates = 1441;      // %1 how many
 inline constexpr int TextImportUnknownSection = 1442;  // %1 section name, %2 line
 inline constexpr int TextImportUnknownBlock = 1443;    // %1 block name, %2 line
 
 struct ImportOptions {
-    double tolerance = 0.02;  // mm between the result and the true curve, both ways
-    double gap = 0.01;        // mm: ends closer than this are joined
-    double scale = 1;         // on top of the file's own units
+    double tolerance = 0.02;          // mm between the result and the true curve, both ways
+    double gap = 0.01;                // mm: ends closer than this are joined
+    double scale = 1;                 // on top of the file's own units
     std::vector<std::string> layers;  // UTF-8; empty = every layer
-    bool keepPosition = false;  // else the lower left of the shape goes to (margin, margin)
-    double margin = 10;         // mm
+    bool keepPosition = false;        // else the lower left of the shape goes to (margin, margin)
+    double margin = 10;               // mm
     // The machine's working area for the warning (mm; 0 = no warning).
     double areaWidth = 0, areaHeight = 0;
     // Bounds against files that would take too long or too much memory.
-    long long maxPoints = 4'000'000;   // points read and points of flattened curves
+    long long maxPoints = 4'000'000;  // points read and points of flattened curves
     long long maxFileBytes = 256LL << 20;
     int maxContours = 5000;
 };
@@ -61,12 +61,12 @@ struct ImportMessage {
 };
 
 struct ImportSummary {
-    long long entities = 0;                // entities / elements taken into the shape
+    long long entities = 0;                    // entities / elements taken into the shape
     std::map<std::string, long long> skipped;  // by kind ("TEXT", "text", "paper space LINE" ...)
-    int contours = 0;                      // closed contours and open chains
+    int contours = 0;                          // closed contours and open chains
     int closed = 0;
-    int duplicates = 0;                    // dropped duplicate entities
-    double pathLength = 0;                 // mm, the whole wire path with its channels
+    int duplicates = 0;                             // dropped duplicate entities
+    double pathLength = 0;                          // mm, the whole wire path with its channels
     double minX = 0, minY = 0, maxX = 0, maxY = 0;  // mm, the shape as placed
 };
 
@@ -84,7 +84,7 @@ struct ImportResult {
 
 // Reads the file (DXF or SVG by its content) and makes the program.
 ImportResult Import(const std::string& path, const ImportOptions& options = {},
-                     const script::CommandTable& table = script::Vocabulary());
+                    const script::CommandTable& table = script::Vocabulary());
 
 // A message as one sentence of the translation store; file is the name to show.
 QString MessageText(const ImportMessage& message, const QString& file);

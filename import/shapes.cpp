@@ -39,7 +39,8 @@ void Shapes::AddArc(const Affine& t, PointF centre, double radius, double start,
         return;
     auto on = [&](double ang) { return PointF{centre.X + radius * std::cos(ang), centre.Y + radius * std::sin(ang)}; };
     if (!t.Similar()) {
-        AddParametric(t, on, start, start + sweep, std::max(4, int(std::ceil(std::abs(sweep) / (std::numbers::pi / 4)))));
+        AddParametric(t, on, start, start + sweep,
+                      std::max(4, int(std::ceil(std::abs(sweep) / (std::numbers::pi / 4)))));
         return;
     }
     // A whole circle is two halves: an arc's ends must differ.
@@ -58,11 +59,13 @@ void Shapes::AddArc(const Affine& t, PointF centre, double radius, double start,
 void Shapes::AddEllipse(const Affine& t, PointF c, PointF major, PointF minor, double t0, double t1)
 {
     auto on = [&](double u) {
-        return PointF{c.X + major.X * std::cos(u) + minor.X * std::sin(u), c.Y + major.Y * std::cos(u) + minor.Y * std::sin(u)};
+        return PointF{c.X + major.X * std::cos(u) + minor.X * std::sin(u),
+                      c.Y + major.Y * std::cos(u) + minor.Y * std::sin(u)};
     };
     const double lenMajor = std::hypot(major.X, major.Y), lenMinor = std::hypot(minor.X, minor.Y);
     // An ellipse that is a circle stays an arc.
-    if (std::abs(lenMajor - lenMinor) <= 1e-9 * lenMajor && std::abs(major.X * minor.X + major.Y * minor.Y) <= 1e-9 * lenMajor * lenMajor) {
+    if (std::abs(lenMajor - lenMinor) <= 1e-9 * lenMajor &&
+        std::abs(major.X * minor.X + major.Y * minor.Y) <= 1e-9 * lenMajor * lenMajor) {
         const double start = std::atan2(major.Y, major.X);
         const double turn = (major.X * minor.Y - major.Y * minor.X) > 0 ? 1 : -1;
         AddArc(t, c, lenMajor, start + turn * t0, turn * (t1 - t0));

@@ -5,8 +5,8 @@
 #include "import/importer.h"
 #include "script/geometry.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <numbers>
@@ -30,8 +30,8 @@ struct Affine {
     // This after o.
     Affine operator*(const Affine& o) const
     {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.e + c * o.f + e, b * o.e + d * o.f + f};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,     a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.e + c * o.f + e, b * o.e + d * o.f + f};
     }
     double Det() const { return a * d - b * c; }
     // Turns circles into circles (rotation, uniform scale, mirroring).
@@ -49,8 +49,8 @@ struct Affine {
 struct Segment {
     enum Kind : std::uint8_t { Line, Arc, Curve };
     PointF a, b;
-    PointF via;                 // arcs: the point halfway along
-    std::uint32_t first = 0;    // curves: their points in Shapes::points, a and b included
+    PointF via;               // arcs: the point halfway along
+    std::uint32_t first = 0;  // curves: their points in Shapes::points, a and b included
     std::uint32_t count = 0;
     Kind kind = Line;
 };

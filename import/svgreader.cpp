@@ -40,9 +40,30 @@ struct XNode {
 
 bool Relevant(QStringView name)
 {
-    static const char* const kNames[] = {"id", "d", "x", "y", "width", "height", "rx", "ry", "cx", "cy", "r", "x1",
-                                         "y1", "x2", "y2", "points", "transform", "href", "xlink:href", "viewBox",
-                                         "display", "style", "inkscape:label", "inkscape:groupmode",
+    static const char* const kNames[] = {"id",
+                                         "d",
+                                         "x",
+                                         "y",
+                                         "width",
+                                         "height",
+                                         "rx",
+                                         "ry",
+                                         "cx",
+                                         "cy",
+                                         "r",
+                                         "x1",
+                                         "y1",
+                                         "x2",
+                                         "y2",
+                                         "points",
+                                         "transform",
+                                         "href",
+                                         "xlink:href",
+                                         "viewBox",
+                                         "display",
+                                         "style",
+                                         "inkscape:label",
+                                         "inkscape:groupmode",
                                          "preserveAspectRatio"};
     for (const char* n : kNames)
         if (name == QLatin1StringView(n))
@@ -57,8 +78,8 @@ public:
 
     void SkipSeparators()
     {
-        while (m_i < m_s.size() && (m_s[m_i] == ' ' || m_s[m_i] == ',' || m_s[m_i] == '\t' || m_s[m_i] == '\n' ||
-                                    m_s[m_i] == '\r'))
+        while (m_i < m_s.size() &&
+               (m_s[m_i] == ' ' || m_s[m_i] == ',' || m_s[m_i] == '\t' || m_s[m_i] == '\n' || m_s[m_i] == '\r'))
             ++m_i;
     }
     bool AtEnd()
@@ -570,8 +591,7 @@ private:
                 Line(t, cur, start);
                 cur = start;
                 break;
-            default:
-                throw ImportError{TextImportBadPathData, at};
+            default: throw ImportError{TextImportBadPathData, at};
             }
             last = c;
         }
@@ -586,10 +606,7 @@ private:
 
 }  // namespace
 
-bool LooksLikeSvg(std::string_view head)
-{
-    return head.find("<svg") != std::string_view::npos;
-}
+bool LooksLikeSvg(std::string_view head) { return head.find("<svg") != std::string_view::npos; }
 
 void ReadSvg(QIODevice& device, const ImportOptions& options, Shapes& shapes)
 {

@@ -40,10 +40,9 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
                 continue;
             }
             double& target = a == "--tolerance" ? o.tolerance : a == "--gap" ? o.gap : o.scale;
-            const bool ok = ParseNumber(v, target) &&
-                            (a == "--tolerance" ? target >= 0.01 && target <= 10
-                             : a == "--gap"     ? target >= 0 && target <= 10
-                                                : target >= 1e-4 && target <= 1e4);
+            const bool ok = ParseNumber(v, target) && (a == "--tolerance" ? target >= 0.01 && target <= 10
+                                                       : a == "--gap"     ? target >= 0 && target <= 10
+                                                                          : target >= 1e-4 && target <= 1e4);
             if (!ok)
                 return Usage(err, "option " + a + " needs a number " +
                                       (a == "--tolerance" ? "of mm from 0.01 to 10"

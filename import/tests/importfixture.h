@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace ruma::import::testing {
 
@@ -51,10 +52,12 @@ inline std::string Dxf(const std::string& entities, const std::string& header = 
     return s + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
 }
 
-inline std::string Svg(const std::string& body, const std::string& size = "width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\"")
+inline std::string Svg(const std::string& body,
+                       const std::string& size = "width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\"")
 {
     return "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" " + size + ">\n" + body + "\n</svg>\n";
+           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" " +
+           size + ">\n" + body + "\n</svg>\n";
 }
 
 inline double Dist(PointF a, PointF b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
@@ -84,25 +87,52 @@ inline std::vector<PointF> Samples(const std::vector<ContourElement>& path, doub
     return out;
 }
 
-// The largest distance from any point of a to the nearest point of b.
-inline double OneWay(const std::vector<PointF>& a, const std::vector<PointF>& b)
+inline double SegmentDistance(PointF p, PointF a, PointF b)
+{
+    const double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2, 0.0, 1.0) : 0;
+    return Dist(p, {a.X + t * dx, a.Y + t * dy});
+}
+
+// The largest distance from any of the points to the polyline (pieces
+// apart by a NaN point).
+inline double DistanceToPolyline(const std::vector<PointF>& points, const std::vector<PointF>& line)
 {
     double worst = 0;
-    for (PointF p : a) {
+    for (PointF p : points) {
         double best = INFINITY;
-        for (PointF q : b)
-            best = std::min(best, Dist(p, q));
+        for (size_t i = 1; i < line.size(); ++i)
+            if (!std::isnan(line[i].X) && !std::isnan(line[i - 1].X))
+                best = std::min(best, SegmentDistance(p, line[i - 1], line[i]));
         worst = std::max(worst, best);
     }
     return worst;
 }
 
-// The distance from p to the nearest cut element.
+// The distance from p to the nearest cut element, lines and arcs exactly.
 inline double DistanceToPath(const std::vector<ContourElement>& path, PointF p)
 {
     double best = INFINITY;
-    for (PointF q : Samples(path, 0.01))
-        best = std::min(best, Dist(p, q));
+    for (const ContourElement& e : path) {
+        if (e.link)
+            continue;
+        if (!e.arc) {
+            best = std::min(best, SegmentDistance(p, e.from, e.to));
+            continue;
+        }
+        const script::ArcInfo a = script::ArcThroughPoints(e.from, e.via, e.to);
+        const double a0 = std::atan2(e.from.Y - a.centre.Y, e.from.X - a.centre.X);
+        double rel = std::atan2(p.Y - a.centre.Y, p.X - a.centre.X) - a0;
+        if (!a.ccw)
+            rel = -rel;
+        rel = std::fmod(rel, 2 * M_PI);
+        if (rel < 0)
+            rel += 2 * M_PI;
+        if (rel <= a.sweep * M_PI / 180)
+            best = std::min(best, std::abs(Dist(p, a.centre) - a.radius));
+        else
+            best = std::min({best, Dist(p, e.from), Dist(p, e.to)});
+    }
     return best;
 }
 

@@ -333,27 +333,51 @@ std::vector<Channel> ChannelTree(const std::vector<std::vector<PointF>>& outline
         }
     };
     std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> queue;
-    // For each reached outline, the others by the distance of their boxes;
-    // one of them at a time is in the queue.
-    std::vector<std::vector<std::pair<double, size_t>>> order(count);
+    // For each reached outline, the others by the distance of their boxes,
+    // a chunk of the nearest at a time (all of them for every outline would
+    // grow with the square of the count); one of them at a time is in the
+    // queue.
+    using Near = std::pair<double, size_t>;
+    constexpr size_t kChunk = 32;
+    std::vector<std::vector<Near>> order(count);
     std::vector<size_t> cursor(count, 0);
     std::vector<bool> reached(count, false);
+    // The next chunk of r's list: those after the last one it handed out.
+    auto refill = [&](size_t r, const Near* after) {
+        std::vector<Near> o;
+        for (size_t j = 0; j < count; ++j)
+            if (!reached[j] && allowed(r, j))
+                if (const Near n{BoundsDistance(boxes[r], boxes[j]), j}; !after || *after < n)
+                    o.push_back(n);
+        if (o.size() > kChunk) {
+            std::nth_element(o.begin(), o.begin() + kChunk, o.end());
+            o.resize(kChunk);
+        }
+        std::sort(o.begin(), o.end());
+        o.shrink_to_fit();
+        order[r] = std::move(o);
+        cursor[r] = 0;
+    };
     auto offerNext = [&](size_t r) {
-        std::vector<std::pair<double, size_t>>& o = order[r];
-        while (cursor[r] < o.size() && reached[o[cursor[r]].second])
-            ++cursor[r];
-        if (cursor[r] < o.size())
-            queue.push({o[cursor[r]].first, false, r, o[cursor[r]].second, {}});
-        else
-            std::vector<std::pair<double, size_t>>().swap(o);
+        for (;;) {
+            std::vector<Near>& o = order[r];
+            while (cursor[r] < o.size() && reached[o[cursor[r]].second])
+                ++cursor[r];
+            if (cursor[r] < o.size()) {
+                queue.push({o[cursor[r]].first, false, r, o[cursor[r]].second, {}});
+                return;
+            }
+            if (o.size() < kChunk) {
+                std::vector<Near>().swap(o);
+                return;
+            }
+            const Near last = o.back();
+            refill(r, &last);
+        }
     };
     auto reach = [&](size_t r) {
         reached[r] = true;
-        std::vector<std::pair<double, size_t>>& o = order[r];
-        for (size_t j = 0; j < count; ++j)
-            if (!reached[j] && allowed(r, j))
-                o.push_back({BoundsDistance(boxes[r], boxes[j]), j});
-        std::sort(o.begin(), o.end());
+        refill(r, nullptr);
         offerNext(r);
     };
     std::vector<Channel> tree;
@@ -419,9 +443,10 @@ void FitPoints(const std::vector<PointF>& pts, size_t from, size_t to, double to
 }
 
 std::vector<ContourElement> LinkOutlines(const std::vector<std::vector<PointF>>& outlines, const EmitOutline& cut,
-                                         const std::vector<size_t>& parents)
+                                         const std::vector<size_t>& parents, size_t expected)
 {
     std::vector<ContourElement> out;
+    out.reserve(expected);
     const size_t count = outlines.size();
     if (count == 0)
         return out;

@@ -53,7 +53,9 @@ inline constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
 // outline the one it lies in (kNoParent: none): an outline is then reached
 // only from its parent or from outlines with the same parent, so a hole is
 // reached from inside its outer contour.
+// expected: room set aside for that many elements, so that a large path
+// is not copied as it grows.
 std::vector<ContourElement> LinkOutlines(const std::vector<std::vector<PointF>>& outlines, const EmitOutline& cut,
-                                         const std::vector<std::size_t>& parents = {});
+                                         const std::vector<std::size_t>& parents = {}, std::size_t expected = 0);
 
 }  // namespace ruma::script

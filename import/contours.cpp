@@ -1,6 +1,7 @@
 #include "import/contours.h"
 
 #include <algorithm>
+#include <deque>
 #include <numeric>
 
 namespace ruma::import {
@@ -53,20 +54,22 @@ void Extend(ImportSummary& s, PointF p, bool& first)
 // Ends closer than the gap are one node (union-find over a grid of cells).
 class Joiner {
 public:
-    Joiner(const std::vector<Segment>& segs, double gap) : m_parent(2 * segs.size())
+    Joiner(const std::deque<Segment>& segs, double gap) : m_parent(2 * segs.size())
     {
         std::iota(m_parent.begin(), m_parent.end(), 0u);
         const double cell = std::max(gap, kContourGrid);
         auto end = [&](std::uint32_t i) { return i % 2 ? segs[i / 2].b : segs[i / 2].a; };
+        // 12 bytes an end: cells beyond the int range share the last cell,
+        // which costs time there but never a wrong join.
         struct Key {
-            long long x, y;
+            std::int32_t x, y;
             std::uint32_t id;
         };
+        auto cellOf = [&](double v) { return static_cast<std::int32_t>(std::clamp(std::floor(v / cell), -2e9, 2e9)); };
         std::vector<Key> keys(m_parent.size());
         for (std::uint32_t i = 0; i < keys.size(); ++i) {
             const PointF p = end(i);
-            keys[i] = {static_cast<long long>(std::floor(p.X / cell)), static_cast<long long>(std::floor(p.Y / cell)),
-                       i};
+            keys[i] = {cellOf(p.X), cellOf(p.Y), i};
         }
         auto less = [](const Key& a, const Key& b) {
             return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.id < b.id;
@@ -74,8 +77,8 @@ public:
         std::sort(keys.begin(), keys.end(), less);
         for (const Key& k : keys) {
             const PointF p = end(k.id);
-            for (long long dx = -1; dx <= 1; ++dx)
-                for (long long dy = -1; dy <= 1; ++dy) {
+            for (std::int32_t dx = -1; dx <= 1; ++dx)
+                for (std::int32_t dy = -1; dy <= 1; ++dy) {
                     auto it = std::lower_bound(keys.begin(), keys.end(), Key{k.x + dx, k.y + dy, 0}, less);
                     // A crowded cell: the first few ends stand for it.
                     for (int seen = 0; it != keys.end() && it->x == k.x + dx && it->y == k.y + dy && seen < 32;
@@ -118,7 +121,7 @@ public:
 
     std::vector<ContourElement> Build(ImportSummary& summary)
     {
-        std::vector<Segment>& segs = m_shapes.segments;
+        std::deque<Segment>& segs = m_shapes.segments;
         if (segs.empty())
             throw ImportError{TextImportNothing, {}};
         Place(summary);
@@ -165,7 +168,12 @@ public:
                 }
             }
         };
-        std::vector<ContourElement> path = script::LinkOutlines(outlines, cut, parents);
+        // Lines and arcs give one element each, channels two; curves may give more.
+        size_t pieces = 0;
+        for (const Contour& c : m_contours)
+            pieces += c.steps.size();
+        std::vector<ContourElement> path =
+            script::LinkOutlines(outlines, cut, parents, pieces + 2 * m_contours.size() + 2);
         summary.pathLength = 0;
         for (const ContourElement& e : path) {
             Circle c;
@@ -180,7 +188,7 @@ private:
     // the margin (unless kept), and put on the program's grid.
     void Place(ImportSummary& summary)
     {
-        std::vector<Segment>& segs = m_shapes.segments;
+        std::deque<Segment>& segs = m_shapes.segments;
         bool first = true;
         for (const Segment& s : segs) {
             Extend(summary, s.a, first);
@@ -218,7 +226,7 @@ private:
 
     void JoinAndChain(ImportSummary& summary)
     {
-        std::vector<Segment>& segs = m_shapes.segments;
+        std::deque<Segment>& segs = m_shapes.segments;
         const double gap = std::max(m_options.gap, kContourGrid);
         std::vector<std::uint32_t> node(2 * segs.size());
         {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <numbers>
 #include <string>
@@ -59,7 +60,7 @@ class Shapes {
 public:
     Shapes(double flatness, long long maxPoints) : m_flat(flatness), m_maxPoints(maxPoints) {}
 
-    std::vector<Segment> segments;
+    std::deque<Segment> segments;  // no copy of them all when it grows
     std::vector<PointF> points;
     long long entities = 0;
     std::map<std::string, long long> skipped;

@@ -43,8 +43,8 @@ enum ArcPoint : int { ArcStart = 1, ArcVia = 2, ArcEnd = 3 };
 
 class DrawingModel {
 public:
-    static constexpr double kMaxArcLength = 600;      // mm, a new arc
-    static constexpr double kMaxDraggedRadius = 1600;  // mm, an arc being dragged
+    static constexpr double kMaxArcLength = script::kMaxArcLength;      // mm, a new arc
+    static constexpr double kMaxDraggedRadius = script::kMaxArcRadius;  // mm, an arc being dragged
 
     explicit DrawingModel(script::CommandTable& table = script::Vocabulary());
 

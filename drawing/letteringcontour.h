@@ -6,6 +6,7 @@
 #pragma once
 #include "common/textid.h"
 #include "script/commandtable.h"
+#include "script/contourpath.h"
 #include "script/drawcommand.h"
 
 #include <QPainterPath>
@@ -32,14 +33,7 @@ struct LetteringOptions {
     double margin = 10;        // mm from the origin to the lettering's lower left
 };
 
-struct ContourElement {
-    bool arc = false;
-    script::PointF from, to;
-    script::PointF via;        // arcs: a point on the arc between from and to
-    // A cut-in lead or a channel between two outlines: the wire passes it
-    // once in and once back out.
-    bool link = false;
-};
+using script::ContourElement;
 
 struct LetteringContour {
     bool ok = false;

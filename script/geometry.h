@@ -21,6 +21,11 @@ struct PointI {
 // Stands for an infinite slope, radius or centre coordinate.
 inline constexpr double kInfinite = 1e11;
 
+// The drawing window's bounds of an arc (mm): the length of a new arc and
+// the radius of one being dragged. Arcs made for programs stay within them.
+inline constexpr double kMaxArcLength = 600;
+inline constexpr double kMaxArcRadius = 1600;
+
 double RadToDeg(double x);
 double NormaliseAngle(double delta, double angle);
 double AngleDiff(double a, double b);

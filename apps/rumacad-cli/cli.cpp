@@ -86,6 +86,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             if (o->value && i + 1 >= args.size())
                 return Usage(err, "option " + a + " needs a value");
             given.options[a] = o->value ? args[++i] : std::string();
+            given.repeats[a].push_back(given.options[a]);
         } else if (!command) {
             command = FindCommand(a);
             if (!command)

@@ -34,8 +34,15 @@ struct ProgramContext {
 struct CommandArgs {
     std::vector<std::string> positional;
     std::map<std::string, std::string, std::less<>> options;
+    // Every value of an option in the order given, for those that may repeat.
+    std::map<std::string, std::vector<std::string>, std::less<>> repeats;
 
     bool Has(std::string_view option) const { return options.find(option) != options.end(); }
+    std::vector<std::string> Values(std::string_view option) const
+    {
+        auto it = repeats.find(option);
+        return it == repeats.end() ? std::vector<std::string>() : it->second;
+    }
     // Empty when the option was not given.
     std::string Value(std::string_view option) const
     {
@@ -100,6 +107,11 @@ int RunMoveCommand(const CommandArgs&, const ProgramContext&, std::ostream&, std
 // lettering (letteringcommand.cpp): a program in absolute commands; 1 the
 // font gives no outline.
 int RunLetteringCommand(const CommandArgs&, const ProgramContext&, std::ostream&, std::ostream&);
+
+// Import (importcommand.cpp): a DXF or SVG drawing as one cuttable program in
+// absolute commands (UTF-8), the summary on standard error. 1 when the file
+// cannot be read.
+int RunImportCommand(const CommandArgs&, const ProgramContext&, std::ostream&, std::ostream&);
 // print (printcommand.cpp): the listing or drawing sheet as one PDF; prints
 // "printed N page(s) to OUT"; 1 the program is too short or refused.
 int RunPrintCommand(const CommandArgs&, const ProgramContext&, std::ostream&, std::ostream&);

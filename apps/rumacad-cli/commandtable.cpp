@@ -107,6 +107,18 @@ const std::vector<CommandRow> kCommands = {
       // The outline's flattening in mm, for tests of the contour.
       {"--tolerance", "MM", Hidden, nullptr, false}},
      1, 1, "a text", RunLetteringCommand, true},
+    {"import", "FILE", "",
+     "print a DXF or SVG drawing as one cuttable program in\n"
+     "absolute commands (curves fitted within MM, 0.02 by\n"
+     "default; ends closer than the gap, 0.01, joined; the\n"
+     "shape's lower left at 10, 10 unless kept) and a summary\n"
+     "on standard error; --layer may repeat",
+     {{"--tolerance", "MM", Synopsis, nullptr, false},
+      {"--gap", "MM", Synopsis, nullptr, false},
+      {"--scale", "F", Synopsis, nullptr, false},
+      {"--layer", "NAME", Synopsis, nullptr, false},
+      {"--keep-position", nullptr, Synopsis, nullptr, false}},
+     1, 1, "a DXF or SVG file", RunImportCommand, false},
     {"stream", "FILE", "",
      "print the bytes the RumaCUT controller receives for the\n"
      "program, as hex on one line",

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (at.X != 0 || at.Y != 0 || r.program.size() != r.path.size() + 1)
             std::abort();
-    } else if (r.error.text == 0) {
+    } else if (r.error.text == ruma::TextId::None) {
         std::abort();
     }
     return 0;

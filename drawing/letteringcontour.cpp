@@ -104,47 +104,6 @@ std::vector<std::vector<QPointF>> Outlines(const QPainterPath& region)
     return out;
 }
 
-struct Circle {
-    QPointF centre;
-    double radius = 0;
-    int dir = 0;  // +1 counter-clockwise, -1 clockwise (Y up)
-};
-
-bool CircleThrough(QPointF a, QPointF m, QPointF b, Circle& c)
-{
-    const double ax = a.x(), ay = a.y(), bx = m.x(), by = m.y(), cx = b.x(), cy = b.y();
-    const double d = 2 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
-    const double span = std::max(Dist(a, m), Dist(m, b));
-    if (std::abs(d) < 1e-12 * span * span)
-        return false;
-    const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
-    c.centre = {(a2 * (by - cy) + b2 * (cy - ay) + c2 * (ay - by)) / d,
-                (a2 * (cx - bx) + b2 * (ax - cx) + c2 * (bx - ax)) / d};
-    c.radius = Dist(c.centre, a);
-    const double cross = (m.x() - a.x()) * (b.y() - m.y()) - (m.y() - a.y()) * (b.x() - m.x());
-    c.dir = cross > 0 ? 1 : -1;
-    return std::isfinite(c.radius);
-}
-
-double Angle(QPointF c, QPointF p) { return std::atan2(p.y() - c.y(), p.x() - c.x()); }
-
-// The angle travelled from angle a0 to a1 in the circle's sense, [0, 2 pi).
-double Sweep(double a0, double a1, int dir)
-{
-    double s = dir > 0 ? a1 - a0 : a0 - a1;
-    s = std::fmod(s, 2 * std::numbers::pi);
-    return s < 0 ? s + 2 * std::numbers::pi : s;
-}
-
-double ArcDistance(QPointF p, const Circle& c, QPointF from, QPointF to)
-{
-    const double a0 = Angle(c.centre, from);
-    const double sweep = Sweep(a0, Angle(c.centre, to), c.dir);
-    if (Sweep(a0, Angle(c.centre, p), c.dir) <= sweep)
-        return std::abs(Dist(p, c.centre) - c.radius);
-    return std::min(Dist(p, from), Dist(p, to));
-}
-
 }  // namespace
 
 LetteringContour MakeLetteringContour(const LetteringOptions& o)
@@ -250,33 +209,6 @@ std::vector<std::string> ContourProgram(const LetteringContour& contour, const s
     return lines;
 }
 
-namespace {
-
-// Points every step mm along an element, ends included.
-template <class F>
-void Sample(const ContourElement& e, double step, F&& f)
-{
-    if (!e.arc) {
-        const double len = Dist(Q(e.from), Q(e.to));
-        const int k = std::max(1, int(std::ceil(len / step)));
-        for (int i = 0; i <= k; ++i)
-            f(Q(e.from) + (Q(e.to) - Q(e.from)) * (double(i) / k));
-        return;
-    }
-    Circle c;
-    if (!CircleThrough(Q(e.from), Q(e.via), Q(e.to), c))
-        return;
-    const double a0 = Angle(c.centre, Q(e.from));
-    const double sweep = Sweep(a0, Angle(c.centre, Q(e.to)), c.dir);
-    const int k = std::max(1, int(std::ceil(sweep * c.radius / step)));
-    for (int i = 0; i <= k; ++i) {
-        const double a = a0 + c.dir * sweep * i / k;
-        f(QPointF(c.centre.x() + c.radius * std::cos(a), c.centre.y() + c.radius * std::sin(a)));
-    }
-}
-
-}  // namespace
-
 int SamplesOffOutline(const LetteringContour& contour, double tolerance, double step)
 {
     auto inside = [&](QPointF p) { return contour.outline.contains(p) || contour.bar.contains(p); };
@@ -284,7 +216,8 @@ int SamplesOffOutline(const LetteringContour& contour, double tolerance, double 
     for (const ContourElement& e : contour.elements) {
         if (e.link)
             continue;
-        Sample(e, step, [&](QPointF p) {
+        script::SampleElement(e, step, [&](script::PointF at) {
+            const QPointF p = Q(at);
             const bool in = inside(p);
             // On the edge: some point within the tolerance lies on the other side.
             for (int k = 0; k < 32; ++k) {
@@ -302,17 +235,9 @@ int SamplesOffOutline(const LetteringContour& contour, double tolerance, double 
 double DistanceToElements(const LetteringContour& contour, script::PointF p)
 {
     double best = std::numeric_limits<double>::infinity();
-    for (const ContourElement& e : contour.elements) {
-        if (e.link)
-            continue;
-        if (!e.arc) {
-            best = std::min(best, SegmentDistance(Q(p), Q(e.from), Q(e.to)));
-            continue;
-        }
-        Circle c;
-        if (CircleThrough(Q(e.from), Q(e.via), Q(e.to), c))
-            best = std::min(best, ArcDistance(Q(p), c, Q(e.from), Q(e.to)));
-    }
+    for (const ContourElement& e : contour.elements)
+        if (!e.link)
+            best = std::min(best, script::DistanceToElement(e, p));
     return best;
 }
 

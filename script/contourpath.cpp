@@ -405,6 +405,36 @@ std::vector<Channel> ChannelTree(const std::vector<std::vector<PointF>>& outline
 
 }  // namespace
 
+double DistanceToElement(const ContourElement& e, PointF p)
+{
+    if (!e.arc)
+        return SegmentDistance(p, e.from, e.to);
+    Circle c;
+    if (!CircleThrough(e.from, e.via, e.to, c))
+        return std::numeric_limits<double>::infinity();
+    return ArcDistance(p, c, e.from, e.to);
+}
+
+void SampleElement(const ContourElement& e, double step, const std::function<void(PointF)>& f)
+{
+    if (!e.arc) {
+        const int k = std::max(1, int(std::ceil(Dist(e.from, e.to) / step)));
+        for (int i = 0; i <= k; ++i)
+            f(e.from + (double(i) / k) * (e.to - e.from));
+        return;
+    }
+    Circle c;
+    if (!CircleThrough(e.from, e.via, e.to, c))
+        return;
+    const double a0 = Angle(c.centre, e.from);
+    const double sweep = Sweep(a0, Angle(c.centre, e.to), c.dir);
+    const int k = std::max(1, int(std::ceil(sweep * c.radius / step)));
+    for (int i = 0; i <= k; ++i) {
+        const double a = a0 + c.dir * sweep * i / k;
+        f({c.centre.X + c.radius * std::cos(a), c.centre.Y + c.radius * std::sin(a)});
+    }
+}
+
 void FitPoints(const std::vector<PointF>& pts, size_t from, size_t to, double tol, std::vector<ContourElement>& out,
                const ArcLimits& limits)
 {

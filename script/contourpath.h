@@ -30,6 +30,13 @@ struct ArcLimits {
     double maxLength = std::numeric_limits<double>::infinity();  // mm
 };
 
+// The distance from p to a line or arc element (its nearest end beyond an
+// arc's sweep); infinity for an arc whose three points lie on a line.
+double DistanceToElement(const ContourElement& e, PointF p);
+
+// Points every step mm along a line or arc element, both ends included.
+void SampleElement(const ContourElement& e, double step, const std::function<void(PointF)>& f);
+
 // Lines and arcs from pts[from] to pts[to] that stay within tol of every
 // point and of the straight pieces between them; appended to out. Points
 // are expected on the program's grid.

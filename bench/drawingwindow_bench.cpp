@@ -63,8 +63,8 @@ void BM_PointerMoveWithRubberBand(benchmark::State& state)
     TGrafikWin& w = Window();
     w.SelectTool(ToolLine);
     const QPoint start(300, 300);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(start), w.PaintBox1->mapToGlobal(QPointF(start)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(start), w.PaintBox1->mapToGlobal(QPointF(start)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w.PaintBox1, &press);
     w.PaintBox1->repaint();
     int i = 0;
@@ -98,7 +98,8 @@ BENCHMARK(BM_ZoomInAndOut)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

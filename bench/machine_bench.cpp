@@ -148,8 +148,8 @@ double Median(std::vector<double> v)
 
 struct Round {
     double p50 = 0, p99 = 0, p999 = 0, max = 0;  // lateness, microseconds
-    double scheduleP99 = 0;                     // behind the ideal schedule
-    double cpu = 0;                             // share of a core
+    double scheduleP99 = 0;                      // behind the ideal schedule
+    double cpu = 0;                              // share of a core
     double lost = 0, doubled = 0;
 };
 
@@ -190,8 +190,7 @@ Round BareLoop(std::uint64_t steps, Nanos period, bool realtime, bool gentle)
             const Nanos deadline = gentle ? std::max(ideal, last + period * 3 / 4) : ideal;
             const Nanos wake = deadline - 100'000;
             timespec ts{static_cast<time_t>(wake / 1'000'000'000), static_cast<long>(wake % 1'000'000'000)};
-            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-            }
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
             Nanos now;
             while ((now = clock.Now()) < deadline) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -287,8 +286,7 @@ void BM_StepTiming(benchmark::State& state)
         std::thread hog;
         if (load)
             hog = std::thread([&] {
-                while (spinning.load(std::memory_order_relaxed)) {
-                }
+                while (spinning.load(std::memory_order_relaxed)) {}
             });
 
         std::vector<ProjectRun> project;

@@ -71,8 +71,8 @@ void BM_JobServerLoad(benchmark::State& state)
     const int jobsEach = static_cast<int>(state.range(1));
     const int idleCount = static_cast<int>(state.range(2));
     const fs::path dir = fs::temp_directory_path() / ("ruma-job-bench-" + std::to_string(::getpid()));
-    const std::vector<std::string> program = {"* Benchmark", "gerade 100", "links 90", "gerade 50",
-                                              "bogenlinks 20 90", "gerade 30", "rechts 45", "gerade 12.5"};
+    const std::vector<std::string> program = {"* Benchmark",      "gerade 100", "links 90",  "gerade 50",
+                                              "bogenlinks 20 90", "gerade 30",  "rechts 45", "gerade 12.5"};
 
     for (auto _ : state) {
         fs::remove_all(dir);
@@ -187,15 +187,16 @@ void BM_JobServerLoad(benchmark::State& state)
             state.counters["job_max_ms"] = Percentile(totalMs, 1.0);
             state.counters["idle_open"] = idleStillOpen;
             state.counters["idle_reopened"] = static_cast<double>(reopened.load());
-            if (lines.size() != static_cast<std::size_t>(expected + 1) || names.size() != static_cast<std::size_t>(expected) ||
-                badLines != 0 || failed != 0)
+            if (lines.size() != static_cast<std::size_t>(expected + 1) ||
+                names.size() != static_cast<std::size_t>(expected) || badLines != 0 || failed != 0)
                 state.SkipWithError("entries lost, doubled or torn");
         }
         // Give the kernel a moment to drop closed sockets from the table.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         state.counters["threads_delta"] =
             static_cast<double>(CountEntries("/proc/self/task")) - static_cast<double>(threadsBefore);
-        state.counters["fds_delta"] = static_cast<double>(CountEntries("/proc/self/fd")) - static_cast<double>(fdsBefore);
+        state.counters["fds_delta"] =
+            static_cast<double>(CountEntries("/proc/self/fd")) - static_cast<double>(fdsBefore);
         fs::remove_all(dir);
     }
 }
@@ -211,8 +212,8 @@ void BM_StoreBatch(benchmark::State& state)
     fs::create_directories(dir / "G");
     std::string list = std::string(kListHeader) + "\r\n";
     for (int nr = 5000; nr >= 1; --nr)
-        list += NewEntry(nr, {"16.12.2026", "14:00:00"}, "sender", "G", (dir / "G" / "sender-job.rmp").string()) +
-                "\r\n";
+        list +=
+            NewEntry(nr, {"16.12.2026", "14:00:00"}, "sender", "G", (dir / "G" / "sender-job.rmp").string()) + "\r\n";
     ruma::common::WriteFileAtomically((dir / "G" / "produktionsliste.lst").string(), list);
     std::vector<JobToStore> jobs;
     for (int i = 0; i < batch; ++i)

@@ -29,15 +29,9 @@ QStringList Wrap(const QString& paragraph, const QFontMetrics& fm, int width)
 
 }  // namespace
 
-THeftSeite::THeftSeite(QWidget* parent) : QWidget(parent)
-{
-    setAutoFillBackground(false);
-}
+THeftSeite::THeftSeite(QWidget* parent) : QWidget(parent) { setAutoFillBackground(false); }
 
-void THeftSeite::setText(const QString& text)
-{
-    setLines(text.split(QRegularExpression(QStringLiteral("\r\n|\n"))));
-}
+void THeftSeite::setText(const QString& text) { setLines(text.split(QRegularExpression(QStringLiteral("\r\n|\n")))); }
 
 void THeftSeite::setLines(const QStringList& paragraphs)
 {

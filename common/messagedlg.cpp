@@ -184,15 +184,9 @@ QPushButton* TUDMsgDlg::button(MsgButton b) const
     return nullptr;
 }
 
-QStringList TUDMsgDlg::lines() const
-{
-    return m_text->lines();
-}
+QStringList TUDMsgDlg::lines() const { return m_text->lines(); }
 
-void TUDMsgDlg::reject()
-{
-    done(ResultCancel);
-}
+void TUDMsgDlg::reject() { done(ResultCancel); }
 
 void TUDMsgDlg::relayout()
 {

@@ -108,8 +108,8 @@ std::string ExpandPathPlaceholders(std::string_view path, const PlaceholderFolde
     return Normalise(std::string(path));
 }
 
-std::string WindowsPathToLocal(std::string_view path, const PlaceholderFolders& folders,
-                               std::string_view baseFolder, bool isFolder)
+std::string WindowsPathToLocal(std::string_view path, const PlaceholderFolders& folders, std::string_view baseFolder,
+                               bool isFolder)
 {
     if (path.empty())
         return {};

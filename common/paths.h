@@ -8,9 +8,9 @@
 namespace ruma::common {
 
 struct PlaceholderFolders {
-    std::string documents;    // the user's documents folder
-    std::string shared;       // documents shared by all users of the machine
-    std::string programMount; // mount point of the file system holding the program
+    std::string documents;     // the user's documents folder
+    std::string shared;        // documents shared by all users of the machine
+    std::string programMount;  // mount point of the file system holding the program
 };
 
 // The folders of this user and machine: documents from $XDG_DOCUMENTS_DIR
@@ -38,7 +38,7 @@ std::string ExpandPathPlaceholders(std::string_view path);
 // - any other path is relative to baseFolder (the program folder).
 // "\" becomes "/" and doubled separators collapse. A folder (isFolder) always
 // ends with "/"; an empty text gives an empty result.
-std::string WindowsPathToLocal(std::string_view path, const PlaceholderFolders& folders,
-                               std::string_view baseFolder, bool isFolder);
+std::string WindowsPathToLocal(std::string_view path, const PlaceholderFolders& folders, std::string_view baseFolder,
+                               bool isFolder);
 
 }  // namespace ruma::common

@@ -80,8 +80,7 @@ bool SeedProgramFolder(const std::string& folder, const std::string& source, std
         if (it->is_directory(ec)) {
             fs::create_directories(target, ec);
             if (ec)
-                return fail("Der Ordner " + target.string() + " kann nicht angelegt werden (" + Why(ec) +
-                            ").");
+                return fail("Der Ordner " + target.string() + " kann nicht angelegt werden (" + Why(ec) + ").");
             continue;
         }
         if (!it->is_regular_file(ec))
@@ -172,8 +171,8 @@ ProgramFolderChoice ChooseProgramFolder(const ProgramFolderInputs& in)
         // Seed on first use; later starts only refresh the translation stores.
         if (SeedProgramFolder(userFolder, data.string(), &reason))
             return {userFolder, {}};
-        return {Canonical(data), "Der Programmordner " + userFolder + " konnte nicht eingerichtet werden. " +
-                                     reason + " Die installierten Daten werden unverändert benutzt."};
+        return {Canonical(data), "Der Programmordner " + userFolder + " konnte nicht eingerichtet werden. " + reason +
+                                     " Die installierten Daten werden unverändert benutzt."};
     }
     std::error_code ec;
     fs::create_directories(userFolder, ec);

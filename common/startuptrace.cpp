@@ -15,14 +15,14 @@ namespace {
 // which the kernel keeps only to 10 ms.
 double MsSinceLaunch(const char* launchNs)
 {
-    timespec real {};
+    timespec real{};
     clock_gettime(CLOCK_REALTIME, &real);
     char* end = nullptr;
     const unsigned long long launch = std::strtoull(launchNs, &end, 10);
     if (end != launchNs && *end == '\0' && launch > 0)
         return (real.tv_sec * 1e9 + real.tv_nsec - static_cast<double>(launch)) / 1e6;
 
-    timespec boot {};
+    timespec boot{};
     clock_gettime(CLOCK_BOOTTIME, &boot);
     const double nowMs = boot.tv_sec * 1000.0 + boot.tv_nsec / 1e6;
     FILE* f = std::fopen("/proc/self/stat", "r");

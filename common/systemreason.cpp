@@ -22,12 +22,10 @@ struct Known {
     SystemReason kind;
 };
 constexpr Known kKnown[] = {
-    {ENOENT, SystemReason::NotFound},     {ENOTDIR, SystemReason::NotFound},
-    {EACCES, SystemReason::NoPermission}, {EPERM, SystemReason::NoPermission},
-    {EROFS, SystemReason::ReadOnly},      {ENOSPC, SystemReason::DiskFull},
-    {EDQUOT, SystemReason::DiskFull},     {EISDIR, SystemReason::IsFolder},
-    {EFBIG, SystemReason::TooLarge},      {EBUSY, SystemReason::InUse},
-    {ETXTBSY, SystemReason::InUse},       {EADDRINUSE, SystemReason::InUse},
+    {ENOENT, SystemReason::NotFound},    {ENOTDIR, SystemReason::NotFound}, {EACCES, SystemReason::NoPermission},
+    {EPERM, SystemReason::NoPermission}, {EROFS, SystemReason::ReadOnly},   {ENOSPC, SystemReason::DiskFull},
+    {EDQUOT, SystemReason::DiskFull},    {EISDIR, SystemReason::IsFolder},  {EFBIG, SystemReason::TooLarge},
+    {EBUSY, SystemReason::InUse},        {ETXTBSY, SystemReason::InUse},    {EADDRINUSE, SystemReason::InUse},
 };
 
 }  // namespace

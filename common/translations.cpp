@@ -68,9 +68,9 @@ bool OpenTranslations(const QString& file, const QString& table, const QString& 
         if (ok) {
             // A file that is not a store, or lacks the table, fails here.
             QSqlQuery probe(db);
-            ok = probe.exec(QStringLiteral("SELECT \"Nr\", \"%1\" FROM \"%2\" LIMIT 1")
-                                .arg(QString(textColumn).replace('"', QString()),
-                                     QString(table).replace('"', QString())));
+            ok = probe.exec(
+                QStringLiteral("SELECT \"Nr\", \"%1\" FROM \"%2\" LIMIT 1")
+                    .arg(QString(textColumn).replace('"', QString()), QString(table).replace('"', QString())));
         }
         if (!ok) {
             db.close();
@@ -86,31 +86,15 @@ bool OpenTranslations(const QString& file, const QString& table, const QString& 
     return false;
 }
 
-bool TranslationsOpen()
-{
-    return TheStore().open;
-}
+bool TranslationsOpen() { return TheStore().open; }
 
-QString Text(TextId id)
-{
-    return TextNumber(static_cast<int>(id));
-}
+QString Text(TextId id) { return TextNumber(static_cast<int>(id)); }
 
-QString Text(ConfigTextId id)
-{
-    return TextNumber(static_cast<int>(id));
-}
+QString Text(ConfigTextId id) { return TextNumber(static_cast<int>(id)); }
 
-std::string TextUtf8(TextId id)
-{
-    return Text(id).toStdString();
-}
+std::string TextUtf8(TextId id) { return Text(id).toStdString(); }
 
-std::string TextUtf8(ConfigTextId id)
-{
-    return Text(id).toStdString();
-}
-
+std::string TextUtf8(ConfigTextId id) { return Text(id).toStdString(); }
 
 void CloseTranslations()
 {
@@ -188,7 +172,8 @@ QString CompileCatalogue(const QString& catalogue, const QString& store)
         } else {
             QSqlQuery q(db);
             db.transaction();
-            q.exec(QStringLiteral("CREATE TABLE \"Begriffe\" (\"Nr\" INTEGER PRIMARY KEY, \"translation\" TEXT NOT NULL)"));
+            q.exec(QStringLiteral(
+                "CREATE TABLE \"Begriffe\" (\"Nr\" INTEGER PRIMARY KEY, \"translation\" TEXT NOT NULL)"));
             q.prepare(QStringLiteral("INSERT INTO \"Begriffe\" (\"Nr\", \"translation\") VALUES (?, ?)"));
             for (auto it = texts.constBegin(); it != texts.constEnd(); ++it) {
                 q.addBindValue(it.key());

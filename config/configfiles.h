@@ -24,8 +24,8 @@ std::string MarkerFileName(bool german);
 // config.lst: line 0 a header, line n + 1 the defaults of machine type n.
 struct MachineDefaults {
     std::string name;
-    std::string cutSpeed;               // written unchanged
-    std::optional<double> maxSpeed;     // nothing when the field is no number
+    std::string cutSpeed;            // written unchanged
+    std::optional<double> maxSpeed;  // nothing when the field is no number
 };
 std::vector<MachineDefaults> ParseMachineDefaults(std::string_view text);
 // The machine type whose defaults a workstation kind takes: 0 for a design

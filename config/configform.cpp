@@ -40,7 +40,6 @@ using common::ToCp1252;
 
 using common::Text;
 
-
 // The system's reason for a failed read or write, as a sentence of ours.
 QString Reason(const std::string& why)
 {
@@ -338,8 +337,8 @@ void TConfigForm::KindChanged()
 void TConfigForm::PageChanged(int page)
 {
     static const ConfigTextId ranges[][2] = {{ConfigTextId::HelpWorkplace, ConfigTextId::HelpWorkplaceChange},
-                                              {ConfigTextId::HelpOrganisation, ConfigTextId::HelpOrganisationAddress},
-                                              {ConfigTextId::HelpDrawing, ConfigTextId::HelpDrawingUndo}};
+                                             {ConfigTextId::HelpOrganisation, ConfigTextId::HelpOrganisationAddress},
+                                             {ConfigTextId::HelpDrawing, ConfigTextId::HelpDrawingUndo}};
     if (page >= 0 && page < 3)
         HelpPanel->setText(HelpText(ranges[page][0], ranges[page][1]));
 }
@@ -416,13 +415,9 @@ bool TConfigForm::eventFilter(QObject* watched, QEvent* event)
     }
     const CellStep step = StepFromCell(key, m_editRow, watched == NameEd ? 0 : 1, MaschinenGrid->rowCount() - 1);
     switch (step.what) {
-    case CellStep::Pass:
-        return false;
-    case CellStep::Stay:
-        return true;
-    case CellStep::Move:
-        OpenEditor(step.row, step.column);
-        return true;
+    case CellStep::Pass: return false;
+    case CellStep::Stay: return true;
+    case CellStep::Move: OpenEditor(step.row, step.column); return true;
     case CellStep::Close:
     case CellStep::Cancel:
         CloseEditor(step.what == CellStep::Close);
@@ -473,12 +468,8 @@ QString TConfigForm::ReportOf(const DeviceCheck& c) const
     const QString group = QString::fromStdString(c.group);
     QString report;
     switch (c.verdict) {
-    case DeviceCheck::Reachable:
-        report = Text(ConfigTextId::Reachable).arg(device);
-        break;
-    case DeviceCheck::NoDevice:
-        report = Text(ConfigTextId::NoDevice);
-        break;
+    case DeviceCheck::Reachable: report = Text(ConfigTextId::Reachable).arg(device); break;
+    case DeviceCheck::NoDevice: report = Text(ConfigTextId::NoDevice); break;
     case DeviceCheck::NoSuchPort: {
         QStringList found;
         for (const std::string& d : c.devices)
@@ -489,15 +480,9 @@ QString TConfigForm::ReportOf(const DeviceCheck& c) const
     case DeviceCheck::NotPermitted:
         report = Text(ConfigTextId::JoinGroup).arg(device, group, QString::fromStdString(deviceEnv.user));
         break;
-    case DeviceCheck::LoginAgain:
-        report = Text(ConfigTextId::LoginAgain).arg(device, group);
-        break;
-    case DeviceCheck::DeviceMissing:
-        report = Text(ConfigTextId::DeviceMissing).arg(device);
-        break;
-    case DeviceCheck::NotPermittedOther:
-        report = Text(ConfigTextId::NoRights).arg(device);
-        break;
+    case DeviceCheck::LoginAgain: report = Text(ConfigTextId::LoginAgain).arg(device, group); break;
+    case DeviceCheck::DeviceMissing: report = Text(ConfigTextId::DeviceMissing).arg(device); break;
+    case DeviceCheck::NotPermittedOther: report = Text(ConfigTextId::NoRights).arg(device); break;
     }
     if (c.byUseComFile)
         report = Text(ConfigTextId::ByUseComFile) + QStringLiteral("\n") + report;
@@ -543,7 +528,9 @@ bool TConfigForm::Save()
         v.progMode = "3";
     in.values = v;
     for (int r = 0; r < MaschinenGrid->rowCount(); ++r) {
-        auto cell = [&](int c) { return MaschinenGrid->item(r, c) ? MaschinenGrid->item(r, c)->text().trimmed() : QString(); };
+        auto cell = [&](int c) {
+            return MaschinenGrid->item(r, c) ? MaschinenGrid->item(r, c)->text().trimmed() : QString();
+        };
         auto name = ansi(cell(0));
         auto address = ansi(cell(1));
         if (!name || !address)
@@ -564,14 +551,10 @@ bool TConfigForm::Save()
     const QString file = QString::fromStdString(r.file);
     const QString why = Reason(r.reason);
     switch (r.failed) {
-    case SaveStep::None:
-        break;
-    case SaveStep::Defaults:
-        return error(Text(ConfigTextId::DefaultsMissing).arg(file, why));
-    case SaveStep::Undo:
-        return error(Text(ConfigTextId::UndoNotANumber).arg(FromCp1252(r.reason)));
-    case SaveStep::CutterName:
-        return error(Text(ConfigTextId::SemicolonInName).arg(FromCp1252(r.reason)));
+    case SaveStep::None: break;
+    case SaveStep::Defaults: return error(Text(ConfigTextId::DefaultsMissing).arg(file, why));
+    case SaveStep::Undo: return error(Text(ConfigTextId::UndoNotANumber).arg(FromCp1252(r.reason)));
+    case SaveStep::CutterName: return error(Text(ConfigTextId::SemicolonInName).arg(FromCp1252(r.reason)));
     case SaveStep::Settings:
         return error(Text(ConfigTextId::NotWritten) + QStringLiteral("\r\n") + file + QStringLiteral("\r\n") + why);
     case SaveStep::Marker:
@@ -579,8 +562,7 @@ bool TConfigForm::Save()
             return error(Text(ConfigTextId::NotDeleted).arg(file, why));
         return error(Text(ConfigTextId::FileNotWritten).arg(file, why));
     case SaveStep::Cutters:
-    case SaveStep::Groups:
-        return error(Text(ConfigTextId::FileNotWritten).arg(file, why));
+    case SaveStep::Groups: return error(Text(ConfigTextId::FileNotWritten).arg(file, why));
     }
     m_values = v;
     showMessage(Text(ConfigTextId::Saved) + QStringLiteral("\r\n") + Text(ConfigTextId::SavedLists) +

@@ -144,7 +144,8 @@ std::string TranslationStoreName(const ConfigSettings& settings)
     if (!settings.Exists())
         return "rumaconfig-fl.abs";
     std::string lang = settings.LanguageOr("eng");
-    if (lang.empty() || lang.size() > 8 || !std::all_of(lang.begin(), lang.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+    if (lang.empty() || lang.size() > 8 ||
+        !std::all_of(lang.begin(), lang.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
         lang = "eng";
     return "rumaconfig-" + lang + ".abs";
 }
@@ -282,7 +283,8 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
     };
     using machine::InterfaceKind;
     using machine::MachineKind;
-    set(ConfigKey::Machine, std::to_string(machine::ToNumber(v.production ? MachineKind::Controller : MachineKind::Off)));
+    set(ConfigKey::Machine,
+        std::to_string(machine::ToNumber(v.production ? MachineKind::Controller : MachineKind::Off)));
     set(ConfigKey::DataPath, v.dataPath);
     set(ConfigKey::KsrPath, v.dataPath);
     set(ConfigKey::Interface,
@@ -308,6 +310,5 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
         return std::nullopt;
     return out.Text();
 }
-
 
 }  // namespace ruma::config

@@ -22,7 +22,7 @@ struct ConfigValues {
     // ComPort as RumaCAD reads it: "0" automatic, "n" COMn, or a device
     // path set by hand; a value the form does not change is kept as read.
     std::string comPort = "0";
-    int width = 300;          // mm, not shown
+    int width = 300;  // mm, not shown
     int height = 200;
     std::string cutSpeed = "15,0";  // written as it stands
     double maxSpeed = 30.0;         // mm/s
@@ -49,9 +49,9 @@ std::optional<std::string> ComPortValue(std::string_view entry, bool firstEntry)
 std::string ComPortEntry(int number, const std::vector<std::string>& devices);
 
 // The entries of the form's lists.
-const std::vector<std::string>& SnapEntries();    // "0", "0,1", "0,5", "1", "2", "5", "10"
-const std::vector<std::string>& GridEntries();    // "0", "2", "5", "10"
-const std::vector<std::string>& ZoomEntries();    // "100", "50"
+const std::vector<std::string>& SnapEntries();  // "0", "0,1", "0,5", "1", "2", "5", "10"
+const std::vector<std::string>& GridEntries();  // "0", "2", "5", "10"
+const std::vector<std::string>& ZoomEntries();  // "100", "50"
 
 // One key of the table in the key language of the file.
 struct KeyName {
@@ -59,8 +59,26 @@ struct KeyName {
     std::string key;
 };
 enum class ConfigKey {
-    Machine, DataPath, KsrPath, Interface, ComPort, Width, Height, CutSpeed, MaxSpeed, Exclusive,
-    PathSelection, Help, Undo, Snap, Grid, Zoom, Production, Material, ProgMode, NetCutter,
+    Machine,
+    DataPath,
+    KsrPath,
+    Interface,
+    ComPort,
+    Width,
+    Height,
+    CutSpeed,
+    MaxSpeed,
+    Exclusive,
+    PathSelection,
+    Help,
+    Undo,
+    Snap,
+    Grid,
+    Zoom,
+    Production,
+    Material,
+    ProgMode,
+    NetCutter,
 };
 KeyName NameOf(ConfigKey key, bool german);
 

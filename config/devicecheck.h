@@ -13,11 +13,11 @@ namespace ruma::config {
 
 // The system as the check sees it; tests replace every part.
 struct DeviceEnvironment {
-    std::function<std::vector<std::string>()> devices;           // serial devices in COM order
-    std::function<bool(const std::string&)> canReadWrite;        // access(R_OK | W_OK)
-    std::function<std::string(const std::string&)> groupOf;      // the device's group name
-    std::function<std::vector<std::string>()> sessionGroups;     // groups of this process
-    std::function<std::vector<std::string>()> accountGroups;     // groups of the user's account now
+    std::function<std::vector<std::string>()> devices;        // serial devices in COM order
+    std::function<bool(const std::string&)> canReadWrite;     // access(R_OK | W_OK)
+    std::function<std::string(const std::string&)> groupOf;   // the device's group name
+    std::function<std::vector<std::string>()> sessionGroups;  // groups of this process
+    std::function<std::vector<std::string>()> accountGroups;  // groups of the user's account now
     // Does the device exist? Unset: every device named exists.
     std::function<bool(const std::string&)> exists;
     std::string user;
@@ -26,18 +26,18 @@ DeviceEnvironment SystemDeviceEnvironment();
 
 struct DeviceCheck {
     enum Verdict {
-        Reachable,       // device: the device
-        NoDevice,        // no serial device at all
-        NoSuchPort,      // COM comPort has no device; devices: what there is
-        NotPermitted,    // add the user to group, then log in again
-        LoginAgain,      // the account is in group already; the session predates it
+        Reachable,          // device: the device
+        NoDevice,           // no serial device at all
+        NoSuchPort,         // COM comPort has no device; devices: what there is
+        NotPermitted,       // add the user to group, then log in again
+        LoginAgain,         // the account is in group already; the session predates it
         NotPermittedOther,  // no group access would help (e.g. the device is in use or owned by root only)
-        DeviceMissing,   // a device path set by hand names nothing
+        DeviceMissing,      // a device path set by hand names nothing
     } verdict = NoDevice;
     std::string device;
     std::string group;
     std::vector<std::string> devices;
-    int comPort = 0;           // the COM number checked (NoSuchPort), 0 for a path or automatic
+    int comPort = 0;            // the COM number checked (NoSuchPort), 0 for a path or automatic
     bool byUseComFile = false;  // "usecom.txt" named the port, as RumaCAD then uses it
 };
 

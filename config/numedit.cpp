@@ -28,8 +28,7 @@ void TNumEdit::keyPressEvent(QKeyEvent* event)
         setText(text().left(text().size() - 1));
         setCursorPosition(text().size());
         return;
-    default:
-        break;
+    default: break;
     }
     const QString typed = event->text();
     if (typed.size() == 1 && typed[0].isPrint()) {

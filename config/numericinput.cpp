@@ -40,8 +40,8 @@ std::optional<char32_t> FilterNumericChar(char32_t c, std::u32string_view allowe
         return c;
     static constexpr std::u32string_view shifted = U"!\"\u00a7$%&/()=";
     static constexpr std::u32string_view digits = U"1234567890";
-    if (std::size_t i = shifted.find(c); i != std::u32string_view::npos &&
-                                         allowed.find(digits[i]) != std::u32string_view::npos)
+    if (std::size_t i = shifted.find(c);
+        i != std::u32string_view::npos && allowed.find(digits[i]) != std::u32string_view::npos)
         return digits[i];
     return std::nullopt;
 }

@@ -10,9 +10,9 @@ namespace ruma::drawing {
 
 enum PanelState : int {
     PanelNone = 0,
-    PanelLine = 1,        // line drawn: length / direction, dX / dY from LastPoint
-    PanelArc = 2,         // arc drawn or reshaped: radius / sweep
-    PanelLineLine = 3,    // joints: the two elements at a dragged vertex
+    PanelLine = 1,      // line drawn: length / direction, dX / dY from LastPoint
+    PanelArc = 2,       // arc drawn or reshaped: radius / sweep
+    PanelLineLine = 3,  // joints: the two elements at a dragged vertex
     PanelLineArc = 4,
     PanelArcLine = 5,
     PanelArcArc = 6,

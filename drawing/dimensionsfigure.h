@@ -11,16 +11,16 @@ namespace ruma::drawing {
 
 struct DimensionLine {
     std::array<script::PointF, 2> extension1, extension2;  // 21 pixels from the block
-    script::PointF from, to;                                // the dimension line, 11 pixels out
-    std::array<script::PointF, 3> arrow1, arrow2;           // filled, tip first
-    std::string label;                                      // " 140 mm "
+    script::PointF from, to;                               // the dimension line, 11 pixels out
+    std::array<script::PointF, 3> arrow1, arrow2;          // filled, tip first
+    std::string label;                                     // " 140 mm "
     script::PointF labelCentre;
     bool vertical = false;  // the label is written turned by 90 degrees
 };
 
 struct DimensionsFigure {
-    int width = 0, height = 0;  // workpiece mm: the drawing plus 20 mm each way
-    double scale = 0;           // pixels per mm
+    int width = 0, height = 0;                       // workpiece mm: the drawing plus 20 mm each way
+    double scale = 0;                                // pixels per mm
     std::array<script::PointF, 4> front, top, side;  // faces, clockwise from the top left
     DimensionLine widthLine, heightLine;
 };

@@ -202,7 +202,6 @@ std::string DrawingModel::LineText(int line) const
 
 namespace {
 
-
 // A line whose commands only move or turn the turtle: appended, it runs on
 // from where the drawing ended, whatever came before it.
 bool RunsOnItsOwn(std::string_view line, const CommandTable& table)
@@ -349,8 +348,14 @@ bool DrawingModel::MoveArcPoint(int element, int which, PointI pixel)
     const PointF p = m_view.PixelToModel(pixel);
     switch (which) {
     case ArcStart: copy.PathStart = p; break;
-    case ArcVia: copy.Arg3 = p.X; copy.Arg4 = p.Y; break;
-    case ArcEnd: copy.Arg1 = p.X; copy.Arg2 = p.Y; break;
+    case ArcVia:
+        copy.Arg3 = p.X;
+        copy.Arg4 = p.Y;
+        break;
+    case ArcEnd:
+        copy.Arg1 = p.X;
+        copy.Arg2 = p.Y;
+        break;
     default: return false;
     }
     copy.BuildOutline(copy.PathStart, m_view);
@@ -384,9 +389,7 @@ void DrawingModel::Undo()
             Edit().DeleteLine(r.ElementIndex);
             Changed();
             break;
-        case UndoDeleted:
-            ReinsertElement(r.ElementIndex, r.SavedCommand, r.SavedText);
-            break;
+        case UndoDeleted: ReinsertElement(r.ElementIndex, r.SavedCommand, r.SavedText); break;
         case UndoChanged:
             Edit().DeleteLine(r.ElementIndex);
             ReinsertElement(r.ElementIndex, r.SavedCommand, r.SavedText);
@@ -401,8 +404,7 @@ void DrawingModel::Undo()
             Edit().AddLines(r.SavedLines);
             Changed();
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -458,7 +460,8 @@ bool DrawingModel::IsAbsoluteProgram(const std::vector<std::string>& lines, cons
             l.remove_prefix(1);
         if (l.empty() || l.front() == '*')
             continue;
-        if (!startsWithWord(l, table.LowerLongWord(CmdZumPunkt)) && !startsWithWord(l, table.LowerShortWord(CmdZumPunkt)) &&
+        if (!startsWithWord(l, table.LowerLongWord(CmdZumPunkt)) &&
+            !startsWithWord(l, table.LowerShortWord(CmdZumPunkt)) &&
             !startsWithWord(l, table.LowerLongWord(CmdBogen)) && !startsWithWord(l, table.LowerShortWord(CmdBogen)))
             return false;
     }
@@ -621,9 +624,6 @@ void DrawingModel::StartStepping()
     m_prog.Reset();
 }
 
-bool DrawingModel::Step(std::string* text)
-{
-    return m_interp.StepProgram(m_prog, text);
-}
+bool DrawingModel::Step(std::string* text) { return m_interp.StepProgram(m_prog, text); }
 
 }  // namespace ruma::drawing

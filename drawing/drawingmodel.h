@@ -23,10 +23,10 @@ enum class DisplayMode { View, Direct, Drawing };
 // What the main window is told, in place of the window messages of the
 // former program. Called synchronously on the caller's thread.
 struct DrawingCallbacks {
-    std::function<void()> programChanged;           // 1203: the editor copies the drawing program
+    std::function<void()> programChanged;               // 1203: the editor copies the drawing program
     std::function<void(bool dialog)> stretchRequested;  // 1209: dialog, or by InverseStretchFactor()
-    std::function<void()> moveRequested;            // 1210
-    std::function<void()> userDataRequested;        // 1215
+    std::function<void()> moveRequested;                // 1210
+    std::function<void()> userDataRequested;            // 1215
 };
 
 // Straight-line check: refused, accepted, or accepted while the following
@@ -161,10 +161,26 @@ public:
     std::string ShowElementText(const script::TDrawCommand& c) const { return script::FormatCommand(c, *m_table); }
 
     // Menu requests the main window answers.
-    void RequestStretch() { if (callbacks.stretchRequested) callbacks.stretchRequested(true); }
-    void RequestMove() { if (callbacks.moveRequested) callbacks.moveRequested(); }
-    void RequestUserData() { if (callbacks.userDataRequested) callbacks.userDataRequested(); }
-    void Notify() { if (callbacks.programChanged) callbacks.programChanged(); }
+    void RequestStretch()
+    {
+        if (callbacks.stretchRequested)
+            callbacks.stretchRequested(true);
+    }
+    void RequestMove()
+    {
+        if (callbacks.moveRequested)
+            callbacks.moveRequested();
+    }
+    void RequestUserData()
+    {
+        if (callbacks.userDataRequested)
+            callbacks.userDataRequested();
+    }
+    void Notify()
+    {
+        if (callbacks.programChanged)
+            callbacks.programChanged();
+    }
 
     // Direct mode: a typed command line.
     struct Typed {
@@ -207,7 +223,7 @@ private:
     std::vector<script::TDrawCommand> m_sequence;
     unsigned long long m_version = 1, m_sequenceVersion = 0;
     std::vector<std::int32_t> m_commandsOnLine;  // per program line, commands (Cmd != 0) that ran from it
-    std::vector<MarkedOutline> m_marks;  // ordered by Index
+    std::vector<MarkedOutline> m_marks;          // ordered by Index
     TUndoList m_undo;
     double m_inverseStretch = 1;
 };

@@ -116,8 +116,7 @@ void DrawingTools::Handle(PointerEvent e)
         if (tool)
             tool->Release(e);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

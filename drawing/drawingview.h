@@ -21,14 +21,14 @@ inline std::int32_t PixelRound(double v)
 
 class DrawingView final : public script::ViewTransform {
 public:
-    double ZoomScale = 4;    // pixels per millimetre
-    int ScrollX = 0;         // model mm at the left edge
-    int ScrollY = 0;         // model mm at the bottom edge
-    int Height = 800;        // paint box height in pixels
-    double ScaleX = 1;       // the turtle's scales, 1 unless the program set them
+    double ZoomScale = 4;  // pixels per millimetre
+    int ScrollX = 0;       // model mm at the left edge
+    int ScrollY = 0;       // model mm at the bottom edge
+    int Height = 800;      // paint box height in pixels
+    double ScaleX = 1;     // the turtle's scales, 1 unless the program set them
     double ScaleY = 1;
-    double SnapDistance = 0; // mm; 0 = only the pixel grid
-    int PointSize = 3;       // half side of a point mark, pixels
+    double SnapDistance = 0;  // mm; 0 = only the pixel grid
+    int PointSize = 3;        // half side of a point mark, pixels
 
     std::int32_t ModelToPixelX(double x) const { return PixelRound((x - ScrollX) * Zoom()); }
     std::int32_t ModelToPixelY(double y) const { return PixelRound(Height - (y - ScrollY) * Zoom()); }

@@ -26,7 +26,8 @@ public:
     script::PointI Pixel(script::PointF p) const { return m_model.View().ModelToPixel(p); }
 
 private:
-    void Send(PointerEvent::Type type, script::PointF p, bool buttonDown = false, bool ctrl = false, bool shift = false);
+    void Send(PointerEvent::Type type, script::PointF p, bool buttonDown = false, bool ctrl = false,
+              bool shift = false);
     void Select(int tool);
 
     DrawingTools& m_tools;

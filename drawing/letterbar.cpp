@@ -20,10 +20,7 @@ void LetterBar::ReadOffsets(int blank, int textRight, int textHeight)
     height = bottom - top;
 }
 
-bool LetterBar::Contains(int x, int y) const
-{
-    return Exists() && x >= left && x <= right && y >= top && y <= bottom;
-}
+bool LetterBar::Contains(int x, int y) const { return Exists() && x >= left && x <= right && y >= top && y <= bottom; }
 
 bool LetterBar::Press(int x, int y)
 {

@@ -26,11 +26,11 @@ inline constexpr int kMaxLetteringChars = 500;
 struct LetteringOptions {
     QString text;
     QString family;
-    double capHeight = 30;     // mm: the height of a capital "H"
+    double capHeight = 30;  // mm: the height of a capital "H"
     bool bold = false;
-    bool bar = false;          // a bar along the baseline joins the letters
-    double tolerance = 0.05;   // mm between the result and the outline
-    double margin = 10;        // mm from the origin to the lettering's lower left
+    bool bar = false;         // a bar along the baseline joins the letters
+    double tolerance = 0.05;  // mm between the result and the outline
+    double margin = 10;       // mm from the origin to the lettering's lower left
 };
 
 using script::ContourElement;
@@ -38,7 +38,7 @@ using script::ContourElement;
 struct LetteringContour {
     bool ok = false;
     TextId message = TextId::None;  // translation text when not ok
-    QString family;   // the font that was used (the font database's choice)
+    QString family;                 // the font that was used (the font database's choice)
     // The font's outline with its curves and the bar, in mm (Y up), placed
     // like the elements: what the elements follow.
     QPainterPath outline;

@@ -23,7 +23,7 @@ struct PictureViewParams {
     double zoomScale = 1;   // pixels per mm
     double viewFactor = 1;  // one picture pixel covers this many screen pixels
     int scrollX = 0, scrollY = 0;
-    int height = 0;         // the row of the model origin (paint box height)
+    int height = 0;  // the row of the model origin (paint box height)
 };
 
 // The rectangle the picture is stretched onto.

@@ -37,7 +37,8 @@ struct WindowGeometry {
 };
 // The screen's width and its height less 36 at creation or 32 at a show,
 // or the configured size; centred horizontally, top at 0.
-WindowGeometry DrawingWindowGeometry(int screenWidth, int screenHeight, int screenMaxX, int screenMaxY, bool atCreation);
+WindowGeometry DrawingWindowGeometry(int screenWidth, int screenHeight, int screenMaxX, int screenMaxY,
+                                     bool atCreation);
 
 // A ruler tick: where (pixel along the ruler), how long (pixels from the
 // ruler's edge next to the drawing) and the millimetre label, -1 for none.

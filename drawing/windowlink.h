@@ -43,10 +43,10 @@ struct DrawingWindowServices {
 
 // How the drawing window is to show a prepared program.
 struct DrawingRequest {
-    std::vector<std::string> program;   // prepared: checked, loops expanded
-    std::vector<std::string> templ;     // template program drawn behind it; empty: none
-    QString title;                      // program title
-    bool step = false;                  // wait for single steps instead of running all
+    std::vector<std::string> program;  // prepared: checked, loops expanded
+    std::vector<std::string> templ;    // template program drawn behind it; empty: none
+    QString title;                     // program title
+    bool step = false;                 // wait for single steps instead of running all
     int zoom = 1;
     QString user, author, group;
 };
@@ -107,8 +107,8 @@ signals:
     void StretchRequested(double factor);                 // 0: ask with the dialog; else the undo's factor
     void MoveRequested();
     void UserDataRequested();
-    void Closed();  // hidden, or drawing mode refused: the editor is writable again
-    void TemplateOpenRequested();                   // the drawing window's template open command
+    void Closed();                                   // hidden, or drawing mode refused: the editor is writable again
+    void TemplateOpenRequested();                    // the drawing window's template open command
     void TemplateVisibilityRequested(bool visible);  // its visible toggle
 };
 
@@ -118,9 +118,21 @@ class StandInDrawingWindow : public DrawingWindowAccess {
     Q_OBJECT
 public:
     using DrawingWindowAccess::DrawingWindowAccess;
-    void ShowDrawing(const DrawingRequest& r) override { last = r; ++shown; }
-    void EnterDrawingMode(const DrawingRequest& r) override { last = r; ++drawingMode; }
-    void DirectDrawing(const DrawingRequest& r) override { last = r; ++direct; }
+    void ShowDrawing(const DrawingRequest& r) override
+    {
+        last = r;
+        ++shown;
+    }
+    void EnterDrawingMode(const DrawingRequest& r) override
+    {
+        last = r;
+        ++drawingMode;
+    }
+    void DirectDrawing(const DrawingRequest& r) override
+    {
+        last = r;
+        ++direct;
+    }
     void SetTemplateVisible(bool visible) override { templateVisible = visible; }
     void ForgetBackgroundPicture() override { picture.clear(); }
     QString BackgroundPicture() const override { return picture; }

@@ -40,7 +40,8 @@ std::unique_ptr<Board> MakeBoard(TSettings& s, PortIO& port)
     case InterfaceKind::ProvisLpt: return std::make_unique<LptOutputBoard>(s, port, LptOutputBoard::AtCardBase);
     case InterfaceKind::TesselLpt: return std::make_unique<LptOutputBoard>(s, port, LptOutputBoard::AtTesselPort);
     case InterfaceKind::SerialBoard: return std::make_unique<UartBoard>(s, port, UartBoard::Baud9600);
-    case InterfaceKind::None: case InterfaceKind::Controller: break;
+    case InterfaceKind::None:
+    case InterfaceKind::Controller: break;
     }
     return std::make_unique<NoBoard>(s, port);
 }

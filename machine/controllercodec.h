@@ -90,11 +90,10 @@ void AppendRecord(std::vector<std::uint8_t>& out, const ProgramRecord& r);
 // The 32-bit value of a reply, bytes 1-4 (missing bytes read as 0).
 std::int32_t ReplyValue(std::span<const std::uint8_t> reply);
 
-
 // Why a program cannot be sent: a translation text with its arguments.
 struct TransferError {
     TextId text = TextId::None;  // 0: no error
-    int line = 0;  // 1-based line of the program text
+    int line = 0;                // 1-based line of the program text
     std::string value;
     explicit operator bool() const { return text != TextId::None; }
 };

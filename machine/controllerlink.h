@@ -24,7 +24,6 @@
 
 namespace ruma::machine {
 
-
 // Record counts and positions beyond this cannot come from a program the
 // link can send (its stream is limited to 100 MB, at least 10 bytes a record).
 inline constexpr std::int32_t kMaxPlausibleRecords = 10'000'000;

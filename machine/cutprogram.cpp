@@ -221,7 +221,7 @@ std::string WorkAreaQuestion(const std::vector<std::string>& program, double wid
     };
     return MachineErrorText(
                {TextId::OutsideWorkArea, {mm(width), mm(height), mm(b.minX), mm(b.maxX), mm(b.minY), mm(b.maxY)}}) +
-        "\r\n\r\n" + MachineErrorText({TextId::StartAnyway, {}});
+           "\r\n\r\n" + MachineErrorText({TextId::StartAnyway, {}});
 }
 
 }  // namespace ruma::machine

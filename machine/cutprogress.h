@@ -18,7 +18,6 @@
 
 namespace ruma::machine {
 
-
 class CutProgress {
 public:
     enum class Outcome { Running, Completed, Stopped, LinkLost, LinkFault };

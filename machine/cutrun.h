@@ -15,13 +15,13 @@ struct CutResult {
     bool ready = false;      // the interface could be used
     bool completed = false;  // the program ran to its end without a stop
     StopCause cause = StopCause::None;
-    MachineError error;      // why it was not ready or ended early
-    int errorLine = -1;      // 0-based program line of a refused move
-    script::PointF drawingEnd;   // the drawing's position at the end (mm)
-    double endX = 0, endY = 0;   // EnginePosX/Y at the end (steps)
-    StepPoint machineEnd;        // where the motors really are (steps)
+    MachineError error;                        // why it was not ready or ended early
+    int errorLine = -1;                        // 0-based program line of a refused move
+    script::PointF drawingEnd;                 // the drawing's position at the end (mm)
+    double endX = 0, endY = 0;                 // EnginePosX/Y at the end (steps)
+    StepPoint machineEnd;                      // where the motors really are (steps)
     std::array<std::uint64_t, 2> steps{0, 0};  // motor steps per motor
-    std::uint16_t cutSpeed = 0;  // after the speed keys
+    std::uint16_t cutSpeed = 0;                // after the speed keys
 };
 
 struct HomeResult {

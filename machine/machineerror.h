@@ -8,7 +8,6 @@
 
 namespace ruma::machine {
 
-
 struct MachineError {
     TextId message = TextId::None;  // 0 = no failure
     std::vector<std::string> args;

@@ -20,15 +20,15 @@ namespace ruma::machine {
 // program's interface list names them.
 enum class InterfaceKind : int {
     None = 0,
-    Fischer = 1,     // "FischerTechnik": shift registers on the parallel port
-    ModuleBus = 2,   // "AK-Modulbus": 8255 card with addressed modules
-    AkRs = 3,        // "AK-RS": serial board behind a UART, 19200 baud
-    Oktobus = 4,     // "Oktobus": 8255 card
-    OktoLpt = 5,     // "Okto an LPT": parallel port, 8 bits out, nibbles in
-    ProvisLpt = 6,   // "PROVIS an LPT": parallel port, output only
-    TesselLpt = 7,   // "Tessel an LPT": parallel port $378, output only
-    SerialBoard = 8, // serial board behind a UART, 9600 baud
-    Controller = 10, // the serial controller; no board of the step engine
+    Fischer = 1,      // "FischerTechnik": shift registers on the parallel port
+    ModuleBus = 2,    // "AK-Modulbus": 8255 card with addressed modules
+    AkRs = 3,         // "AK-RS": serial board behind a UART, 19200 baud
+    Oktobus = 4,      // "Oktobus": 8255 card
+    OktoLpt = 5,      // "Okto an LPT": parallel port, 8 bits out, nibbles in
+    ProvisLpt = 6,    // "PROVIS an LPT": parallel port, output only
+    TesselLpt = 7,    // "Tessel an LPT": parallel port $378, output only
+    SerialBoard = 8,  // serial board behind a UART, 9600 baud
+    Controller = 10,  // the serial controller; no board of the step engine
 };
 
 // The machine (setting MACHINE / GERAET).
@@ -52,12 +52,12 @@ constexpr int ToNumber(MachineKind k) { return static_cast<int>(k); }
 // Where an interface board sits, and so which base address the reader
 // picks for it from the setting INTERFACEPORT (BaseIndex).
 enum class BoardBase : std::uint8_t {
-    None,            // no board
-    ParallelPort,    // the parallel port of LptBase (shift registers)
-    IsaCard,         // CardBase from $300, $200, $240, $2C0, $340
-    ParallelCard,    // CardBase from the parallel ports $378, $278, $3BC
-    Uart,            // UartBase from $2F8, $3F8, $3E8, $2E8, $2E8
-    FixedParallel,   // the parallel port $378, whatever the settings say
+    None,           // no board
+    ParallelPort,   // the parallel port of LptBase (shift registers)
+    IsaCard,        // CardBase from $300, $200, $240, $2C0, $340
+    ParallelCard,   // CardBase from the parallel ports $378, $278, $3BC
+    Uart,           // UartBase from $2F8, $3F8, $3E8, $2E8, $2E8
+    FixedParallel,  // the parallel port $378, whatever the settings say
 };
 
 // An interface's row: where its board sits (the base the settings reader

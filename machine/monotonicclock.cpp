@@ -66,15 +66,15 @@ bool MonotonicClock::WaitUntil(Nanos deadline, std::string* why)
     const Nanos left = deadline - Now();
     // Waits too short to sleep are spun whole.
     if (left >= 2 * kMinSpin) {
-        const Nanos spin = t_realtime ? std::min(kMaxSpin, left / 4)
-                                      : std::min(std::clamp(SpinMargin(), kMinSpin, kMaxSpin), std::max(kMinSpin, left / 16));
+        const Nanos spin = t_realtime
+                               ? std::min(kMaxSpin, left / 4)
+                               : std::min(std::clamp(SpinMargin(), kMinSpin, kMaxSpin), std::max(kMinSpin, left / 16));
         const Nanos wake = deadline - spin;
         const timespec ts = ToTimespec(wake);
         int rc;
         // A signal (Ctrl+C, a debugger) interrupts the sleep; the deadline
         // is absolute, so sleeping again loses nothing.
-        while ((rc = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr)) == EINTR) {
-        }
+        while ((rc = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr)) == EINTR) {}
         if (rc != 0) {
             if (why)
                 *why = std::strerror(rc);

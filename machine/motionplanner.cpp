@@ -71,10 +71,7 @@ std::uint32_t MotionPlanner::DelayFor(std::uint16_t v, int* repeat) const
     return ClampTicks(std::trunc(m_s.StepX / (speed / 10.0 / kTicksPerSecond)));
 }
 
-std::uint32_t MotionPlanner::SpeedToDelay(std::uint16_t v)
-{
-    return DelayFor(v, &m_m.DelayRepeat);
-}
+std::uint32_t MotionPlanner::SpeedToDelay(std::uint16_t v) { return DelayFor(v, &m_m.DelayRepeat); }
 
 void MotionPlanner::PrepareRamp()
 {
@@ -100,7 +97,8 @@ void MotionPlanner::RampStep(std::int64_t i, std::int64_t n)
         m_m.CurrentDelay = m_m.CurrentDelay > m_m.RampIncrement ? m_m.CurrentDelay - m_m.RampIncrement : 1;
     } else if (i > n - len && i > h) {
         const std::uint64_t d = std::uint64_t(m_m.CurrentDelay) + m_m.RampIncrement;
-        m_m.CurrentDelay = static_cast<std::uint32_t>(std::min<std::uint64_t>(d, std::numeric_limits<std::uint32_t>::max()));
+        m_m.CurrentDelay =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(d, std::numeric_limits<std::uint32_t>::max()));
     }
 }
 
@@ -111,7 +109,7 @@ bool MotionPlanner::WithinReach(double xSteps, double ySteps)
         return true;
     m_m.OutOfReach = true;
     m_m.OutOfReachMm = std::isfinite(mx) && std::isfinite(my) ? std::max(std::fabs(mx), std::fabs(my))
-                                                               : std::numeric_limits<double>::infinity();
+                                                              : std::numeric_limits<double>::infinity();
     m_m.StopRequested = true;
     return false;
 }
@@ -219,25 +217,89 @@ void MotionPlanner::TraceArc(PointF start, PointF end, int dir, double R, bool f
             int cx = 0, cy = 0;
             if (dir > 0) {
                 switch (o) {
-                case 0: Unit(y, 1, E, cy); if (E > R) Unit(x, -1, E, cx); break;
-                case 1: Unit(x, -1, E, cx); if (E < R) Unit(y, 1, E, cy); break;
-                case 2: Unit(x, -1, E, cx); if (E > R) Unit(y, -1, E, cy); break;
-                case 3: Unit(y, -1, E, cy); if (E < R) Unit(x, -1, E, cx); break;
-                case 4: Unit(y, -1, E, cy); if (E > R) Unit(x, 1, E, cx); break;
-                case 5: Unit(x, 1, E, cx); if (E < R) Unit(y, -1, E, cy); break;
-                case 6: Unit(x, 1, E, cx); if (E > R) Unit(y, 1, E, cy); break;
-                default: Unit(y, 1, E, cy); if (E < R) Unit(x, 1, E, cx); break;
+                case 0:
+                    Unit(y, 1, E, cy);
+                    if (E > R)
+                        Unit(x, -1, E, cx);
+                    break;
+                case 1:
+                    Unit(x, -1, E, cx);
+                    if (E < R)
+                        Unit(y, 1, E, cy);
+                    break;
+                case 2:
+                    Unit(x, -1, E, cx);
+                    if (E > R)
+                        Unit(y, -1, E, cy);
+                    break;
+                case 3:
+                    Unit(y, -1, E, cy);
+                    if (E < R)
+                        Unit(x, -1, E, cx);
+                    break;
+                case 4:
+                    Unit(y, -1, E, cy);
+                    if (E > R)
+                        Unit(x, 1, E, cx);
+                    break;
+                case 5:
+                    Unit(x, 1, E, cx);
+                    if (E < R)
+                        Unit(y, -1, E, cy);
+                    break;
+                case 6:
+                    Unit(x, 1, E, cx);
+                    if (E > R)
+                        Unit(y, 1, E, cy);
+                    break;
+                default:
+                    Unit(y, 1, E, cy);
+                    if (E < R)
+                        Unit(x, 1, E, cx);
+                    break;
                 }
             } else {
                 switch (o) {
-                case 0: Unit(y, -1, E, cy); if (E < R) Unit(x, 1, E, cx); break;
-                case 1: Unit(x, 1, E, cx); if (E > R) Unit(y, -1, E, cy); break;
-                case 2: Unit(x, 1, E, cx); if (E < R) Unit(y, 1, E, cy); break;
-                case 3: Unit(y, 1, E, cy); if (E > R) Unit(x, 1, E, cx); break;
-                case 4: Unit(y, 1, E, cy); if (E < R) Unit(x, -1, E, cx); break;
-                case 5: Unit(x, -1, E, cx); if (E > R) Unit(y, 1, E, cy); break;
-                case 6: Unit(x, -1, E, cx); if (E < R) Unit(y, -1, E, cy); break;
-                default: Unit(y, -1, E, cy); if (E > R) Unit(x, -1, E, cx); break;
+                case 0:
+                    Unit(y, -1, E, cy);
+                    if (E < R)
+                        Unit(x, 1, E, cx);
+                    break;
+                case 1:
+                    Unit(x, 1, E, cx);
+                    if (E > R)
+                        Unit(y, -1, E, cy);
+                    break;
+                case 2:
+                    Unit(x, 1, E, cx);
+                    if (E < R)
+                        Unit(y, 1, E, cy);
+                    break;
+                case 3:
+                    Unit(y, 1, E, cy);
+                    if (E > R)
+                        Unit(x, 1, E, cx);
+                    break;
+                case 4:
+                    Unit(y, 1, E, cy);
+                    if (E < R)
+                        Unit(x, -1, E, cx);
+                    break;
+                case 5:
+                    Unit(x, -1, E, cx);
+                    if (E > R)
+                        Unit(y, 1, E, cy);
+                    break;
+                case 6:
+                    Unit(x, -1, E, cx);
+                    if (E < R)
+                        Unit(y, -1, E, cy);
+                    break;
+                default:
+                    Unit(y, -1, E, cy);
+                    if (E > R)
+                        Unit(x, -1, E, cx);
+                    break;
                 }
             }
             Emit(-cx, -cy);
@@ -272,8 +334,8 @@ void MotionPlanner::TurtleArcMove(int dir, double radius, double sweep)
     PointF end = PolarOffset(Rs, NormaliseAngle(dir * sweep, NormaliseAngle(-dir * 90.0, m_m.EngineHeading)));
     if (sweep == 360)
         end = {m_m.EnginePosX - centre.X, m_m.EnginePosY - centre.Y};  // a full circle
-    if (!WithinReach(centre.X, centre.Y) || !WithinReach(centre.X + end.X, centre.Y + end.Y) ||
-        !WithinReach(Rs, Rs) || !std::isfinite(sweep))
+    if (!WithinReach(centre.X, centre.Y) || !WithinReach(centre.X + end.X, centre.Y + end.Y) || !WithinReach(Rs, Rs) ||
+        !std::isfinite(sweep))
         return;
     TraceArcFromPlan(centre, {centre.X + end.X, centre.Y + end.Y}, dir, Rs, sweep == 360);
     if (Stopped())

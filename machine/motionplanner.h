@@ -50,7 +50,7 @@ public:
     // After the i-th (from 1) of n steps of a straight move.
     void RampStep(std::int64_t i, std::int64_t n);
 
-    void MoveBy(double dx, double dy);  // mm
+    void MoveBy(double dx, double dy);               // mm
     void TraceLine(double targetX, double targetY);  // steps
     // start and end in steps relative to the centre; R whole. A full circle
     // passes its start as the end.

@@ -16,7 +16,6 @@ namespace ruma::machine {
 
 namespace {
 
-
 }  // namespace
 
 std::string ParportDeviceFor(std::uint16_t base, const std::string& procRoot, const std::string& devRoot)

@@ -27,10 +27,8 @@ bool IsDeviceFailure(QSerialPort::SerialPortError e)
     case QSerialPort::WriteError:
     case QSerialPort::ReadError:
     case QSerialPort::ResourceError:
-    case QSerialPort::NotOpenError:
-        return true;
-    default:
-        return false;
+    case QSerialPort::NotOpenError: return true;
+    default: return false;
     }
 }
 
@@ -188,8 +186,8 @@ std::size_t SerialTransport::Read(std::span<std::uint8_t> into, ReadTimeouts tim
         return 0;
     ReplyCollector reply(into.size(), timeouts, m_clock.elapsed());
     for (;;) {
-        const qint64 got = m_port->read(reinterpret_cast<char*>(into.data() + reply.Have()),
-                                        static_cast<qint64>(reply.Wanted()));
+        const qint64 got =
+            m_port->read(reinterpret_cast<char*>(into.data() + reply.Have()), static_cast<qint64>(reply.Wanted()));
         if (got < 0 || IsDeviceFailure(m_port->error())) {
             Fail(m_port->errorString().toStdString());
             break;

@@ -29,12 +29,53 @@ constexpr size_t kMaxValueChars = 255;
 constexpr size_t kMaxMaterialChars = 30;
 
 enum Key : int {
-    KDataPath = 1, KProject, KBaseIndex, KTest, KStepX, KStepY, KCutSpeed, KRamp, KStartSpeed,
-    KEmergency, KEndSwitch, KWidth, KHeight, KExclusive, KHelp, KPathSelection, KUndo, KZoom,
-    KMaterial, KMouseStop, KKsrPath, KTrkPath, KMachine, KInterface, KAxisExchange, KInvertX,
-    KInvertY, KWireBit, KConsole, KCatch, KGrid, KAnimated, KNetCutter, KDrawing, KGrouping,
-    KProgMode, KPointSize, KMaxSpeed, KLanguage, KFactory, KComPort, KCheckered, KScreenMaxX,
-    KScreenMaxY, KPortAccess, KMinStepPeriod, KJobPort,
+    KDataPath = 1,
+    KProject,
+    KBaseIndex,
+    KTest,
+    KStepX,
+    KStepY,
+    KCutSpeed,
+    KRamp,
+    KStartSpeed,
+    KEmergency,
+    KEndSwitch,
+    KWidth,
+    KHeight,
+    KExclusive,
+    KHelp,
+    KPathSelection,
+    KUndo,
+    KZoom,
+    KMaterial,
+    KMouseStop,
+    KKsrPath,
+    KTrkPath,
+    KMachine,
+    KInterface,
+    KAxisExchange,
+    KInvertX,
+    KInvertY,
+    KWireBit,
+    KConsole,
+    KCatch,
+    KGrid,
+    KAnimated,
+    KNetCutter,
+    KDrawing,
+    KGrouping,
+    KProgMode,
+    KPointSize,
+    KMaxSpeed,
+    KLanguage,
+    KFactory,
+    KComPort,
+    KCheckered,
+    KScreenMaxX,
+    KScreenMaxY,
+    KPortAccess,
+    KMinStepPeriod,
+    KJobPort,
 };
 
 struct KeyName {
@@ -234,17 +275,27 @@ private:
         case KBaseIndex:
             s.BaseIndex = IntegerInRange(v, 0, 5, 0);
             switch (s.BaseIndex) {
-            case 1: s.LptBase = kLpt1Base; s.LptUnknown = false; break;
-            case 2: s.LptBase = kLpt2Base; s.LptUnknown = false; break;
-            case 3: s.LptBase = kLpt3Base; s.LptUnknown = false; break;
-            default: s.LptBase = 0; s.LptUnknown = true; break;
+            case 1:
+                s.LptBase = kLpt1Base;
+                s.LptUnknown = false;
+                break;
+            case 2:
+                s.LptBase = kLpt2Base;
+                s.LptUnknown = false;
+                break;
+            case 3:
+                s.LptBase = kLpt3Base;
+                s.LptUnknown = false;
+                break;
+            default:
+                s.LptBase = 0;
+                s.LptUnknown = true;
+                break;
             }
             break;
         case KStepX: s.StepX = DecimalInRange(v, 0.0001, 0.5, 0.05); break;
         case KStepY: s.StepY = DecimalInRange(v, 0.0001, 0.5, 0.05); break;
-        case KCutSpeed:
-            s.CutSpeed = TenthsOf(DecimalClamped(v, s.MinSpeed / 10.0, s.MaxSpeed / 10.0, 15));
-            break;
+        case KCutSpeed: s.CutSpeed = TenthsOf(DecimalClamped(v, s.MinSpeed / 10.0, s.MaxSpeed / 10.0, 15)); break;
         case KRamp: s.RampSteps = IntegerClamped(v, 0, 250, 0); break;
         case KStartSpeed: {
             int p = IntegerClamped(v, 20, 100, 100);
@@ -353,15 +404,19 @@ private:
         case KScreenMaxY: s.ScreenMaxY = IntegerInRange(v, 0, 3000, 0); break;
         case KPortAccess: {
             std::string mode = common::LowerAscii(raw);
-            s.PortAccess = mode == "ppdev" ? PortAccessMode::Ppdev
-                         : mode == "direct" ? PortAccessMode::Direct
-                                            : PortAccessMode::Sim;
+            s.PortAccess = mode == "ppdev"    ? PortAccessMode::Ppdev
+                           : mode == "direct" ? PortAccessMode::Direct
+                                              : PortAccessMode::Sim;
             break;
         }
         case KMinStepPeriod: s.MinStepPeriod = DecimalInRange(v, 0.05, 50, 2.0); break;
         case KJobPort: s.JobPort = static_cast<std::uint16_t>(IntegerInRange(v, 1, 65535, 8090)); break;
-        case KTest: case KExclusive: case KHelp: case KUndo: case KMouseStop: case KConsole:
-            break;  // read by the former program, without effect here
+        case KTest:
+        case KExclusive:
+        case KHelp:
+        case KUndo:
+        case KMouseStop:
+        case KConsole: break;  // read by the former program, without effect here
         }
     }
 
@@ -447,15 +502,14 @@ void AfterScan(TSettings& s, const SettingsReadOptions& o)
         if (idx >= 0 && idx <= 4)
             s.CardBase = kCard[idx];
         break;
-    case BoardBase::ParallelCard:
-        s.CardBase = idx >= 1 && idx <= 3 ? kLptBases[idx - 1] : kLpt1Base;
-        break;
+    case BoardBase::ParallelCard: s.CardBase = idx >= 1 && idx <= 3 ? kLptBases[idx - 1] : kLpt1Base; break;
     case BoardBase::Uart:
         if (idx >= 0 && idx <= 4)
             s.UartBase = kUart[idx];
         break;
-    case BoardBase::None: case BoardBase::ParallelPort: case BoardBase::FixedParallel:
-        break;
+    case BoardBase::None:
+    case BoardBase::ParallelPort:
+    case BoardBase::FixedParallel: break;
     }
     s.ProjectPath = s.Project.empty() ? std::string() : s.ProgramFolder + s.Project;
     // A program file given on the command line sets the data folder; the

@@ -15,14 +15,13 @@ namespace ruma::machine {
 
 inline constexpr const char* kSettingsFileName = "rumausb-en.ini";
 
-
 struct SettingsReadOptions {
     std::string programFolder;   // where the file is read from; ends with "/"
     std::string settingsFile;    // instead of programFolder + kSettingsFileName
     std::string commandLineArg;  // the program's first parameter, if any
     int screenWidth = 0;         // start values of ScreenMaxX / ScreenMaxY
     int screenHeight = 0;
-    std::string materialListName;  // default: translation text 171, else "werkstoffe.lst"
+    std::string materialListName;                       // default: translation text 171, else "werkstoffe.lst"
     std::optional<common::PlaceholderFolders> folders;  // default: this user's folders
 };
 
@@ -30,9 +29,9 @@ enum class SettingsReadStatus { Ok, Missing, Unreadable };
 
 struct SettingsReadResult {
     SettingsReadStatus status = SettingsReadStatus::Ok;
-    TextId message = TextId::None;     // translation text number when not Ok
-    std::string file;    // the settings file (for %1)
-    std::string reason;  // the system's reason (for %2)
+    TextId message = TextId::None;  // translation text number when not Ok
+    std::string file;               // the settings file (for %1)
+    std::string reason;             // the system's reason (for %2)
     bool ok() const { return status == SettingsReadStatus::Ok; }
 };
 

@@ -38,7 +38,8 @@ void SimPort::HomeSwitchesAtOrigin()
     const MachineRow& row = RowOf(m_s.MachineType);
     for (int motor = 0; motor < 2; ++motor) {
         const auto& switches = motor == 0 ? row.homeX : row.homeY;
-        const bool forward = std::any_of(switches.begin(), switches.end(), [](const HomeSwitch& w) { return w.direction > 0; });
+        const bool forward =
+            std::any_of(switches.begin(), switches.end(), [](const HomeSwitch& w) { return w.direction > 0; });
         for (const HomeSwitch& w : switches)
             if (w.direction > 0 || (w.direction < 0 && !forward))
                 closing.push_back({motor, static_cast<std::uint8_t>(1u << w.bit), w.activeLow});
@@ -67,8 +68,7 @@ void SimPort::TakeOutput(std::uint8_t b)
     ++m_outputsTaken;
     if (m_layout.table.empty())
         return;
-    const bool zeroIsPattern =
-        std::find(m_layout.table.begin(), m_layout.table.end(), 0) != m_layout.table.end();
+    const bool zeroIsPattern = std::find(m_layout.table.begin(), m_layout.table.end(), 0) != m_layout.table.end();
     if (b == 0 && !zeroIsPattern) {
         // Coils off; the engine starts the next run at phase 0. (Where 0 is
         // a pattern, the motors really take phase 0.)
@@ -217,7 +217,8 @@ void SimPort::Write(std::uint16_t port, std::uint8_t value)
                 TakeOutput(value);
         }
         break;
-    case InterfaceKind::AkRs: case InterfaceKind::SerialBoard:
+    case InterfaceKind::AkRs:
+    case InterfaceKind::SerialBoard:
         if (port >= uart && port < uart + 8)
             UartWrite(static_cast<std::uint16_t>(port - uart), value);
         break;
@@ -239,8 +240,7 @@ void SimPort::Write(std::uint16_t port, std::uint8_t value)
         if (port == kTesselPort)
             TakeOutput(value);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -258,7 +258,8 @@ std::uint8_t SimPort::Read(std::uint16_t port)
         if (port == card && m_ppiControl == 0x99 && m_module == 1 && m_moduleRead)
             return SwitchByte();
         break;
-    case InterfaceKind::AkRs: case InterfaceKind::SerialBoard:
+    case InterfaceKind::AkRs:
+    case InterfaceKind::SerialBoard:
         if (port >= uart && port < uart + 8)
             return UartRead(static_cast<std::uint16_t>(port - uart));
         break;
@@ -278,8 +279,7 @@ std::uint8_t SimPort::Read(std::uint16_t port)
             return s;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     // The status register of the parallel port that carries the emergency
     // input; every other port without a board floats high.

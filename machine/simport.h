@@ -24,7 +24,6 @@ struct PortWrite {
     friend bool operator==(const PortWrite&, const PortWrite&) = default;
 };
 
-
 class SimPort final : public PortIO {
 public:
     // The board of s.InterfaceType sits at the bases of s; the FischerTechnik

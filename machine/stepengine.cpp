@@ -99,12 +99,8 @@ bool StepEngine::RunReady(std::uint16_t base)
         // stepping it would send nothing a machine could follow.
         m_error = {TextId::MachineType6, {}};
         break;
-    case Readiness::Controller:
-        m_ready = true;
-        return true;
-    case Readiness::Off:
-        m_error = {TextId::MachineOff, {}};
-        break;
+    case Readiness::Controller: m_ready = true; return true;
+    case Readiness::Off: m_error = {TextId::MachineOff, {}}; break;
     }
     if (m_ready && m_s.EmergencyInput != 0 && m_s.LptBase == 0) {
         // The emergency input is read on the parallel port; without one it
@@ -185,10 +181,7 @@ bool StepEngine::PollStop()
     return m_m.StopRequested;
 }
 
-void StepEngine::Reschedule()
-{
-    m_ideal = m_lastWrite = m_clock.Now();
-}
+void StepEngine::Reschedule() { m_ideal = m_lastWrite = m_clock.Now(); }
 
 void StepEngine::OutputsOff()
 {
@@ -217,8 +210,8 @@ void StepEngine::Advance(int motor, int d)
     phase = static_cast<std::int8_t>(p);
     const int shift = motor == 0 ? m_layout.shift1 : m_layout.shift2;
     const auto field = static_cast<std::uint8_t>(m_layout.fieldMask << shift);
-    m_r.OutputByte = static_cast<std::uint8_t>((m_r.OutputByte & ~field & ~m_layout.clearMask) |
-                                               (m_layout.table[p] << shift));
+    m_r.OutputByte =
+        static_cast<std::uint8_t>((m_r.OutputByte & ~field & ~m_layout.clearMask) | (m_layout.table[p] << shift));
 }
 
 // A switch hit blocks the axis; the blocked steps are counted and the axis
@@ -365,12 +358,9 @@ bool StepEngine::TakeInput(std::uint64_t& periodTicks)
     case OperatorEvent::SpeedUp: ChangeSpeed(+1); break;
     case OperatorEvent::SpeedDown: ChangeSpeed(-1); break;
     case OperatorEvent::OtherKey:
-    case OperatorEvent::RightButtonUp:
-        Stop(StopCause::Operator);
-        return false;
+    case OperatorEvent::RightButtonUp: Stop(StopCause::Operator); return false;
     case OperatorEvent::LeftButtonUp:
-    case OperatorEvent::None:
-        break;
+    case OperatorEvent::None: break;
     }
     if (m_s.CutSpeed != before)
         periodTicks = m_m.CurrentDelay;
@@ -421,12 +411,8 @@ void StepEngine::ExecuteOnMachine(script::TDrawCommand& c, const DrawingTurtle& 
     const double headingBefore = m_m.EngineHeading;
     const double X = d.Position.X, Y = d.Position.Y, sx = d.ScaleX, sy = d.ScaleY;
     switch (c.Cmd) {
-    case CmdGerade:
-        m_planner.MoveBy(c.Arg1, c.Arg2);
-        break;
-    case CmdZumPunkt:
-        m_planner.MoveBy(c.Arg1 - Unscale(X, sx), c.Arg2 - Unscale(Y, sy));
-        break;
+    case CmdGerade: m_planner.MoveBy(c.Arg1, c.Arg2); break;
+    case CmdZumPunkt: m_planner.MoveBy(c.Arg1 - Unscale(X, sx), c.Arg2 - Unscale(Y, sy)); break;
     case CmdVorwaerts:
         // The drawing's own step: a negative length or a scale that bends
         // the direction moves the machine as it moved the drawing.
@@ -445,12 +431,8 @@ void StepEngine::ExecuteOnMachine(script::TDrawCommand& c, const DrawingTurtle& 
     case CmdMassstabX: m_planner.SetScaleX(c.Arg1); break;
     case CmdMassstabY: m_planner.SetScaleY(c.Arg1); break;
     case CmdNeuerBezugspunkt: break;  // the drawing keeps the reference point
-    case CmdZumBezugspunkt:
-        m_planner.MoveBy(Unscale(d.Reference.X - X, sx), Unscale(d.Reference.Y - Y, sy));
-        break;
-    case CmdZumUrsprung:
-        m_planner.MoveBy(-Unscale(X, sx), -Unscale(Y, sy));
-        break;
+    case CmdZumBezugspunkt: m_planner.MoveBy(Unscale(d.Reference.X - X, sx), Unscale(d.Reference.Y - Y, sy)); break;
+    case CmdZumUrsprung: m_planner.MoveBy(-Unscale(X, sx), -Unscale(Y, sy)); break;
     case CmdBogen: {
         const PointF start{X, Y}, end{c.Arg1, c.Arg2}, via{c.Arg3, c.Arg4};
         const PointF centre = CircleCentre(start, via, end);
@@ -478,8 +460,7 @@ void StepEngine::ExecuteOnMachine(script::TDrawCommand& c, const DrawingTurtle& 
             Reschedule();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (m_m.OutOfReach)
         Stop(StopCause::OutOfReach);
@@ -518,8 +499,7 @@ void StepEngine::HomeLimitCheck(int& sx, int& sy)
         else
             --m_r.HomeCountY;
         break;
-    case HomeSense::None:
-        break;
+    case HomeSense::None: break;
     }
     CheckFailure();
 }

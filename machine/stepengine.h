@@ -34,13 +34,13 @@ struct RunState {
     std::uint8_t OutputByte = 0;    // the pattern last written
     std::int8_t PhaseX = 0;
     std::int8_t PhaseY = 0;
-    std::int32_t LimitBlockX = 0;   // 0 free, else steps owed since the switch hit
+    std::int32_t LimitBlockX = 0;  // 0 free, else steps owed since the switch hit
     std::int32_t LimitBlockY = 0;
     std::int32_t LimitDebounceX = 0;  // steps for which an active switch is ignored
     std::int32_t LimitDebounceY = 0;
     std::uint8_t LimitMaskX = 0;
     std::uint8_t LimitMaskY = 0;
-    std::int64_t HomeCountX = 0;    // steps still allowed towards home (HomeSense::Count)
+    std::int64_t HomeCountX = 0;  // steps still allowed towards home (HomeSense::Count)
     std::int64_t HomeCountY = 0;
     std::uint8_t CursorTick = 0;
     std::uint8_t CursorIndex = 0;

@@ -24,9 +24,9 @@ struct CutStartMemory {
 
 struct CutStartSetup {
     QWidget* parent = nullptr;
-    QString programFolder;                        // material list and step pictures
+    QString programFolder;                          // material list and step pictures
     startwizard::WizardMachine* machine = nullptr;  // the controller; null without one
-    std::function<void(int)> help;                // help context of the wizard's help button
+    std::function<void(int)> help;                  // help context of the wizard's help button
     // Runs the dialog; exec() unless a test replaces it.
     std::function<int(QDialog&)> run;
 };
@@ -37,7 +37,6 @@ bool UsesStartWizard(const machine::TSettings& s);
 // Shows the start dialog for the absolute program (its length and extents
 // go to the wizard). On Start: Settings().CutSpeed is the chosen speed, the
 // controller has it, memory holds the wizard's choices, and true returns.
-bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStartSetup& setup,
-                 CutStartMemory& memory);
+bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStartSetup& setup, CutStartMemory& memory);
 
 }  // namespace ruma::mainwindow

@@ -239,8 +239,8 @@ void TRumaScriptForm::Move()
     if (!offset)
         return;
     std::vector<std::string> lines = EditorLines();
-    const drawing::MoveResult r = drawing::MoveProgram(lines, offset->first, offset->second, Settings().MachineWidth,
-                                                       Settings().MachineHeight);
+    const drawing::MoveResult r =
+        drawing::MoveProgram(lines, offset->first, offset->second, Settings().MachineWidth, Settings().MachineHeight);
     if (r.badLine >= 0)
         showMessage(Text(TextId::NumbersTooLarge).arg(r.badLine + 1), common::MsgError, common::BtnOk);
     else if (r.outsideLine >= 0)

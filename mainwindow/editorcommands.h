@@ -23,8 +23,7 @@ int DirectZoomFromFactor(double zoomFactor);
 
 // Does any line start (blanks before it aside) with the long or short word
 // of "prozedur" or "ausführen"? Such programs cannot be drawn.
-bool HasProcedureLines(const std::vector<std::string>& lines,
-                       const script::CommandTable& table = script::Vocabulary());
+bool HasProcedureLines(const std::vector<std::string>& lines, const script::CommandTable& table = script::Vocabulary());
 
 // The line the template adds after a sample: back to the origin, heading 0,
 // both scales 1.

@@ -28,8 +28,9 @@ QString VocabularyMissingMessage(std::string_view file, const script::Vocabulary
         return Text(load.message).arg(common::FromCp1252(file), QString::fromStdString(load.reason)) +
                QStringLiteral("\r\n") + Text(TextId::VocabularyKept);
     if (load.status == script::VocabularyLoad::BadWord)
-        return Text(load.message).arg(common::FromCp1252(file), common::FromCp1252(load.word),
-                                      QString::number(load.line), QString::number(script::kMaxCommandWordLength)) +
+        return Text(load.message)
+                   .arg(common::FromCp1252(file), common::FromCp1252(load.word), QString::number(load.line),
+                        QString::number(script::kMaxCommandWordLength)) +
                QStringLiteral("\r\n") + Text(TextId::VocabularyKept);
     return Text(TextId::VocabularyFileHead) + common::FromCp1252(file) + Text(TextId::VocabularyFileTail) +
            QStringLiteral("\r\n") + Text(TextId::VocabularyKept);

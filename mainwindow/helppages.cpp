@@ -17,11 +17,11 @@ constexpr qint64 kMaxPageBytes = 4 << 20;
 QString DecodeEntities(const QString& text)
 {
     static const QHash<QString, QString> named = {
-        {"amp", "&"},    {"lt", "<"},      {"gt", ">"},      {"quot", "\""},  {"apos", "'"},
-        {"nbsp", " "},   {"auml", "ä"},    {"ouml", "ö"},    {"uuml", "ü"},   {"Auml", "Ä"},
-        {"Ouml", "Ö"},   {"Uuml", "Ü"},    {"szlig", "ß"},   {"ndash", "–"},  {"mdash", "—"},
-        {"bdquo", "„"},  {"ldquo", "“"},   {"rdquo", "”"},   {"hellip", "…"}, {"deg", "°"},
-        {"times", "×"},  {"rarr", "→"},    {"larr", "←"},    {"middot", "·"}, {"euro", "€"}};
+        {"amp", "&"},   {"lt", "<"},    {"gt", ">"},    {"quot", "\""},  {"apos", "'"},
+        {"nbsp", " "},  {"auml", "ä"},  {"ouml", "ö"},  {"uuml", "ü"},   {"Auml", "Ä"},
+        {"Ouml", "Ö"},  {"Uuml", "Ü"},  {"szlig", "ß"}, {"ndash", "–"},  {"mdash", "—"},
+        {"bdquo", "„"}, {"ldquo", "“"}, {"rdquo", "”"}, {"hellip", "…"}, {"deg", "°"},
+        {"times", "×"}, {"rarr", "→"},  {"larr", "←"},  {"middot", "·"}, {"euro", "€"}};
     static const QRegularExpression entity(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z]{2,8});"));
     QString out;
     out.reserve(text.size());
@@ -34,7 +34,7 @@ QString DecodeEntities(const QString& text)
         if (name.startsWith('#')) {
             bool ok = false;
             const uint code = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
-                                                                                         : name.mid(1).toUInt(&ok);
+                                                                                        : name.mid(1).toUInt(&ok);
             if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
                 const char32_t c = code;
                 replacement = QString::fromUcs4(&c, 1);
@@ -90,8 +90,8 @@ std::vector<HelpHit> SearchHelp(const QString& helpFolder, const QString& query)
     if (words.isEmpty())
         return hits;
     const QDir dir(helpFolder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files,
-                                             QDir::Name)) {
+    for (const QString& name :
+         dir.entryList({QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files, QDir::Name)) {
         QFile f(dir.filePath(name));
         if (f.size() > kMaxPageBytes || !f.open(QIODevice::ReadOnly))
             continue;

@@ -125,8 +125,8 @@ int THelpWindow::Search(const QString& words)
         return 0;
     }
     for (const HelpHit& hit : hits) {
-        auto* item = new QListWidgetItem(hit.title + QStringLiteral(" (") + QString::number(hit.matches) + ')',
-                                         m_results);
+        auto* item =
+            new QListWidgetItem(hit.title + QStringLiteral(" (") + QString::number(hit.matches) + ')', m_results);
         item->setData(Qt::UserRole, hit.page);
         item->setToolTip(hit.excerpt);
     }

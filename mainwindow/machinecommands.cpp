@@ -17,9 +17,6 @@ bool MachineButtonsAvailable(const machine::TSettings& s, int programLines)
     return MachineMenuAvailable(s) && programLines > 2;
 }
 
-bool SendAvailable(const machine::TSettings& s, int programLines)
-{
-    return programLines > 1 && !s.NetCutter.empty();
-}
+bool SendAvailable(const machine::TSettings& s, int programLines) { return programLines > 1 && !s.NetCutter.empty(); }
 
 }  // namespace ruma::mainwindow

@@ -105,10 +105,10 @@ void TRumaScriptForm::InstallDialogs()
 void TRumaScriptForm::ShowReplaceDialog()
 {
     TReplaceDlg dlg(ProgEdit->textCursor().selectedText(), this);
-    connect(&dlg, &TReplaceDlg::replaceRequested, &dlg, [this](const QString& search, const QString& replacement,
-                                                               bool matchCase, bool wholeWord) {
-        ReplaceText(search, replacement, matchCase, wholeWord);
-    });
+    connect(&dlg, &TReplaceDlg::replaceRequested, &dlg,
+            [this](const QString& search, const QString& replacement, bool matchCase, bool wholeWord) {
+                ReplaceText(search, replacement, matchCase, wholeWord);
+            });
     dlg.exec();
 }
 

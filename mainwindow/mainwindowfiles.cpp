@@ -266,8 +266,8 @@ void TRumaScriptForm::PrintDrawing(const std::vector<std::string>& program)
         return;
     // The material of the last start wizard, else "unknown" in the language.
     doc->material = !m_cutStart.materialName.isEmpty() ? m_cutStart.materialName
-                    : Settings().Language == "de"     ? Text(TextId::MaterialUnknown)
-                                                      : QStringLiteral("- unknown -");
+                    : Settings().Language == "de"      ? Text(TextId::MaterialUnknown)
+                                                       : QStringLiteral("- unknown -");
     doc->lines = program;
     production::ChooseDrawingScale(*doc, m_drawing ? m_drawing->Measure(program) : script::Extents{});
     showPrintDialog(*doc);

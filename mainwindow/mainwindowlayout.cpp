@@ -236,8 +236,14 @@ void TRumaScriptForm::BuildLayout()
     connect(NewBtn, &QToolButton::clicked, this, &TRumaScriptForm::NewProgram);
     connect(OpenBtn, &QToolButton::clicked, this, [this] { OpenViaDialog(); });
     connect(SaveBtn, &QToolButton::clicked, this, [this] { SaveAs(); });
-    connect(CopyBtn, &QToolButton::clicked, this, [this] { ProgEdit->copy(); UpdateButtons(); });
-    connect(CutBtn, &QToolButton::clicked, this, [this] { ProgEdit->cut(); UpdateButtons(); });
+    connect(CopyBtn, &QToolButton::clicked, this, [this] {
+        ProgEdit->copy();
+        UpdateButtons();
+    });
+    connect(CutBtn, &QToolButton::clicked, this, [this] {
+        ProgEdit->cut();
+        UpdateButtons();
+    });
     connect(PasteBtn, &QToolButton::clicked, this, [this] {
         if (QGuiApplication::clipboard()->mimeData() && QGuiApplication::clipboard()->mimeData()->hasText())
             ProgEdit->paste();
@@ -289,8 +295,7 @@ void TRumaScriptForm::BuildMenus()
     OpenItem = add(FileMenu, [this] { OpenViaDialog(); });
     OpenItem->setShortcut(QKeySequence::Open);
     RecentMenu = FileMenu->addMenu(QString());
-    m_recentMenu =
-        std::make_unique<RecentFilesMenu>(RecentMenu, [this](const QString& path) { OpenRecent(path); });
+    m_recentMenu = std::make_unique<RecentFilesMenu>(RecentMenu, [this](const QString& path) { OpenRecent(path); });
     SaveItem = add(FileMenu, [this] { SaveAs(); });
     SaveItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     Speichern1 = add(FileMenu, [this] { Save(); });
@@ -306,9 +311,18 @@ void TRumaScriptForm::BuildMenus()
     ExitItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::ALT | Qt::Key_X)});
 
     EditMenu = menuBar()->addMenu(QString());
-    CopyItem = add(EditMenu, [this] { ProgEdit->copy(); UpdateButtons(); });
-    CutItem = add(EditMenu, [this] { ProgEdit->cut(); UpdateButtons(); });
-    PasteItem = add(EditMenu, [this] { ProgEdit->paste(); UpdateButtons(); });
+    CopyItem = add(EditMenu, [this] {
+        ProgEdit->copy();
+        UpdateButtons();
+    });
+    CutItem = add(EditMenu, [this] {
+        ProgEdit->cut();
+        UpdateButtons();
+    });
+    PasteItem = add(EditMenu, [this] {
+        ProgEdit->paste();
+        UpdateButtons();
+    });
     EditMenu->addSeparator();
     LongItem = add(EditMenu, [this] { ConvertForm(false); });
     ShortItem = add(EditMenu, [this] { ConvertForm(true); });
@@ -509,7 +523,9 @@ void TRumaScriptForm::ApplyMnemonicsAndShortcutHints()
     for (QMenu* m : {FileMenu, EditMenu, MachineMenu, TemplateMenu, HelpMenu})
         mark(
             m->actions(),
-            [](QAction* a) { return a->isSeparator() ? QString() : a->menu() ? a->menu()->title() : a->text(); },
+            [](QAction* a) { return a->isSeparator() ? QString()
+                                    : a->menu()      ? a->menu()->title()
+                                                     : a->text(); },
             [](QAction* a, const QString& t) {
                 if (a->isSeparator())
                     return;
@@ -519,9 +535,9 @@ void TRumaScriptForm::ApplyMnemonicsAndShortcutHints()
                     a->setText(t);
             });
     // The tool bar's buttons name the keys of their commands.
-    const std::pair<QToolButton*, QAction*> keyed[] = {{NewBtn, NewItem},   {OpenBtn, OpenItem}, {SaveBtn, Speichern1},
-                                                       {CopyBtn, CopyItem}, {CutBtn, CutItem},   {PasteBtn, PasteItem},
-                                                       {ExitBtn, ExitItem}, {HelpBtn, ContextHelpItem}};
+    const std::pair<QToolButton*, QAction*> keyed[] = {
+        {NewBtn, NewItem}, {OpenBtn, OpenItem},   {SaveBtn, Speichern1}, {CopyBtn, CopyItem},
+        {CutBtn, CutItem}, {PasteBtn, PasteItem}, {ExitBtn, ExitItem},   {HelpBtn, ContextHelpItem}};
     CopyItem->setShortcut(QKeySequence::Copy);
     CutItem->setShortcut(QKeySequence::Cut);
     PasteItem->setShortcut(QKeySequence::Paste);
@@ -560,8 +576,8 @@ void TRumaScriptForm::FitToolBar()
     if (wanted == ToolBar->toolButtonStyle())
         return;
     ToolBar->setToolButtonStyle(wanted);
-    for (QToolButton* b : {NewBtn, OpenBtn, SaveBtn, CopyBtn, CutBtn, PasteBtn, HomeBtn, CutterBtn, SendBtn, HelpBtn,
-                           ExitBtn})
+    for (QToolButton* b :
+         {NewBtn, OpenBtn, SaveBtn, CopyBtn, CutBtn, PasteBtn, HomeBtn, CutterBtn, SendBtn, HelpBtn, ExitBtn})
         b->setToolButtonStyle(wanted);
 }
 

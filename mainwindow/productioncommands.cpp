@@ -123,7 +123,8 @@ void ProductionCommands::OpenProductionList()
 
 void ProductionCommands::AfterCompletedCut()
 {
-    if (!m_form.IsProductionWorkstation() || m_form.CurrentFileName().toLower().contains(m_form.UntitledName().toLower()))
+    if (!m_form.IsProductionWorkstation() ||
+        m_form.CurrentFileName().toLower().contains(m_form.UntitledName().toLower()))
         return;
     const std::string language = Settings().Language.empty() ? "de" : Settings().Language;
     const production::StampTexts stamp = production::LocalStamp();
@@ -136,8 +137,7 @@ void ProductionCommands::AfterCompletedCut()
     if (m_jobNr <= 0)
         return;
     auto failed = [this](TextId text, const QString& file, const std::string& why) {
-        m_form.showMessage(Text(text).replace(QStringLiteral("%1"), file) + QStringLiteral("\r\n") +
-                               GermanReason(why),
+        m_form.showMessage(Text(text).replace(QStringLiteral("%1"), file) + QStringLiteral("\r\n") + GermanReason(why),
                            common::MsgError, common::BtnOk);
     };
     // The job's file keeps the mark; the editor, when it held the file as
@@ -150,12 +150,9 @@ void ProductionCommands::AfterCompletedCut()
         if (unchanged)
             m_form.ProgEdit->document()->setModified(false);
         break;
-    case production::FileMark::WriteFailed:
-        failed(TextId::JobFileNotMarked, jobFile, why);
-        break;
+    case production::FileMark::WriteFailed: failed(TextId::JobFileNotMarked, jobFile, why); break;
     case production::FileMark::NoFile:
-    case production::FileMark::NoLine:
-        break;
+    case production::FileMark::NoLine: break;
     }
     if (m_listFile.isEmpty() || !QFileInfo::exists(m_listFile))
         return;

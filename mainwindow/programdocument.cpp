@@ -204,9 +204,9 @@ ProgramDocument::Imported ProgramDocument::Import(const QString& file)
     Imported out;
     script::LintraImport r = script::ImportLintra(file.toStdString(), m_table);
     if (!r.ok) {
-        out.message = Error(r.message == TextId::LintraOutOfRange
-                                ? Text(r.message).arg(r.badLine)
-                                : ProgramFileMessage(r.message, file, FromCp1252(r.reason)));
+        out.message =
+            Error(r.message == TextId::LintraOutOfRange ? Text(r.message).arg(r.badLine)
+                                                        : ProgramFileMessage(r.message, file, FromCp1252(r.reason)));
         return out;
     }
     out.ok = true;

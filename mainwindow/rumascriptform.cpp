@@ -74,7 +74,6 @@ QString QtFileFilter(const QString& pipeFilter)
     return out.isEmpty() ? pipeFilter : out.join(QStringLiteral(";;"));
 }
 
-
 TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess* drawing, ControllerAccess* controller,
                                  QWidget* parent)
     : QMainWindow(parent),
@@ -92,9 +91,15 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
     BuildLayout();
     BuildMenus();
     // The menu entries of the tool bar's commands carry the same pictures.
-    for (const auto& [item, button] : {std::pair{NewItem, NewBtn}, {OpenItem, OpenBtn}, {SaveItem, SaveBtn},
-                                       {CopyItem, CopyBtn}, {CutItem, CutBtn}, {PasteItem, PasteBtn},
-                                       {HomeItem, HomeBtn}, {StartItem, CutterBtn}, {SendItem, SendBtn},
+    for (const auto& [item, button] : {std::pair{NewItem, NewBtn},
+                                       {OpenItem, OpenBtn},
+                                       {SaveItem, SaveBtn},
+                                       {CopyItem, CopyBtn},
+                                       {CutItem, CutBtn},
+                                       {PasteItem, PasteBtn},
+                                       {HomeItem, HomeBtn},
+                                       {StartItem, CutterBtn},
+                                       {SendItem, SendBtn},
                                        {ExitItem, ExitBtn}})
         item->setIcon(button->icon());
     ApplyTexts();

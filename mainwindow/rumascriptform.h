@@ -75,8 +75,7 @@ public:
     std::function<int(const QString& text, std::uint8_t kind, std::uint16_t buttons)> showMessage;
     std::function<bool(bool atStart, QString& user, QString& group)> askLogin;
     enum class FileDialog { Open, SaveAs, Append, Import, CommandList };
-    std::function<QString(FileDialog kind, const QString& startFolder, const QString& filter,
-                          const QString& preset)>
+    std::function<QString(FileDialog kind, const QString& startFolder, const QString& filter, const QString& preset)>
         chooseFile;
     std::function<QString(const QString& samplesFolder)> chooseSample;
     // The text to find (Ctrl+F); empty: cancelled.
@@ -180,8 +179,8 @@ public:
     QWidget* CadPnl;
     QPushButton* ZeichnenBtn;
     QPushButton* Panel4;
-    QToolButton *NewBtn, *OpenBtn, *SaveBtn, *CopyBtn, *CutBtn, *PasteBtn, *HomeBtn, *CutterBtn, *SendBtn,
-        *HelpBtn, *ExitBtn;
+    QToolButton *NewBtn, *OpenBtn, *SaveBtn, *CopyBtn, *CutBtn, *PasteBtn, *HomeBtn, *CutterBtn, *SendBtn, *HelpBtn,
+        *ExitBtn;
     QLabel *Statusbar1, *GruppeLbl, *Gruppe, *BenutzerLbl, *Benutzer, *DateiNameCaption, *DateiNameLbl, *StatusBar3;
     QAction *ProduktionItem, *NewItem, *OpenItem, *SaveItem, *Speichern1, *AppendItem, *ImportItem, *PrintItem,
         *SendItem, *ExitItem;
@@ -264,7 +263,7 @@ private:
     bool m_filterPending = false;
     bool m_productionWorkstation = false;
     bool m_firstShow = true;
-    int m_listWidth = 0;          // the command list as the user dragged it
+    int m_listWidth = 0;         // the command list as the user dragged it
     int m_toolBarWideWidth = 0;  // the tool bar with captions
     QPointer<THelpWindow> m_help;
     std::unique_ptr<ProductionCommands> m_production;

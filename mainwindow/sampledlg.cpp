@@ -41,7 +41,8 @@ TSampleDlg::TSampleDlg(const QString& samplesFolder, QWidget* parent) : QDialog(
     layout->addLayout(buttons);
     OkBtn->setDefault(true);
     OkBtn->setEnabled(false);
-    connect(ListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { NameEd->setText(item->text()); });
+    connect(ListBox1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { NameEd->setText(item->text()); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         NameEd->setText(item->text());
         if (OkBtn->isEnabled())

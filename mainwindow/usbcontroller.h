@@ -13,7 +13,7 @@ class QWidget;
 namespace ruma::machine {
 class ControllerLink;
 class TRumaUSBForm;
-}
+}  // namespace ruma::machine
 
 namespace ruma::mainwindow {
 

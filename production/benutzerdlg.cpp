@@ -17,10 +17,7 @@ namespace ruma::production {
 
 namespace {
 
-std::optional<std::string> ToCp1252(const QString& text)
-{
-    return common::Utf8ToCp1252(text.trimmed().toStdString());
-}
+std::optional<std::string> ToCp1252(const QString& text) { return common::Utf8ToCp1252(text.trimmed().toStdString()); }
 
 }  // namespace
 

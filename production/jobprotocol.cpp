@@ -94,10 +94,22 @@ void JobRequestReader::Tick(std::int64_t nowMs)
 void JobRequestReader::Advance(std::string field)
 {
     switch (m_step) {
-    case Step::User: m_req.user = std::move(field); m_step = Step::Group; break;
-    case Step::Group: m_req.group = std::move(field); m_step = Step::JobName; break;
-    case Step::JobName: m_req.jobName = std::move(field); m_step = Step::Text; break;
-    case Step::Text: m_req.text = std::move(field); m_step = Step::Done; break;
+    case Step::User:
+        m_req.user = std::move(field);
+        m_step = Step::Group;
+        break;
+    case Step::Group:
+        m_req.group = std::move(field);
+        m_step = Step::JobName;
+        break;
+    case Step::JobName:
+        m_req.jobName = std::move(field);
+        m_step = Step::Text;
+        break;
+    case Step::Text:
+        m_req.text = std::move(field);
+        m_step = Step::Done;
+        break;
     default: break;
     }
     m_scanned = 0;

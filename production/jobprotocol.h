@@ -43,20 +43,20 @@ std::vector<std::string> ProgramLines(std::string_view text);
 // Why a job is not stored. Each has a reply text of its own.
 enum class JobRefusal {
     None,
-    FieldMissing,      // a read ran out of time: user, group or job name empty
-    TextUnfinished,    // the program text did not end with its NUL in time
-    NameEmpty,         // user, group or job name sent empty
-    BadUserName,       // ";" or a control character in the user name
-    BadGroupName,      // ";", a control character, a path or "."/".." as group
-    BadJobName,        // the same for the job name
-    GroupNotPermitted, // GroupProtection on and the group not in the group list
-    TooLarge,          // program text beyond its limit
-    NameTooLong,       // a user, group or job name line beyond kMaxNameBytes
-    ReservedJobName,   // the job name is the list's or a temporary file's
-    TooSlow,           // the whole request took longer than its deadline
-    StoreFailed,       // folder, job file or list could not be written
-    ListDamaged,       // line 1 of the list holds no job number
-    ClosedEarly,       // the client went away before the NUL: no reply
+    FieldMissing,       // a read ran out of time: user, group or job name empty
+    TextUnfinished,     // the program text did not end with its NUL in time
+    NameEmpty,          // user, group or job name sent empty
+    BadUserName,        // ";" or a control character in the user name
+    BadGroupName,       // ";", a control character, a path or "."/".." as group
+    BadJobName,         // the same for the job name
+    GroupNotPermitted,  // GroupProtection on and the group not in the group list
+    TooLarge,           // program text beyond its limit
+    NameTooLong,        // a user, group or job name line beyond kMaxNameBytes
+    ReservedJobName,    // the job name is the list's or a temporary file's
+    TooSlow,            // the whole request took longer than its deadline
+    StoreFailed,        // folder, job file or list could not be written
+    ListDamaged,        // line 1 of the list holds no job number
+    ClosedEarly,        // the client went away before the NUL: no reply
 };
 
 // A name that goes into the semicolon-separated list: no ";" and no control

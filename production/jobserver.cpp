@@ -89,11 +89,11 @@ void LoadReplyTexts(JobServerConfig& config)
     auto ansi = [](TextId n) { return common::Utf8ToCp1252(OneLine(common::TextUtf8(n))).value_or("???"); };
     config.okReply = ansi(TextId::JobReceived);
     config.listName = common::TextUtf8(TextId::ProductionListFile);
-    for (JobRefusal r : {JobRefusal::FieldMissing, JobRefusal::TextUnfinished, JobRefusal::NameEmpty,
-                         JobRefusal::BadUserName, JobRefusal::BadGroupName, JobRefusal::BadJobName,
-                         JobRefusal::GroupNotPermitted, JobRefusal::TooLarge, JobRefusal::NameTooLong,
-                         JobRefusal::ReservedJobName, JobRefusal::TooSlow, JobRefusal::StoreFailed,
-                         JobRefusal::ListDamaged, JobRefusal::ClosedEarly}) {
+    for (JobRefusal r :
+         {JobRefusal::FieldMissing, JobRefusal::TextUnfinished, JobRefusal::NameEmpty, JobRefusal::BadUserName,
+          JobRefusal::BadGroupName, JobRefusal::BadJobName, JobRefusal::GroupNotPermitted, JobRefusal::TooLarge,
+          JobRefusal::NameTooLong, JobRefusal::ReservedJobName, JobRefusal::TooSlow, JobRefusal::StoreFailed,
+          JobRefusal::ListDamaged, JobRefusal::ClosedEarly}) {
         if (r != JobRefusal::ClosedEarly)
             config.refusalReplies[r] = ansi(RefusalText(r));
         config.refusalReasons[r] = common::TextUtf8(RefusalText(r));
@@ -110,7 +110,10 @@ std::string LocalComputerName()
 
 struct JobServer::Conn {
     Conn(int f, std::uint64_t i, std::string p, std::int64_t now, const JobServerConfig& cfg)
-        : fd(f), id(i), peer(std::move(p)), reader(now, cfg.maxProgramBytes, cfg.fieldWaitMs),
+        : fd(f),
+          id(i),
+          peer(std::move(p)),
+          reader(now, cfg.maxProgramBytes, cfg.fieldWaitMs),
           deadline(now + cfg.requestDeadlineMs)
     {
     }
@@ -181,7 +184,7 @@ bool JobServer::Start(std::string* error)
     socklen_t len = sizeof local;
     ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&local), &len);
     m_port = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(local).sin6_port
-                                                : reinterpret_cast<sockaddr_in&>(local).sin_port);
+                                               : reinterpret_cast<sockaddr_in&>(local).sin_port);
     m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
     m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (m_epoll < 0 || m_wake < 0)

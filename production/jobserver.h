@@ -34,12 +34,12 @@ TextId RefusalText(JobRefusal why);
 TextId StartFailureText(int sysError);
 
 struct JobServerConfig {
-    std::string bindAddress;          // empty: every local address
-    std::uint16_t port = kJobPort;    // 0: any free port (see JobServer::port())
-    std::string computerName;         // the greeting, sent in lower case (Windows-1252)
-    std::string baseFolder;           // job base folder, a local path (UTF-8)
-    std::string listName = "produktionsliste.lst";  // text no. 237
-    std::string okReply = "Auftrag empfangen";       // text no. 238, Windows-1252
+    std::string bindAddress;                           // empty: every local address
+    std::uint16_t port = kJobPort;                     // 0: any free port (see JobServer::port())
+    std::string computerName;                          // the greeting, sent in lower case (Windows-1252)
+    std::string baseFolder;                            // job base folder, a local path (UTF-8)
+    std::string listName = "produktionsliste.lst";     // text no. 237
+    std::string okReply = "Auftrag empfangen";         // text no. 238, Windows-1252
     std::map<JobRefusal, std::string> refusalReplies;  // Windows-1252 lines
     std::map<JobRefusal, std::string> refusalReasons;  // UTF-8, for a log (JobEvent::refusalText)
     // With GroupProtection on: is the group in the group list? Empty: all are.

@@ -18,7 +18,8 @@ bool JobService::Start(JobServerConfig config, QString* error)
     // object's thread. Queued calls still pending when the object goes are
     // dropped with it, and Stop has joined the threads before that.
     m_server = std::make_unique<JobServer>(std::move(config), [this](const JobEvent& e) {
-        QMetaObject::invokeMethod(this, [this, e] { Report(e); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, e] { Report(e); }, Qt::QueuedConnection);
     });
     std::string why;
     if (!m_server->Start(&why)) {

@@ -28,7 +28,6 @@ namespace {
 
 using common::FromCp1252;
 
-
 QPushButton* BigButton(const QString& text, QWidget* parent, int y)
 {
     auto* b = new QPushButton(text, parent);
@@ -213,8 +212,8 @@ void TNetzCutterDlg::MachineClick(int tag)
 
 bool TNetzCutterDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && !m_sending)
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
+        !m_sending)
         for (QPushButton* b : mbtn)
             if (watched == b) {
                 m_choice.EditList();

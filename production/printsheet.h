@@ -20,12 +20,12 @@ inline constexpr int kSheetHeight = 2970;
 struct SheetItem {
     enum Kind { Line, Arc, Text };
     Kind kind = Line;
-    int penWidth = 1;   // sheet units
-    int x1 = 0, y1 = 0;  // Line: from; Arc: centre; Text: top left corner
-    int x2 = 0, y2 = 0;  // Line: to
-    double radius = 0;                       // Arc, sheet units
-    double startAngle = 0, spanAngle = 0;    // Arc, degrees, counter-clockwise from +X
-    QString text, family;                    // Text
+    int penWidth = 1;                      // sheet units
+    int x1 = 0, y1 = 0;                    // Line: from; Arc: centre; Text: top left corner
+    int x2 = 0, y2 = 0;                    // Line: to
+    double radius = 0;                     // Arc, sheet units
+    double startAngle = 0, spanAngle = 0;  // Arc, degrees, counter-clockwise from +X
+    QString text, family;                  // Text
     int pointSize = 10;
     bool bold = false;
 };
@@ -51,8 +51,8 @@ struct PrintDocument {
     // Listing: the editor's lines. Drawing: the drawing program (prepared:
     // checked, loops expanded). Windows-1252.
     std::vector<std::string> lines;
-    double scale = 1;      // drawing: 1 or 2 (1:2)
-    bool tall = false;     // drawing at 1:1 whose height needs the taller frame
+    double scale = 1;          // drawing: 1 or 2 (1:2)
+    bool tall = false;         // drawing at 1:1 whose height needs the taller frame
     bool decimalComma = true;  // "1:2,0" on a German system
 };
 
@@ -86,8 +86,7 @@ struct ComposedSheet {
 ComposedSheet ComposeSheet(const PrintDocument& doc, int index, const QDateTime& now);
 
 // The title block alone (on every sheet); scaleText follows "1:".
-void ComposeTitleBlock(SheetPicture& picture, const PrintDocument& doc, const QString& scaleText,
-                       const QDateTime& now);
+void ComposeTitleBlock(SheetPicture& picture, const PrintDocument& doc, const QString& scaleText, const QDateTime& now);
 
 // The program's name as the title block shows it: no folder, nothing from
 // its first ".".

@@ -231,10 +231,7 @@ std::string GermanDate(std::string_view text)
     return d.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
 }
 
-std::vector<std::string> ListLines(std::string_view bytes)
-{
-    return ProgramLines(bytes);
-}
+std::vector<std::string> ListLines(std::string_view bytes) { return ProgramLines(bytes); }
 
 std::string JoinListLines(const std::vector<std::string>& lines)
 {
@@ -352,10 +349,9 @@ std::vector<StoredJob> StoreJobs(const std::string& baseFolder, const std::strin
             failAll(JobRefusal::StoreFailed, listPath + ": " + old.reason);
             continue;
         }
-        const std::vector<std::string> top = below.empty()
-                                                 ? std::vector<std::string>{header}
-                                                 : std::vector<std::string>{header, std::string(below.substr(
-                                                                                        0, below.find_first_of("\r\n")))};
+        const std::vector<std::string> top =
+            below.empty() ? std::vector<std::string>{header}
+                          : std::vector<std::string>{header, std::string(below.substr(0, below.find_first_of("\r\n")))};
         long nr = NextJobNumber(top);
         if (nr < 0) {
             failAll(JobRefusal::ListDamaged, listPath + ": line 1 holds no job number");
@@ -597,9 +593,17 @@ ListTable LoadListTable(const std::string& listFile, std::string_view countColum
     // marking adds one behind the others). A header naming none of them is
     // read field by field.
     const std::vector<std::vector<std::string_view>> names = {
-        {"Nr"},         {"Datum", "date"},   {"Uhrzeit", "time"}, {"Name"},
-        {"Gruppe", "group"}, {"Datei", "file"}, {"Status"},       {countColumnName, "Anzahl", "count"},
-        {"Maschinist", "producer"}, {"P-Datum", "p_datum", "p_date"}, {"P-Zeit", "p_zeit", "p_time"},
+        {"Nr"},
+        {"Datum", "date"},
+        {"Uhrzeit", "time"},
+        {"Name"},
+        {"Gruppe", "group"},
+        {"Datei", "file"},
+        {"Status"},
+        {countColumnName, "Anzahl", "count"},
+        {"Maschinist", "producer"},
+        {"P-Datum", "p_datum", "p_date"},
+        {"P-Zeit", "p_zeit", "p_time"},
     };
     std::vector<int> source(kListColumns, -1);
     bool named = false;

@@ -33,7 +33,6 @@ const QColor kSelected(0x00, 0x40, 0x80);
 constexpr int kProgramColumn = 4;
 constexpr int kFileColumn = 5;
 
-
 // Paints job rows by their count value and the selection in dark blue with
 // white bold text; the text starts one pixel in and stops 3 pixels short.
 class RowDelegate : public QStyledItemDelegate {
@@ -91,7 +90,9 @@ TProduktlistenForm::TProduktlistenForm(QWidget* parent) : QDialog(parent)
     DatenGrid = new QTableWidget(0, 11, this);
     DatenGrid->setGeometry(8, 40, 884, 390);
     // None: the status column, which has no text of its own.
-    const TextId headers[11] = {TextId::NumberColumn, TextId::DateColumn, TextId::TimeColumn, TextId::NameColumn, TextId::ProgramColumn, TextId::FileColumn, TextId::None, TextId::CountColumn, TextId::OperatorColumn, TextId::DateColumn, TextId::TimeColumn};
+    const TextId headers[11] = {TextId::NumberColumn,   TextId::DateColumn, TextId::TimeColumn, TextId::NameColumn,
+                                TextId::ProgramColumn,  TextId::FileColumn, TextId::None,       TextId::CountColumn,
+                                TextId::OperatorColumn, TextId::DateColumn, TextId::TimeColumn};
     const int widths[11] = {30, 56, 56, 80, 70, 90, 50, 20, 110, 56, 56};
     QStringList titles;
     for (int c = 0; c < 11; ++c) {
@@ -133,16 +134,23 @@ TProduktlistenForm::TProduktlistenForm(QWidget* parent) : QDialog(parent)
     AbbrechenBtn->setGeometry(156, 296, 136, 30);
     GruppenListenPnl->hide();
 
-    for (auto [w, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {Label1, "Label1"}, {GruppenLbl, "GruppenLbl"}, {SpeedButton2, "SpeedButton2"},
-             {DatenGrid, "DatenGrid"}, {SpeedButton1, "SpeedButton1"}, {SpeedButton3, "SpeedButton3"},
-             {HelpBtn, "HelpBtn"}, {GruppenListenPnl, "GruppenListenPnl"}, {Panel9, "Panel9"},
-             {GruppenLst, "GruppenLst"}, {OKBtn, "OKBtn"}, {AbbrechenBtn, "AbbrechenBtn"}})
+    for (auto [w, name] :
+         std::initializer_list<std::pair<QWidget*, const char*>>{{Label1, "Label1"},
+                                                                 {GruppenLbl, "GruppenLbl"},
+                                                                 {SpeedButton2, "SpeedButton2"},
+                                                                 {DatenGrid, "DatenGrid"},
+                                                                 {SpeedButton1, "SpeedButton1"},
+                                                                 {SpeedButton3, "SpeedButton3"},
+                                                                 {HelpBtn, "HelpBtn"},
+                                                                 {GruppenListenPnl, "GruppenListenPnl"},
+                                                                 {Panel9, "Panel9"},
+                                                                 {GruppenLst, "GruppenLst"},
+                                                                 {OKBtn, "OKBtn"},
+                                                                 {AbbrechenBtn, "AbbrechenBtn"}})
         w->setObjectName(name);
 
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { ShowGroupPanel(); });
-    connect(GruppenLst, &QListWidget::currentRowChanged, this,
-            [this](int row) { OKBtn->setEnabled(row >= 0); });
+    connect(GruppenLst, &QListWidget::currentRowChanged, this, [this](int row) { OKBtn->setEnabled(row >= 0); });
     connect(GruppenLst, &QListWidget::itemDoubleClicked, this, [this] { TakeGroup(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { TakeGroup(); });
     connect(AbbrechenBtn, &QPushButton::clicked, GruppenListenPnl, &QWidget::hide);
@@ -218,8 +226,8 @@ void TProduktlistenForm::loadGroup(const QString& group)
     QString name = common::Text(TextId::ProductionListPath);
     while (name.startsWith(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')))
         name.remove(0, 1);
-    LoadList(QString::fromStdString(
-        ListFileOf(m_machineFolder.toStdString(), ToCp1252OrEmpty(group), name.toStdString())));
+    LoadList(
+        QString::fromStdString(ListFileOf(m_machineFolder.toStdString(), ToCp1252OrEmpty(group), name.toStdString())));
 }
 
 void TProduktlistenForm::LoadList(const QString& path)
@@ -270,8 +278,8 @@ void TProduktlistenForm::FitColumns()
         used += need[c];
     }
     // The grid's own width holds before it is first shown, its viewport's not.
-    const int room = DatenGrid->width() - 2 * DatenGrid->frameWidth() -
-                     DatenGrid->verticalScrollBar()->sizeHint().width() - used;
+    const int room =
+        DatenGrid->width() - 2 * DatenGrid->frameWidth() - DatenGrid->verticalScrollBar()->sizeHint().width() - used;
     const int program = std::min(need[kProgramColumn], std::max(need[kProgramColumn] > 0 ? 80 : 0, room / 2));
     DatenGrid->setColumnWidth(kProgramColumn, program);
     DatenGrid->setColumnWidth(kFileColumn, std::max(60, room - program));

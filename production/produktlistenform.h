@@ -27,7 +27,7 @@ public:
     // Outputs.
     QString chosenFile() const { return m_chosenFile; }  // local path, empty if none
     long chosenNr() const { return m_chosenNr; }
-    QString listFile() const { return m_listFile; }      // the list shown, empty if none
+    QString listFile() const { return m_listFile; }  // the list shown, empty if none
     QString group() const { return m_group; }
 
     // Loads the list of a group (also for tests).
@@ -45,7 +45,7 @@ public:
     QPushButton* SpeedButton3;  // cancel
     QPushButton* HelpBtn;
     QFrame* GruppenListenPnl;
-    QLabel* Panel9;             // the group panel's title
+    QLabel* Panel9;  // the group panel's title
     QListWidget* GruppenLst;
     QPushButton* OKBtn;
     QPushButton* AbbrechenBtn;

@@ -30,7 +30,9 @@ void PaintSheet(QPainter& painter, const SheetPicture& picture, const QRectF& ta
     painter.scale(k, target.height() / kSheetHeight);
     // A line is at least one device pixel wide, so that thin paths stay
     // black in a small preview; on paper 0.1 mm is wider than that anyway.
-    auto pen = [k](int width) { return QPen(Qt::black, std::max<double>(width, k > 0 ? 1 / k : width), Qt::SolidLine, Qt::RoundCap); };
+    auto pen = [k](int width) {
+        return QPen(Qt::black, std::max<double>(width, k > 0 ? 1 / k : width), Qt::SolidLine, Qt::RoundCap);
+    };
     painter.setBrush(Qt::NoBrush);
     // The sheet's Y runs upwards from its top edge; the painter's downwards.
     for (const SheetItem& i : picture.items) {
@@ -51,7 +53,7 @@ void PaintSheet(QPainter& painter, const SheetPicture& picture, const QRectF& ta
         case SheetItem::Text: {
             QFont font(i.family);
             font.setStyleHint(i.family.contains(QLatin1String("courier"), Qt::CaseInsensitive) ? QFont::Monospace
-                                                                                                : QFont::SansSerif);
+                                                                                               : QFont::SansSerif);
             font.setPixelSize(qRound(i.pointSize * kUnitsPerPoint));
             font.setBold(i.bold);
             painter.setFont(font);

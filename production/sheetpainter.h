@@ -18,7 +18,7 @@ void PaintSheet(QPainter& painter, const SheetPicture& picture, const QRectF& ta
 struct PdfResult {
     bool ok = false;
     int pages = 0;
-    std::string reason;  // why the file was not written
+    std::string reason;         // why the file was not written
     script::RunError runError;  // drawing: where the run stopped (the sheet is written all the same)
 };
 

@@ -17,7 +17,9 @@ struct BulkAllocator {
 
     BulkAllocator() = default;
     template <typename U>
-    BulkAllocator(const BulkAllocator<U>&) noexcept {}
+    BulkAllocator(const BulkAllocator<U>&) noexcept
+    {
+    }
 
     T* allocate(std::size_t n)
     {

@@ -29,7 +29,12 @@ constexpr BuiltIn kBuiltIn[kCommandCount] = {
     {"gerade", "ge", "Gerade", 2},
     {"zumpunkt", "zp", "ZumPunkt", 2},
     {"vorw\xE4rts", "vw", "Vorw\xE4rts", 1},
-    {"r\xFC" "ckw\xE4rts", "rw", "R\xFC" "ckw\xE4rts", 1},
+    {"r\xFC"
+     "ckw\xE4rts",
+     "rw",
+     "R\xFC"
+     "ckw\xE4rts",
+     1},
     {"winkel", "wi", "Winkel", 1},
     {"links", "li", "Links", 1},
     {"rechts", "re", "Rechts", 1},

@@ -164,8 +164,8 @@ public:
             length += Dist(pts[i], pts[(i + 1) % pts.size()]);
         // A few vertices a cell along the outline, and no more cells than
         // a few per vertex.
-        m_cell = std::max({4 * length / double(pts.size()), std::sqrt((x1 - x0) * (y1 - y0) / (4.0 * pts.size())),
-                           1e-3});
+        m_cell =
+            std::max({4 * length / double(pts.size()), std::sqrt((x1 - x0) * (y1 - y0) / (4.0 * pts.size())), 1e-3});
         m_x0 = x0, m_y0 = y0;
         m_nx = static_cast<long>((x1 - x0) / m_cell) + 1;
         m_ny = static_cast<long>((y1 - y0) / m_cell) + 1;

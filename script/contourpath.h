@@ -18,7 +18,7 @@ inline constexpr double kContourGrid = 0.001;
 struct ContourElement {
     bool arc = false;
     PointF from, to;
-    PointF via;        // arcs: a point on the arc between from and to
+    PointF via;  // arcs: a point on the arc between from and to
     // A cut-in lead or a channel between two outlines: the wire passes it
     // once in and once back out.
     bool link = false;
@@ -26,7 +26,7 @@ struct ContourElement {
 
 // The bounds of a fitted arc: flatter or longer arcs are not taken.
 struct ArcLimits {
-    double maxRadius = 10000;                                  // mm
+    double maxRadius = 10000;                                    // mm
     double maxLength = std::numeric_limits<double>::infinity();  // mm
 };
 
@@ -46,8 +46,8 @@ void FitPoints(const std::vector<PointF>& pts, std::size_t from, std::size_t to,
 // Writes the outline's own elements from its vertex first to its vertex
 // last, both counted along the loop (last may pass the end: last < first +
 // size + 1). The wire arrives at and leaves from vertices only.
-using EmitOutline = std::function<void(std::size_t outline, std::size_t first, std::size_t last,
-                                       std::vector<ContourElement>& out)>;
+using EmitOutline =
+    std::function<void(std::size_t outline, std::size_t first, std::size_t last, std::vector<ContourElement>& out)>;
 
 inline constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
 

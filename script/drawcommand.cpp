@@ -91,10 +91,8 @@ void TDrawCommand::BuildOutline(PointF start, const ViewTransform& view)
     case CmdWiederholeEnde:
     case CmdProzedur:
     case CmdProzedurEnde:
-    case CmdAusfuehren:
-        return;
-    default:
-        break;
+    case CmdAusfuehren: return;
+    default: break;
     }
     PathStart = start;
     Shape.P1 = view.ToPixel(start);
@@ -130,9 +128,7 @@ std::string FormatCommand(const TDrawCommand& c, const CommandTable& table)
     case CmdGerade:
     case CmdZumPunkt:
     case CmdBogenLinks:
-    case CmdBogenRechts:
-        numbers(2);
-        break;
+    case CmdBogenRechts: numbers(2); break;
     case CmdVorwaerts:
     case CmdRueckwaerts:
     case CmdWinkel:
@@ -140,18 +136,11 @@ std::string FormatCommand(const TDrawCommand& c, const CommandTable& table)
     case CmdRechts:
     case CmdMassstabX:
     case CmdMassstabY:
-    case CmdWiederhole:
-        numbers(1);
-        break;
-    case CmdBogen:
-        numbers(4);
-        break;
+    case CmdWiederhole: numbers(1); break;
+    case CmdBogen: numbers(4); break;
     case CmdProzedur:
-    case CmdAusfuehren:
-        out += c.Name;
-        break;
-    default:
-        break;
+    case CmdAusfuehren: out += c.Name; break;
+    default: break;
     }
     return out;
 }
@@ -160,8 +149,7 @@ double ElementLength(const TDrawCommand& c)
 {
     switch (c.Cmd) {
     case CmdVorwaerts:
-    case CmdRueckwaerts:
-        return std::fabs(c.Arg1);
+    case CmdRueckwaerts: return std::fabs(c.Arg1);
     case CmdBogenLinks:
     case CmdBogenRechts:
         // As far as the arc really turns: 720 is one whole circle, 450 a
@@ -177,13 +165,10 @@ double ElementLength(const TDrawCommand& c)
         return ArcLength(a.radius, a.sweep);
     }
     case CmdZumPunkt:
-    case CmdZumUrsprung:
-        return Distance(c.PathStart, {c.Arg1, c.Arg2});
+    case CmdZumUrsprung: return Distance(c.PathStart, {c.Arg1, c.Arg2});
     case CmdGerade:
-    case CmdZumBezugspunkt:
-        return Distance(c.PathStart, c.EndPos);
-    default:
-        return 0;
+    case CmdZumBezugspunkt: return Distance(c.PathStart, c.EndPos);
+    default: return 0;
     }
 }
 

@@ -41,10 +41,10 @@ class TCanvasLine {
 public:
     std::int16_t Kind = ShapeNone;  // a ShapeKind
     std::uint8_t Valid = 0;
-    std::int8_t Dir = 0;    // 1 counter-clockwise, -1 clockwise
-    PointI P1;              // start
-    PointI P2;              // end
-    PointI P3;              // via point of an arc
+    std::int8_t Dir = 0;  // 1 counter-clockwise, -1 clockwise
+    PointI P1;            // start
+    PointI P2;            // end
+    PointI P3;            // via point of an arc
     std::int32_t CX = 0;
     std::int32_t CY = 0;
 };

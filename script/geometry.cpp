@@ -250,10 +250,10 @@ Box ArcBox(PointF centre, double radius, double from, double sweep)
         if (turn < 0)
             turn += 360.0;
         if (turn <= sweep) {
-            const PointF p = k == 0 ? PointF{centre.X + radius, centre.Y}
-                           : k == 1 ? PointF{centre.X, centre.Y + radius}
-                           : k == 2 ? PointF{centre.X - radius, centre.Y}
-                                    : PointF{centre.X, centre.Y - radius};
+            const PointF p = k == 0   ? PointF{centre.X + radius, centre.Y}
+                             : k == 1 ? PointF{centre.X, centre.Y + radius}
+                             : k == 2 ? PointF{centre.X - radius, centre.Y}
+                                      : PointF{centre.X, centre.Y - radius};
             box.minX = std::min(box.minX, p.X);
             box.maxX = std::max(box.maxX, p.X);
             box.minY = std::min(box.minY, p.Y);

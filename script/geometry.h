@@ -44,9 +44,9 @@ bool TurnsClockwise(PointF p1, PointF p2, PointF p3);
 bool TurnsClockwise(PointI p1, PointI p2, PointI p3);
 
 struct ArcInfo {
-    bool ccw = true;     // the arc p1 -> p2 -> p3 runs counter-clockwise
-    double sweep = 0;    // degrees; the chord length for collinear points
-    double radius = 0;   // kInfinite for collinear points
+    bool ccw = true;    // the arc p1 -> p2 -> p3 runs counter-clockwise
+    double sweep = 0;   // degrees; the chord length for collinear points
+    double radius = 0;  // kInfinite for collinear points
     PointF centre;
 };
 ArcInfo ArcThroughPoints(PointF p1, PointF p2, PointF p3);
@@ -65,10 +65,10 @@ bool ClosesOnItself(PointF start, PointF end);
 struct CircleHalves {
     PointF centre;
     double radius = 0;
-    int dir = 1;        // 1 counter-clockwise, -1 clockwise
-    PointF firstVia;    // a quarter of the way round
-    PointF opposite;    // end of the first half
-    PointF secondVia;   // three quarters of the way round
+    int dir = 1;       // 1 counter-clockwise, -1 clockwise
+    PointF firstVia;   // a quarter of the way round
+    PointF opposite;   // end of the first half
+    PointF secondVia;  // three quarters of the way round
 };
 CircleHalves HalvesOfCircle(PointF start, PointF opposite, double heading);
 

@@ -68,15 +68,9 @@ void Interpreter::Execute(TDrawCommand& c, bool show)
             SetHeading(headingBefore);
         break;
     }
-    case CmdWinkel:
-        SetHeading(c.Arg1);
-        break;
-    case CmdLinks:
-        SetHeading(NormaliseAngle(c.Arg1, t.Heading));
-        break;
-    case CmdRechts:
-        SetHeading(NormaliseAngle(-c.Arg1, t.Heading));
-        break;
+    case CmdWinkel: SetHeading(c.Arg1); break;
+    case CmdLinks: SetHeading(NormaliseAngle(c.Arg1, t.Heading)); break;
+    case CmdRechts: SetHeading(NormaliseAngle(-c.Arg1, t.Heading)); break;
     case CmdBogenLinks:
     case CmdBogenRechts: {
         const int dir = c.Cmd == CmdBogenLinks ? 1 : -1;
@@ -95,18 +89,10 @@ void Interpreter::Execute(TDrawCommand& c, bool show)
         SetHeading(NormaliseAngle(dir * c.Arg1, t.Heading));
         break;
     }
-    case CmdMassstabX:
-        t.ScaleX = c.Arg1;
-        break;
-    case CmdMassstabY:
-        t.ScaleY = c.Arg1;
-        break;
-    case CmdNeuerBezugspunkt:
-        t.Reference = t.Position;
-        break;
-    case CmdZumBezugspunkt:
-        Move(c, t.Reference, show);
-        break;
+    case CmdMassstabX: t.ScaleX = c.Arg1; break;
+    case CmdMassstabY: t.ScaleY = c.Arg1; break;
+    case CmdNeuerBezugspunkt: t.Reference = t.Position; break;
+    case CmdZumBezugspunkt: Move(c, t.Reference, show); break;
     case CmdZumUrsprung:
         Move(c, {0 * t.ScaleX, 0 * t.ScaleY}, show);
         SetHeading(DirectionOf(old, t.Position));
@@ -124,8 +110,7 @@ void Interpreter::Execute(TDrawCommand& c, bool show)
         SetHeading(NormaliseAngle(c.Shape.Dir * 90.0, DirectionOf(centre, endPx)));
         break;
     }
-    default:
-        break;
+    default: break;
     }
     c.EndPos = t.Position;
     if (show && m_observer)
@@ -205,8 +190,8 @@ bool Interpreter::StepProgram(TProg& prog, std::string* lastText)
         Execute(c, true);
         if (lastText)
             *lastText = FormatCommand(c, *m_table);
-        bool moving = (c.Cmd >= 1 && c.Cmd <= 9) || c.Cmd == CmdZumBezugspunkt || c.Cmd == CmdZumUrsprung ||
-                      c.Cmd == CmdBogen;
+        bool moving =
+            (c.Cmd >= 1 && c.Cmd <= 9) || c.Cmd == CmdZumBezugspunkt || c.Cmd == CmdZumUrsprung || c.Cmd == CmdBogen;
         if (moving)
             return !prog.AtEnd();
     }
@@ -254,18 +239,11 @@ bool Mergeable(TDrawCommand& held, const TDrawCommand& c)
         return false;
     switch (c.Cmd) {
     case CmdVorwaerts:
-    case CmdRueckwaerts:
-        held.Arg1 += c.Arg1;
-        return true;
-    case CmdWinkel:
-        held.Arg1 = c.Arg1;
-        return true;
+    case CmdRueckwaerts: held.Arg1 += c.Arg1; return true;
+    case CmdWinkel: held.Arg1 = c.Arg1; return true;
     case CmdLinks:
-    case CmdRechts:
-        held.Arg1 = NormaliseAngle(c.Arg1, held.Arg1);
-        return true;
-    default:
-        return false;
+    case CmdRechts: held.Arg1 = NormaliseAngle(c.Arg1, held.Arg1); return true;
+    default: return false;
     }
 }
 
@@ -421,8 +399,7 @@ RunError Interpreter::ToAbsolute(TProg& prog)
             c.Arg3 = c.Arg4 = 0;
             break;
         case CmdZumPunkt:
-        case CmdBogen:
-            break;
+        case CmdBogen: break;
         case CmdBogenLinks:
         case CmdBogenRechts:
             c.Cmd = CmdBogen;
@@ -435,9 +412,7 @@ RunError Interpreter::ToAbsolute(TProg& prog)
             c.Cmd = CmdZumPunkt;
             c.Arg1 = c.Arg2 = c.Arg3 = c.Arg4 = 0;
             break;
-        default:
-            keep = false;
-            break;
+        default: keep = false; break;
         }
         if (keep) {
             if (!ArgsFinite(c))
@@ -511,11 +486,8 @@ Extents Interpreter::ComputeExtents()
         case CmdZumPunkt:
         case CmdVorwaerts:
         case CmdRueckwaerts:
-        case CmdZumBezugspunkt:
-            raise(end.X, end.Y);
-            break;
-        default:
-            break;
+        case CmdZumBezugspunkt: raise(end.X, end.Y); break;
+        default: break;
         }
     }
     if (asRun)

@@ -4,7 +4,6 @@
 #include "script/drawcommand.h"
 #include "script/prog.h"
 
-
 #include <functional>
 #include <vector>
 

@@ -377,8 +377,8 @@ public:
     {
         if (!m_open)
             return true;
-        return Fail(r, static_cast<size_t>(m_line), m_offset, static_cast<size_t>(m_pos),
-                    static_cast<size_t>(m_len), TextId::RepeatWithoutEnd);
+        return Fail(r, static_cast<size_t>(m_line), m_offset, static_cast<size_t>(m_pos), static_cast<size_t>(m_len),
+                    TextId::RepeatWithoutEnd);
     }
 
     // The message for a repeat count the expansion refuses, None for a good one.
@@ -391,9 +391,8 @@ public:
             return TextId::CountNotWhole;
         if (count[0] == '-' && count.find_first_not_of('0', 1) != std::string_view::npos)
             return TextId::CountNegative;
-        const std::string_view digits = count.substr(count.find_first_not_of('0', i) == std::string_view::npos
-                                                         ? count.size()
-                                                         : count.find_first_not_of('0', i));
+        const std::string_view digits = count.substr(
+            count.find_first_not_of('0', i) == std::string_view::npos ? count.size() : count.find_first_not_of('0', i));
         return digits.size() > 3 ? TextId::CountAbove999 : TextId::None;
     }
 
@@ -428,8 +427,7 @@ bool CheckProgramLine(std::string& line, size_t index, const CommandTable& table
                       std::string& scratch, long long& offset, LoopTracker& loops, ProgramCheck& r)
 {
     const long long lineOffset = offset;
-    return CheckNormalisedLine(line, index, table, words, scratch, offset, r) &&
-           loops.Line(line, index, lineOffset, r);
+    return CheckNormalisedLine(line, index, table, words, scratch, offset, r) && loops.Line(line, index, lineOffset, r);
 }
 
 }  // namespace
@@ -460,8 +458,7 @@ ProgramCheck CheckProgram(std::vector<std::string>& lines, CommandTable& table, 
     return r;
 }
 
-TDrawCommand ParseCommand(std::string_view& curText, int lineIndex, std::string& lastComment,
-                          const CommandTable& table)
+TDrawCommand ParseCommand(std::string_view& curText, int lineIndex, std::string& lastComment, const CommandTable& table)
 {
     if (size_t star = curText.find('*'); star != std::string_view::npos) {
         lastComment.assign(curText.substr(star));
@@ -832,7 +829,8 @@ void Expand(PreparedProgram& p, JoinedText& joined, std::int32_t lastLine, const
     size_t start = 0;
     for (;;) {
         size_t end = text.find("\r\n", start);
-        std::string_view piece = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view piece =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (end == std::string_view::npos && piece.empty())
             break;
         // The one blank in front of a line break goes (see ExpandJoined).

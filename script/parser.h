@@ -11,7 +11,6 @@
 
 namespace ruma::script {
 
-
 // Programs larger than this are refused before they are run: the lines of
 // a program file, and what loops expand to.
 inline constexpr std::size_t kMaxProgramLines = 1'000'000;
@@ -45,7 +44,7 @@ LineCheck CheckLine(std::string_view line, const CommandTable& table = Vocabular
 
 struct ProgramCheck {
     bool ok = true;
-    int line = 0;     // 0-based line of the error
+    int line = 0;  // 0-based line of the error
     int errPos = 0;
     int errLen = 0;
     TextId message = TextId::None;

@@ -308,7 +308,9 @@ TDrawCommand TProg::NextCommand()
         Stack.push_back(LoopCount);
         LoopStart = CurLine;
         double n = c.Arg1;
-        LoopCount = n >= 2147483647.0 ? 2147483647 : n <= -2147483648.0 ? -2147483647 - 1 : static_cast<std::int32_t>(n);
+        LoopCount = n >= 2147483647.0    ? 2147483647
+                    : n <= -2147483648.0 ? -2147483647 - 1
+                                         : static_cast<std::int32_t>(n);
     } else if (c.Cmd == CmdAusfuehren || c.Cmd == CmdCallByName) {
         int def = FindProcedure(c.Name);
         if (def >= 0) {

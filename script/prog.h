@@ -15,7 +15,7 @@ namespace ruma::script {
 // Why a run stopped before its end; a run that ends normally has none.
 struct RunError {
     TextId message = TextId::None;  // translation text, None for none
-    int line = -1;    // 0-based program line it names
+    int line = -1;                  // 0-based program line it names
     explicit operator bool() const { return message != TextId::None; }
 };
 
@@ -58,8 +58,8 @@ public:
     std::int32_t MainEnd = 0;
     std::int32_t LoopStart = 0;
     std::int32_t LoopCount = 0;
-    std::vector<std::int32_t> Stack;          // loop and call frames, two entries each
-    std::vector<std::string> Procedures;      // "name lineindex", name in lower case
+    std::vector<std::int32_t> Stack;      // loop and call frames, two entries each
+    std::vector<std::string> Procedures;  // "name lineindex", name in lower case
     std::string LastComment;
     bool BlankLineSeen = false;
 
@@ -86,10 +86,7 @@ public:
     // another (0-based line of that program); empty when not known.
     std::vector<std::int32_t> Origins;
     // The line of the source program a line of this one came from.
-    int OriginOf(int line) const
-    {
-        return line >= 0 && line < static_cast<int>(Origins.size()) ? Origins[line] : line;
-    }
+    int OriginOf(int line) const { return line >= 0 && line < static_cast<int>(Origins.size()) ? Origins[line] : line; }
 
 private:
     // Loops, calls, the fetch count and the error of a run; the place stays.

@@ -275,10 +275,7 @@ std::string ProgramLanguage(const std::vector<std::string>& lines)
     return "de";
 }
 
-std::string PictureMarker(std::string_view language)
-{
-    return language == "de" ? "* [BILD=" : "* [PICT=";
-}
+std::string PictureMarker(std::string_view language) { return language == "de" ? "* [BILD=" : "* [PICT="; }
 
 std::string PictureOffsetMarker(std::string_view language)
 {
@@ -368,7 +365,8 @@ ProgramText ReadProgramText(const std::string& path)
     bool rmp = IsRmpPath(path);
     // As DecodeProgramBytes reads it, without cutting it into lines.
     const bool bom = bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF";
-    const bool high = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const bool high =
+        std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     std::optional<std::string> converted;
     if (bom || high)
         converted = common::Utf8ToCp1252(bom ? bytes.substr(3) : bytes);
@@ -422,8 +420,8 @@ OpenResult OpenProgram(const std::string& path, const ProgramLoadOptions& option
     const std::string folder = fs::path(path).parent_path().string();
     const common::PlaceholderFolders places = common::DefaultPlaceholderFolders();
     for (const std::string& picture : r.program.pictures) {
-        std::string local = common::WindowsPathToLocal(common::Cp1252ToUtf8(picture), places,
-                                                       folder.empty() ? "." : folder, false);
+        std::string local =
+            common::WindowsPathToLocal(common::Cp1252ToUtf8(picture), places, folder.empty() ? "." : folder, false);
         std::error_code ec;
         if (!local.empty() && fs::is_regular_file(local, ec))
             r.picture = local;
@@ -435,8 +433,7 @@ OpenResult OpenProgram(const std::string& path, const ProgramLoadOptions& option
 }
 
 std::vector<std::string> AddSaveHeaders(std::vector<std::string> lines, const std::string& path,
-                                        const SaveOptions& options, std::string* picturePath,
-                                        bool* pictureLineSkipped)
+                                        const SaveOptions& options, std::string* picturePath, bool* pictureLineSkipped)
 {
     const bool german = options.language == "de";
     if (!options.picture.empty()) {
@@ -497,8 +494,8 @@ std::vector<std::string> AddSaveHeaders(std::vector<std::string> lines, const st
     // write lines of its own into the program.
     const bool namesFit = HeaderNamesFit(options);
     if (namesFit && lines.size() > 1 && text.find(german ? "* Gruppe" : "* Group") == std::string::npos)
-        lines.insert(lines.begin(), std::string(german ? "* Gruppe: " : "* Group: ") + options.group +
-                                        " * Name:   " + options.user);
+        lines.insert(lines.begin(),
+                     std::string(german ? "* Gruppe: " : "* Group: ") + options.group + " * Name:   " + options.user);
     if (text.find(kLangMarker) == std::string::npos && ValidLanguageCode(options.language))
         lines.insert(lines.begin(), kLangMarker + options.language);
     return lines;

@@ -18,7 +18,6 @@
 
 namespace ruma::script {
 
-
 // File dialog filters of the editor's commands.
 inline constexpr const char* kOpenFilter = "RumaCAD (*.rmp)|*.rmp|RumaScript (*.ksr)|*.ksr";
 inline constexpr const char* kAppendFilter = "RumaCAD (*.rmp)|*.rmp|RumaCAD (alt)|*.ksr";
@@ -67,8 +66,8 @@ struct LoadedProgram {
     std::vector<std::string> pictures;  // paths of the picture lines as written (cp1252), in file order
     // The last offset line's numbers, when the file has one.
     std::optional<std::pair<std::int32_t, std::int32_t>> pictureOffset;
-    std::string missingVocabulary;      // translation stopped: this file is missing or refused
-    VocabularyLoad vocabulary;          // why (Missing, Unreadable, BadWord)
+    std::string missingVocabulary;  // translation stopped: this file is missing or refused
+    VocabularyLoad vocabulary;      // why (Missing, Unreadable, BadWord)
 };
 
 // The bytes of a file as the editor loads them: text check, conversion
@@ -83,9 +82,9 @@ struct OpenResult {
     TextId message = TextId::None;
     std::string reason;  // the system's reason when not ok
     LoadedProgram program;
-    std::string title;        // file name without folder
-    std::string fileName;     // the opened path with extension ".rmp"
-    std::string picture;      // background picture to show: a picture line's file that exists (UTF-8 path)
+    std::string title;     // file name without folder
+    std::string fileName;  // the opened path with extension ".rmp"
+    std::string picture;   // background picture to show: a picture line's file that exists (UTF-8 path)
 };
 
 // OpenProgram without the editor: the file as LoadProgramText reads it.
@@ -150,7 +149,7 @@ void TranslateLines(std::vector<std::string>& lines, const CommandTable& from, c
 
 struct TranslateResult {
     bool ok = true;
-    std::string missingFile;  // the vocabulary file that could not be read
+    std::string missingFile;    // the vocabulary file that could not be read
     VocabularyLoad vocabulary;  // why it was not taken
 };
 
@@ -185,8 +184,8 @@ struct AppendResult {
 AppendResult CheckAppendable(const std::vector<std::string>& current, const CommandTable& table = Vocabulary());
 
 struct AppendOptions {
-    std::string groupFolder;         // where the dialog starts
-    bool freeFolderChoice = false;   // the PathSelection setting
+    std::string groupFolder;        // where the dialog starts
+    bool freeFolderChoice = false;  // the PathSelection setting
 };
 
 // Appends the file, shifted to continue at the current program's last point.

@@ -114,7 +114,8 @@ std::optional<int> MaterialSpeedTenths(std::string_view cell)
 std::optional<std::uint8_t> MaterialControllerValue(std::string_view cell)
 {
     cell = common::Trim(cell);
-    if (cell.empty() || cell.size() > 3 || !std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (cell.empty() || cell.size() > 3 ||
+        !std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     const int v = std::atoi(std::string(cell).c_str());
     if (v > 255)

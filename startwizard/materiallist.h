@@ -13,7 +13,6 @@ namespace ruma::startwizard {
 
 inline constexpr const char* kMaterialListFile = "werkstoffe.lst";
 
-
 // Grid columns.
 enum MaterialColumn : int { ColName = 0, ColSize = 1, ColSpeed = 2, ColController = 3 };
 
@@ -61,12 +60,12 @@ std::optional<std::uint8_t> MaterialControllerValue(std::string_view cell);
 
 // What choosing row r means.
 struct MaterialChoice {
-    bool ok = false;          // false: the speed cell is no number, nothing changes
+    bool ok = false;  // false: the speed cell is no number, nothing changes
     int row = 1;
-    int speed = 0;            // tenths of mm/s, at most maxSpeed
+    int speed = 0;  // tenths of mm/s, at most maxSpeed
     std::optional<std::uint8_t> controllerValue;
-    std::string name;         // column 0
-    std::string badSpeed;     // the speed cell when !ok
+    std::string name;      // column 0
+    std::string badSpeed;  // the speed cell when !ok
 };
 // Rows outside the list are taken as its nearest row, as the settings
 // reader lowers a material index that the list does not reach.

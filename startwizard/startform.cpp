@@ -30,8 +30,6 @@ using common::ToCp1252OrEmpty;
 
 using common::Text;
 
-
-
 char DecimalSeparator() { return machine::Settings().Language == "de" ? ',' : '.'; }
 
 QString Formatted(double value, TextId pictureText)
@@ -214,8 +212,14 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
     SpinDownBtn->setObjectName(QStringLiteral("SpinButton1Down"));
     SpinDownBtn->setArrowType(Qt::DownArrow);
     SpinDownBtn->setGeometry(138, 348, 26, 18);
-    connect(SpinUpBtn, &QToolButton::clicked, this, [this] { m_model->SpeedUpClicked(); Refresh(); });
-    connect(SpinDownBtn, &QToolButton::clicked, this, [this] { m_model->SpeedDownClicked(); Refresh(); });
+    connect(SpinUpBtn, &QToolButton::clicked, this, [this] {
+        m_model->SpeedUpClicked();
+        Refresh();
+    });
+    connect(SpinDownBtn, &QToolButton::clicked, this, [this] {
+        m_model->SpeedDownClicked();
+        Refresh();
+    });
     feinCbx = new QCheckBox(Text(TextId::FineSteps), materialPage);
     feinCbx->setObjectName(QStringLiteral("feinCbx"));
     feinCbx->setGeometry(180, 336, 150, 24);
@@ -286,7 +290,9 @@ void TStartForm::setDrawingSpeedDisplay(std::function<void(const QString&)> show
 {
     m_drawingSpeed = std::move(show);
     if (m_drawingSpeed)
-        m_model->showSpeedOnDrawing = [this](int speed) { m_drawingSpeed(Formatted(speed / 10.0, TextId::DrawingSpeedPicture)); };
+        m_model->showSpeedOnDrawing = [this](int speed) {
+            m_drawingSpeed(Formatted(speed / 10.0, TextId::DrawingSpeedPicture));
+        };
     else
         m_model->showSpeedOnDrawing = nullptr;
 }
@@ -299,8 +305,13 @@ void TStartForm::setHelp(std::function<void(int)> showHelp)
 
 QString TStartForm::Picture(int step) const
 {
-    static const char* files[] = {"b2_Grundposition.bmp", "b6_Halbzeuge.bmp",  "b5_Buegelstellung.bmp",
-                                  "b2_Grundposition.bmp", "b7_Einspannen.bmp", "b8_Werkstoffe.bmp", nullptr};
+    static const char* files[] = {"b2_Grundposition.bmp",
+                                  "b6_Halbzeuge.bmp",
+                                  "b5_Buegelstellung.bmp",
+                                  "b2_Grundposition.bmp",
+                                  "b7_Einspannen.bmp",
+                                  "b8_Werkstoffe.bmp",
+                                  nullptr};
     const char* f = files[step - 1];
     return f ? QString::fromLatin1(f) : QString();
 }

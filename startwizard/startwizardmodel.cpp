@@ -39,8 +39,13 @@ int BlockSide(double maxCoordinateMm)
 
 StartWizardModel::StartWizardModel(const Inputs& in, MaterialList materials, std::string caption,
                                    WizardMachine* machine)
-    : m_in(in), m_materials(std::move(materials)), m_openingCaption(caption), m_caption(std::move(caption)),
-      m_machine(machine), m_speed(in.speed), m_materialRow(std::max(1, in.materialRow))
+    : m_in(in),
+      m_materials(std::move(materials)),
+      m_openingCaption(caption),
+      m_caption(std::move(caption)),
+      m_machine(machine),
+      m_speed(in.speed),
+      m_materialRow(std::max(1, in.materialRow))
 {
     ApplyMaterial(m_materialRow);
 }

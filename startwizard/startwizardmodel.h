@@ -49,10 +49,10 @@ public:
     enum Step : int { StepName = 1, StepBlock, StepBowArm, StepBase, StepClamp, StepMaterial, StepSummary };
 
     struct Inputs {
-        int speed = 150;      // tenths of mm/s
+        int speed = 150;  // tenths of mm/s
         int maxSpeed = 350;
-        double length = 0;    // mm
-        int blockWidth = 0;   // mm
+        double length = 0;   // mm
+        int blockWidth = 0;  // mm
         int blockHeight = 0;
         int materialRow = 1;
     };
@@ -148,8 +148,8 @@ private:
 // choice lives in the running program only. Returns whether it was written.
 struct MaterialStore {
     bool writeToFile = false;
-    std::string settingsPath;   // the settings file (must exist)
-    std::string listPath;       // the material list named by text 171 (must exist)
+    std::string settingsPath;  // the settings file (must exist)
+    std::string listPath;      // the material list named by text 171 (must exist)
     std::string section = "Extra";
     std::string key = "Werkstoff";
 };

@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int kW = 320, kH = 240;
-const QColor kBack(250, 249, 242), kFrame(70, 78, 90), kRail(150, 158, 168), kWire(215, 40, 30),
-    kFoam(120, 190, 235), kFoamEdge(60, 130, 185), kMark(240, 140, 20), kTable(196, 170, 130), kOk(40, 150, 60);
+const QColor kBack(250, 249, 242), kFrame(70, 78, 90), kRail(150, 158, 168), kWire(215, 40, 30), kFoam(120, 190, 235),
+    kFoamEdge(60, 130, 185), kMark(240, 140, 20), kTable(196, 170, 130), kOk(40, 150, 60);
 
 // The machine seen from the front: table, the X rail at the back, the column
 // (Y axis) on its carriage, the arm reaching over the table and the bow
@@ -91,8 +91,9 @@ void Block(QPainter& p, QRectF r)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(200, 230, 250));
     for (int i = 0; i < 14; ++i)
-        p.drawEllipse(QPointF(r.left() + 8 + (i * 37) % int(r.width() - 14), r.top() + 8 + (i * 23) % int(r.height() - 14)),
-                      2.5, 2.5);
+        p.drawEllipse(
+            QPointF(r.left() + 8 + (i * 37) % int(r.width() - 14), r.top() + 8 + (i * 23) % int(r.height() - 14)), 2.5,
+            2.5);
 }
 
 void Grundposition(QPainter& p)
@@ -234,7 +235,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::pair<const char*, std::function<void(QPainter&)>> pictures[] = {
-        {"b2_Grundposition.bmp", Grundposition}, {"b4_Armstellung.bmp", Armstellung},
+        {"b2_Grundposition.bmp", Grundposition},   {"b4_Armstellung.bmp", Armstellung},
         {"b5_Buegelstellung.bmp", Buegelstellung}, {"b6_Halbzeuge.bmp", Halbzeuge},
         {"b7_Einspannen.bmp", Einspannen},         {"b8_Werkstoffe.bmp", Werkstoffe},
     };

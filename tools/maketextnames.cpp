@@ -32,8 +32,8 @@ int main(int argc, char** argv)
             return 1;
         }
         const auto slash = file.find_last_of('/');
-        enums.push_back({arg.substr(0, eq), slash == std::string::npos ? file : file.substr(slash + 1),
-                         std::move(names.names)});
+        enums.push_back(
+            {arg.substr(0, eq), slash == std::string::npos ? file : file.substr(slash + 1), std::move(names.names)});
     }
     const std::string header = ruma::tools::TextIdHeader(enums);
     // Unchanged names leave the header alone, so a changed text rebuilds nothing.

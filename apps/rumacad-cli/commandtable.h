@@ -21,11 +21,11 @@ enum class OptionShown {
 };
 
 struct OptionRow {
-    const char* name;    // "--trace"
-    const char* value;   // what follows it in the usage, "CSV"; nullptr for a flag
+    const char* name;   // "--trace"
+    const char* value;  // what follows it in the usage, "CSV"; nullptr for a flag
     OptionShown shown;
-    const char* help;    // Listed, and the general options: lines separated by "\n"
-    bool required;       // the command refuses to run without a value that is not empty
+    const char* help;  // Listed, and the general options: lines separated by "\n"
+    bool required;     // the command refuses to run without a value that is not empty
 };
 
 struct CommandRow {

@@ -88,8 +88,7 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::st
 class ControllerCommand {
 public:
     ControllerCommand(std::ostream& out, std::ostream& err)
-        : m_out(out), m_err(err),
-          m_link(std::make_unique<SerialTransport>(), std::make_unique<EventLoopClock>())
+        : m_out(out), m_err(err), m_link(std::make_unique<SerialTransport>(), std::make_unique<EventLoopClock>())
     {
     }
 
@@ -97,11 +96,11 @@ public:
     int Run(const std::string& device, const std::vector<std::string>& args)
     {
         static const std::map<std::string, std::pair<int (ControllerCommand::*)(), int>> commands = {
-            {"ping", {&ControllerCommand::Ping, 0}},       {"status", {&ControllerCommand::Status, 0}},
-            {"length", {&ControllerCommand::Length, 0}},   {"progress", {&ControllerCommand::ProgressCmd, 0}},
-            {"start", {&ControllerCommand::Start, 0}},     {"stop", {&ControllerCommand::Stop, 0}},
-            {"home", {&ControllerCommand::Home, 0}},       {"speed", {&ControllerCommand::Speed, -1}},
-            {"send", {&ControllerCommand::Send, 1}},       {"cut", {&ControllerCommand::Cut, 1}},
+            {"ping", {&ControllerCommand::Ping, 0}},     {"status", {&ControllerCommand::Status, 0}},
+            {"length", {&ControllerCommand::Length, 0}}, {"progress", {&ControllerCommand::ProgressCmd, 0}},
+            {"start", {&ControllerCommand::Start, 0}},   {"stop", {&ControllerCommand::Stop, 0}},
+            {"home", {&ControllerCommand::Home, 0}},     {"speed", {&ControllerCommand::Speed, -1}},
+            {"send", {&ControllerCommand::Send, 1}},     {"cut", {&ControllerCommand::Cut, 1}},
         };
         m_name = args[0];
         auto it = commands.find(m_name);

@@ -218,7 +218,7 @@ int RunCutCommand(const CommandArgs& args, const ProgramContext& context, std::o
         if (!InsideWorkArea(b, settings.MachineWidth, settings.MachineHeight)) {
             err << "rumacad-cli: "
                 << Said(TextId::OutsideWorkArea, {Mm(settings.MachineWidth), Mm(settings.MachineHeight), Mm(b.minX),
-                                              Mm(b.maxX), Mm(b.minY), Mm(b.maxY)})
+                                                  Mm(b.maxX), Mm(b.minY), Mm(b.maxY)})
                 << " (--force cuts it all the same)\n";
             return 1;
         }
@@ -291,9 +291,9 @@ int RunCutCommand(const CommandArgs& args, const ProgramContext& context, std::o
         err << "rumacad-cli: " << OneLine(MachineErrorText({TextId::CutStopped, {}})) << "\n";
     else if (r.cause == StopCause::Emergency)
         err << "rumacad-cli: " << OneLine(MachineErrorText({TextId::StoppedByEmergency, {}})) << "\n";
-    out << "{\"completed\":" << (r.completed ? "true" : "false") << ",\"steps\":[" << r.steps[0] << ','
-        << r.steps[1] << "],\"writes\":" << port.Writes() << ",\"end\":[" << JsonNumber(r.endX) << ','
-        << JsonNumber(r.endY) << "]}\n";
+    out << "{\"completed\":" << (r.completed ? "true" : "false") << ",\"steps\":[" << r.steps[0] << ',' << r.steps[1]
+        << "],\"writes\":" << port.Writes() << ",\"end\":[" << JsonNumber(r.endX) << ',' << JsonNumber(r.endY)
+        << "]}\n";
     return r.completed ? 0 : 1;
 }
 

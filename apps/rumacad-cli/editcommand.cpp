@@ -30,7 +30,7 @@ struct Op {
 const std::map<std::string, size_t>& OpShapes()
 {
     static const std::map<std::string, size_t> shapes = {{"line", 2}, {"arc", 4},  {"drag", 4}, {"delete", 2},
-                                                          {"bend", 4}, {"undo", 0}, {"merge", 0}};
+                                                         {"bend", 4}, {"undo", 0}, {"merge", 0}};
     return shapes;
 }
 
@@ -78,8 +78,9 @@ int RunEditCommand(const CommandArgs& args, const ProgramContext& context, std::
         ops.push_back(std::move(op));
     }
     if (!(zoom > 0) || !(height >= 1) || height > 1e6 || !(snap >= 0) || !(pointSize >= 1) || pointSize > 1000)
-        return Usage(err, "edit needs --zoom above 0, --height of at least 1, --snap of 0 or more and --point-size of "
-                          "at least 1");
+        return Usage(err,
+                     "edit needs --zoom above 0, --height of at least 1, --snap of 0 or more and --point-size of "
+                     "at least 1");
 
     // Read with the checks of "open": no device, no endless file.
     script::ProgramLines read = script::ReadProgramLines(file);
@@ -102,7 +103,8 @@ int RunEditCommand(const CommandArgs& args, const ProgramContext& context, std::
     v.Height = static_cast<int>(std::lround(height));
     v.SnapDistance = snap;
     v.PointSize = static_cast<int>(std::lround(pointSize));
-    DrawingModel::Entry entry = model.EnterDrawingMode(lines, [] { return true; }, context.words);
+    DrawingModel::Entry entry = model.EnterDrawingMode(
+        lines, [] { return true; }, context.words);
     switch (entry.outcome) {
     case DrawingModel::Entry::CheckFailed:
         err << entry.check.line + 1 << ':' << entry.check.errPos + 1 << ':' << entry.check.errLen << ": "
@@ -124,8 +126,7 @@ int RunEditCommand(const CommandArgs& args, const ProgramContext& context, std::
         err << entry.runError.line + 1 << ":1:0: " << OneLine(text.toStdString()) << '\n';
         return 1;
     }
-    default:
-        break;
+    default: break;
     }
 
     DrawingTools tools(model);

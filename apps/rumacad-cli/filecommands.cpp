@@ -158,13 +158,10 @@ int RunImportLintraCommand(const CommandArgs& args, const ProgramContext&, std::
     case TextId::LintraOutOfRange:
         err << "rumacad-cli: " << Said(r.message, {std::to_string(r.badLine)}) << "\n";
         return 1;
-    case TextId::LintraNothing:
-        err << "rumacad-cli: " << Said(r.message, {file}) << "\n";
-        return 1;
+    case TextId::LintraNothing: err << "rumacad-cli: " << Said(r.message, {file}) << "\n"; return 1;
     case TextId::ProgramTooLarge:
         return FileError(err, Said(r.message, {file, std::to_string(kMaxProgramBytes >> 20)}));
-    default:
-        return FileError(err, Said(TextId::ProgramUnreadable, {file, r.reason}));
+    default: return FileError(err, Said(TextId::ProgramUnreadable, {file, r.reason}));
     }
 }
 

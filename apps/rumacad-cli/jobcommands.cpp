@@ -104,8 +104,8 @@ int RunServeCommand(const CommandArgs& args, const ProgramContext& context, std:
             std::string reason = e.refusalText;
             if (!e.reason.empty())
                 reason += " (" + e.reason + ")";
-            out << "refused\t" << LogField(e.peer) << '\t' << LogField(Utf8(e.user)) << '\t'
-                << LogField(Utf8(e.group)) << '\t' << LogField(Utf8(e.jobName)) << '\t' << LogField(reason) << '\n';
+            out << "refused\t" << LogField(e.peer) << '\t' << LogField(Utf8(e.user)) << '\t' << LogField(Utf8(e.group))
+                << '\t' << LogField(Utf8(e.jobName)) << '\t' << LogField(reason) << '\n';
         }
         out.flush();
     });
@@ -133,8 +133,7 @@ int RunServeCommand(const CommandArgs& args, const ProgramContext& context, std:
         out.flush();
     }
     int sig = 0;
-    while (sigwait(&stopSignals, &sig) != 0) {
-    }
+    while (sigwait(&stopSignals, &sig) != 0) {}
     server.Stop();
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     out << "stopped\n";

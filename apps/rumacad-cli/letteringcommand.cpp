@@ -42,8 +42,7 @@ int RunLetteringCommand(const CommandArgs& args, const ProgramContext&, std::ost
     if (!c.ok) {
         const QString text = common::Text(c.message);
         err << "rumacad-cli: "
-            << OneLine(c.message == TextId::LetteringTooLong ? text.arg(drawing::kMaxLetteringChars) : text)
-            << "\n";
+            << OneLine(c.message == TextId::LetteringTooLong ? text.arg(drawing::kMaxLetteringChars) : text) << "\n";
         return c.message == TextId::LetteringNoOutline ? 1 : 2;
     }
     for (const std::string& line : drawing::ContourProgram(c))

@@ -69,8 +69,8 @@ int RunPrintCommand(const CommandArgs& args, const ProgramContext& context, std:
         doc.mode = production::PrintMode::Drawing;
         // The drawing window's material before a start wizard chose one.
         doc.material = context.language == "de" ? common::Text(TextId::MaterialUnknown) : QStringLiteral("- unknown -");
-        script::PreparedProgram p = script::PrepareProgram(std::move(opened.program.lines), script::Vocabulary(),
-                                                           context.words);
+        script::PreparedProgram p =
+            script::PrepareProgram(std::move(opened.program.lines), script::Vocabulary(), context.words);
         if (!p.check.ok) {
             err << p.check.line + 1 << ':' << p.check.errPos + 1 << ':' << p.check.errLen << ": "
                 << OneLine(common::Text(p.check.message)) << '\n';

@@ -76,8 +76,7 @@ int RunRunCommand(const CommandArgs& args, const ProgramContext& context, std::o
 
 namespace {
 
-int Rewrite(const CommandArgs& args, const ProgramContext& context, std::ostream& out, std::ostream& err,
-            bool absolute)
+int Rewrite(const CommandArgs& args, const ProgramContext& context, std::ostream& out, std::ostream& err, bool absolute)
 {
     ProgramInput in(context, err);
     if (!in.Read(args.positional[0], true))
@@ -96,8 +95,7 @@ int Rewrite(const CommandArgs& args, const ProgramContext& context, std::ostream
     return 0;
 }
 
-int Convert(const CommandArgs& args, const ProgramContext& context, std::ostream& out, std::ostream& err,
-            bool toShort)
+int Convert(const CommandArgs& args, const ProgramContext& context, std::ostream& out, std::ostream& err, bool toShort)
 {
     ProgramInput in(context, err);
     if (!in.Read(args.positional[0], false))

@@ -52,7 +52,7 @@ std::string VocabularyWarning(const std::string& file, const VocabularyLoad& loa
         return Message(load.message,
                        {file, Utf8(load.word), std::to_string(load.line), std::to_string(kMaxCommandWordLength)});
     return Message(TextId::VocabularyFileHead) + file + Message(TextId::VocabularyFileTail) + "\r\n" +
-        Message(TextId::VocabularyKept);
+           Message(TextId::VocabularyKept);
 }
 
 int FileError(std::ostream& err, const std::string& text)

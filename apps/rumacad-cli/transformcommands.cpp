@@ -84,8 +84,7 @@ int RunStretchCommand(const CommandArgs& commandArgs, const ProgramContext& cont
     return Print(lines, out);
 }
 
-int RunMoveCommand(const CommandArgs& commandArgs, const ProgramContext& context, std::ostream& out,
-                   std::ostream& err)
+int RunMoveCommand(const CommandArgs& commandArgs, const ProgramContext& context, std::ostream& out, std::ostream& err)
 {
     const std::vector<std::string>& args = commandArgs.positional;
     int dx = 0, dy = 0;

@@ -171,7 +171,7 @@ int main(int argc, char** argv)
         form.show();
         common::StartupMark("main window shown");
         if (!form.StartUp())
-            rc = 0;  // the login was aborted: the program ends
+            rc = 0;               // the login was aborted: the program ends
         else if (!g_terminating)  // a signal during start-up closed the windows already
             rc = app.exec();
     }

@@ -11,9 +11,9 @@
 namespace ruma::cutsim {
 
 struct NoiseOptions {
-    double flip = 0;      // share of replies with one bit flipped
-    double garble = 0;    // share of replies replaced by random bytes of their length
-    double flood = 0;     // random bytes a second sent unasked
+    double flip = 0;    // share of replies with one bit flipped
+    double garble = 0;  // share of replies replaced by random bytes of their length
+    double flood = 0;   // random bytes a second sent unasked
     std::uint32_t seed = 1;
     bool any() const { return flip > 0 || garble > 0 || flood > 0; }
 };

@@ -34,8 +34,7 @@ std::int64_t PtyLine::NowNs()
 void PtyLine::SleepUntil(std::int64_t ns)
 {
     timespec ts{static_cast<time_t>(ns / 1'000'000'000LL), static_cast<long>(ns % 1'000'000'000LL)};
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
 }
 
 bool PtyLine::Open(const std::string& link, std::string& reason)

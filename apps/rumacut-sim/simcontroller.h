@@ -15,9 +15,9 @@ struct SimOptions {
     // Pace by the path instead: the records follow each other at the speed
     // set (tenths of mm/s), as a real machine's do.
     bool paceBySpeed = false;
-    int speed = 66;  // the speed at power-on, tenths of mm/s
-    long long failAfter = -1;      // answer nothing after this many commands; -1 never
-    int receiveTimeoutMs = 2000;   // a program whose bytes stop for this long is dropped
+    int speed = 66;               // the speed at power-on, tenths of mm/s
+    long long failAfter = -1;     // answer nothing after this many commands; -1 never
+    int receiveTimeoutMs = 2000;  // a program whose bytes stop for this long is dropped
 };
 
 class SimController {
@@ -64,8 +64,8 @@ private:
     std::int64_t m_startMs = 0;
     int m_stoppedAt = -1;  // progress frozen by a stop
     int m_speed = 66;
-    int m_runSpeed = 66;          // the speed the run started with
-    std::vector<double> m_starts; // where each record begins on the path, mm
+    int m_runSpeed = 66;           // the speed the run started with
+    std::vector<double> m_starts;  // where each record begins on the path, mm
     int m_material = 0;
 };
 

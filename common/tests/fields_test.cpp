@@ -7,9 +7,9 @@ using namespace ruma::common;
 TEST(Fields, FieldAt)
 {
     EXPECT_EQ(FieldAt("a;b;c", 2), "b");
-    EXPECT_EQ(FieldAt("a;;c", 2), " ");   // empty field followed by a separator
-    EXPECT_EQ(FieldAt("a;b;", 3), "");    // empty last field
-    EXPECT_EQ(FieldAt("a;b", 3), "");     // past the end
+    EXPECT_EQ(FieldAt("a;;c", 2), " ");  // empty field followed by a separator
+    EXPECT_EQ(FieldAt("a;b;", 3), "");   // empty last field
+    EXPECT_EQ(FieldAt("a;b", 3), "");    // past the end
     EXPECT_EQ(FieldAt("a;b", 0), "");
     EXPECT_EQ(FieldAt("a,b", 2, ','), "b");
 }
@@ -28,9 +28,9 @@ TEST(Fields, TakeField)
 TEST(Fields, SetFieldAt)
 {
     EXPECT_EQ(SetFieldAt("a;b;c", 2, "X"), "a;X;c");
-    EXPECT_EQ(SetFieldAt("a;b", 3, "X"), "a;b;X");      // one past the last field
-    EXPECT_EQ(SetFieldAt("a;b;", 3, "X"), "a;b;X");     // the empty last field
-    EXPECT_EQ(SetFieldAt("a;b;", 4, "X"), "a;b;");      // no append after a separator
+    EXPECT_EQ(SetFieldAt("a;b", 3, "X"), "a;b;X");   // one past the last field
+    EXPECT_EQ(SetFieldAt("a;b;", 3, "X"), "a;b;X");  // the empty last field
+    EXPECT_EQ(SetFieldAt("a;b;", 4, "X"), "a;b;");   // no append after a separator
     EXPECT_EQ(SetFieldAt("a;b", 5, "X"), "a;b");
     EXPECT_EQ(SetFieldAt("a;b", -1, "X"), "a;b");
 }

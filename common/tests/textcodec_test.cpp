@@ -20,7 +20,7 @@ TEST(TextCodec, CharactersWithoutAnsiFormAreRefused)
     size_t at = 0;
     EXPECT_FALSE(Utf8ToCp1252("ab\xCE\xA9", &at));  // Greek omega
     EXPECT_EQ(at, 2u);
-    EXPECT_FALSE(Utf8ToCp1252("a\xC3", &at));       // cut-off sequence
+    EXPECT_FALSE(Utf8ToCp1252("a\xC3", &at));  // cut-off sequence
     EXPECT_EQ(at, 1u);
     EXPECT_FALSE(Utf8ToCp1252("\xFF", &at));
 }

@@ -11,10 +11,7 @@ using namespace ruma::common;
 
 namespace {
 // The fixture catalogues number their texts and name none of them.
-QString TextNr(int n)
-{
-    return Text(static_cast<ruma::TextId>(n));
-}
+QString TextNr(int n) { return Text(static_cast<ruma::TextId>(n)); }
 
 void Write(const QString& path, const QByteArray& bytes)
 {
@@ -28,7 +25,9 @@ TEST(Translations, CompiledCatalogueAnswersByNumber)
 {
     QTemporaryDir dir;
     const QString tsv = dir.filePath("t.tsv"), store = dir.filePath("rumacad-fl.abs");
-    Write(tsv, "# Kommentar\n1\tpr\n24\tZeile eins\\nZeile zwei\n136\t mm\n385\t0.###\n900\tr\xC3\xBC" "ckw\xC3\xA4rts\\\\\n");
+    Write(tsv,
+          "# Kommentar\n1\tpr\n24\tZeile eins\\nZeile zwei\n136\t mm\n385\t0.###\n900\tr\xC3\xBC"
+          "ckw\xC3\xA4rts\\\\\n");
     ASSERT_EQ(CompileCatalogue(tsv, store), QString());
 
     ASSERT_TRUE(OpenTranslations(store));
@@ -68,7 +67,8 @@ TEST(Translations, MissingOrCorruptStoreIsRefused)
     Write(junk, QByteArray(4096, '\x7f'));
     EXPECT_FALSE(OpenTranslations(junk));
     EXPECT_FALSE(TranslationsOpen());
-    EXPECT_TRUE(MissingTranslationsMessage("x.abs").startsWith("Translation database\r\n\r\nx.abs\r\n\r\nmissing or corrupt!"));
+    EXPECT_TRUE(
+        MissingTranslationsMessage("x.abs").startsWith("Translation database\r\n\r\nx.abs\r\n\r\nmissing or corrupt!"));
 }
 
 TEST(Translations, CatalogueErrorsNameTheLine)

@@ -30,8 +30,9 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         folder = dir.string() + "/";
-        std::string defaults = "Name;Tempo;MaxTempo;Start;Rampe;X;Y;Tausch;XI;YI;Draht;End\r\n"
-                               "Konstruktion;15,0;30;100;0;0,05;0,05;0;0;0;0;0\r\n";
+        std::string defaults =
+            "Name;Tempo;MaxTempo;Start;Rampe;X;Y;Tausch;XI;YI;Draht;End\r\n"
+            "Konstruktion;15,0;30;100;0;0,05;0,05;0;0;0;0;0\r\n";
         for (int type = 1; type <= 11; ++type)
             defaults += "Typ " + std::to_string(type) + ";" + std::to_string(type) + ",5;" + std::to_string(type + 10) +
                         ",5;100;0;0,05;0,05;0;0;0;0;0\r\n";
@@ -87,7 +88,11 @@ TEST_F(SaveFixture, RefusalsLeaveEveryFileAsItWas)
         SaveStep step;
     } cases[] = {
         {"undo steps emptied", [](SaveInput& i) { i.values.undo = ""; }, SaveStep::Undo},
-        {"a ; in a cutter name", [](SaveInput& i) { i.cutters = {{"a;b", "1.2.3.4"}}; }, SaveStep::CutterName},
+        {"a ; in a cutter name",
+         [](SaveInput& i) {
+             i.cutters = {{"a;b", "1.2.3.4"}};
+         },
+         SaveStep::CutterName},
         {"config.lst missing", [&](SaveInput&) { fs::remove(dir / kMachineDefaultsFile); }, SaveStep::Defaults},
     };
     for (const Case& c : cases) {

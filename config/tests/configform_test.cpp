@@ -79,10 +79,7 @@ class ConfigFormTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(ruma::common::OpenTranslations(QStringLiteral(RUMA_DATA_DIR "/rumaconfig-de.abs")));
-    }
+    void initTestCase() { QVERIFY(ruma::common::OpenTranslations(QStringLiteral(RUMA_DATA_DIR "/rumaconfig-de.abs"))); }
 
     void init()
     {
@@ -97,7 +94,8 @@ private slots:
             "[country]\r\nlanguage=de\r\n[Maschine]\r\nGeraet=1              * Schrittmotoren\r\nPORTACCESS=sim\r\n"
             "[Software - Starteinstellungen]\r\nZoom=100             * Vergroesserung\r\nFang=3\r\nRueckgaengig=20\r\n"
             "Progmodus=2\r\n");
-        Put(m_folder + QStringLiteral("netcut.lst"), "A;10.0.0.1\r\nB;10.0.0.2\r\nC;\r\nD;10.0.0.4\r\nE;10.0.0.5\r\nF;x\r\n");
+        Put(m_folder + QStringLiteral("netcut.lst"),
+            "A;10.0.0.1\r\nB;10.0.0.2\r\nC;\r\nD;10.0.0.4\r\nE;10.0.0.5\r\nF;x\r\n");
         Put(m_folder + QStringLiteral("gruppen.lst"), "Konstruktion\r\nmachine\r\n");
         m_messages.clear();
     }
@@ -207,9 +205,9 @@ private slots:
         QTest::mouseClick(f->StartBtn, Qt::LeftButton);
         QCOMPARE(f->result(), int(QDialog::Accepted));
         QCOMPARE(m_messages.size(), 2);
-        QCOMPARE(m_messages[0],
-                 Text(ruma::ConfigTextId::Saved) + QStringLiteral("\r\n") + Text(ruma::ConfigTextId::SavedLists) +
-                     QStringLiteral("\r\n") + Text(ruma::ConfigTextId::SavedNote));
+        QCOMPARE(m_messages[0], Text(ruma::ConfigTextId::Saved) + QStringLiteral("\r\n") +
+                                    Text(ruma::ConfigTextId::SavedLists) + QStringLiteral("\r\n") +
+                                    Text(ruma::ConfigTextId::SavedNote));
         QVERIFY(m_messages[1].contains(QStringLiteral("dialout")));
         const QByteArray ini = Slurp(m_folder + QStringLiteral("rumausb-en.ini"));
         // The comments described the old values: they go with them.
@@ -259,9 +257,8 @@ private slots:
         // names a port, as RumaCAD does.
         QCOMPARE(f->DeviceReport(), Text(ruma::ConfigTextId::Reachable).arg(QString::fromLatin1(byId)));
         Put(m_folder + QStringLiteral("usecom.txt"), "COM=2\r\n");
-        QCOMPARE(f->DeviceReport(),
-                 Text(ruma::ConfigTextId::ByUseComFile) + QLatin1Char('\n') +
-                     Text(ruma::ConfigTextId::Reachable).arg(QStringLiteral("/dev/ttyUSB1")));
+        QCOMPARE(f->DeviceReport(), Text(ruma::ConfigTextId::ByUseComFile) + QLatin1Char('\n') +
+                                        Text(ruma::ConfigTextId::Reachable).arg(QStringLiteral("/dev/ttyUSB1")));
         QFile::remove(m_folder + QStringLiteral("usecom.txt"));
         f->ComPortCbx->setEditText(QStringLiteral("/dev/ttyUSB9"));
         QCOMPARE(f->DeviceReport(), Text(ruma::ConfigTextId::DeviceMissing).arg(QStringLiteral("/dev/ttyUSB9")));

@@ -149,9 +149,10 @@ TEST(ConfigSettings, EnglishKeysAndLongValues)
 TEST(ConfigSettings, ValuesTheSaveDoesNotChangeStayAsTheyStand)
 {
     ConfigSettings s;
-    s.SetText("[country]\r\nlanguage=de\r\n[Maschine]\r\nGeraet=10 * RumaCUT\r\n"
-              "Comport=/dev/serial/by-id/usb-FTDI-if00   * am Tisch\r\n"
-              "[Maschine - Daten]\r\nMaxTempo=25,0   * obere Grenze\r\n");
+    s.SetText(
+        "[country]\r\nlanguage=de\r\n[Maschine]\r\nGeraet=10 * RumaCUT\r\n"
+        "Comport=/dev/serial/by-id/usb-FTDI-if00   * am Tisch\r\n"
+        "[Maschine - Daten]\r\nMaxTempo=25,0   * obere Grenze\r\n");
     ConfigValues v = s.Read({}, true);
     EXPECT_EQ(v.comPort, "/dev/serial/by-id/usb-FTDI-if00");
     v.production = true;
@@ -200,8 +201,9 @@ TEST(ConfigSettings, AKeyInAnotherSectionIsChangedThereNotShadowed)
     // RumaCAD ignores sections and lets the last line win: a second line in
     // the table's section would leave the hand-placed one in force.
     ConfigSettings s;
-    s.SetText("[country]\r\nlanguage=de\r\n[Software - Starteinstellungen]\r\nZoom=100\r\n[Eigenes]\r\n"
-              "Produktion = 1   * von Hand\r\n");
+    s.SetText(
+        "[country]\r\nlanguage=de\r\n[Software - Starteinstellungen]\r\nZoom=100\r\n[Eigenes]\r\n"
+        "Produktion = 1   * von Hand\r\n");
     ConfigValues v = s.Read({}, true);
     EXPECT_TRUE(v.production) << "the form shows what RumaCAD reads";
     v.production = false;

@@ -75,13 +75,16 @@ TEST(DeviceCheck, ThePortRumaCadUsesIsChecked)
         bool byFile;
     };
     const Case cases[] = {
-        {"a device path set by hand", "/dev/serial/by-id/usb-FTDI-if00", {}, DeviceCheck::Reachable,
-         "/dev/serial/by-id/usb-FTDI-if00", false},
+        {"a device path set by hand",
+         "/dev/serial/by-id/usb-FTDI-if00",
+         {},
+         DeviceCheck::Reachable,
+         "/dev/serial/by-id/usb-FTDI-if00",
+         false},
         {"a path that names nothing", "/dev/ttyUSB7", {}, DeviceCheck::DeviceMissing, "/dev/ttyUSB7", false},
         {"usecom.txt overrules COM1", "1", "COM=2", DeviceCheck::Reachable, "/dev/ttyUSB1", true},
         {"usecom.txt with a path", "0", "COM=/dev/ttyUSB0", DeviceCheck::NotPermitted, "/dev/ttyUSB0", true},
-        {"usecom.txt naming no port leaves the setting", "2", "COM=abc", DeviceCheck::Reachable, "/dev/ttyUSB1",
-         false},
+        {"usecom.txt naming no port leaves the setting", "2", "COM=abc", DeviceCheck::Reachable, "/dev/ttyUSB1", false},
         {"a value that names no port is automatic", "xyz", {}, DeviceCheck::Reachable, "/dev/ttyUSB1", false},
     };
     for (const Case& c : cases) {

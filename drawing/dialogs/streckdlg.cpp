@@ -89,8 +89,8 @@ TStreckDlg::TStreckDlg(QWidget* parent) : QDialog(parent)
 
 QString TStreckDlg::FindCalculator()
 {
-    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-qt", "qalculate-gtk",
-                             "xcalc"}) {
+    for (const char* name :
+         {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-qt", "qalculate-gtk", "xcalc"}) {
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!path.isEmpty())
             return path;

@@ -98,10 +98,9 @@ TEST(CutSession, OffersTheMachineOnlyWithAMachineAndMachineOperation)
     } cases[] = {
         {1, false, false, false, false, false},  // no machine operation: nothing moves
         {0, true, false, false, false, true},    // no machine
-        {1, true, false, false, true, true},
-        {1, true, false, true, true, false},     // at home after a home run
-        {1, true, true, true, true, true},       // the switches decide
-        {10, true, false, true, true, true},     // the controller is never at home
+        {1, true, false, false, true, true},    {1, true, false, true, true, false},  // at home after a home run
+        {1, true, true, true, true, true},                                            // the switches decide
+        {10, true, false, true, true, true},                                          // the controller is never at home
     };
     for (const Case& c : cases) {
         TSettings s = Machine(c.type);
@@ -193,8 +192,10 @@ TEST(CutSession, SpeedControlsStayStrictlyBetweenZeroAndMaxSpeed)
     struct Case {
         int from, delta, to;
     } cases[] = {
-        {340, +5, 345}, {345, +5, 345},  // 350 would be MaxSpeed itself
-        {10, -5, 5},    {5, -5, 5},      // 0 is no speed
+        {340, +5, 345},
+        {345, +5, 345},  // 350 would be MaxSpeed itself
+        {10, -5, 5},
+        {5, -5, 5},  // 0 is no speed
     };
     for (const Case& c : cases) {
         TSettings s = Machine();

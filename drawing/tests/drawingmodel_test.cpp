@@ -98,14 +98,14 @@ TEST_P(StraightLineCheck, Result)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StraightLineCheck,
-    testing::Values(LineCase{"a line", {10, 10}, {20, 10}, -1, LineAccepted},
-                    LineCase{"zero length", {10, 10}, {10, 10}, -1, LineRefused},
-                    LineCase{"zero length once written with three decimals", {10, 10}, {10.0004, 10}, -1, LineRefused},
-                    LineCase{"a first line to the origin has zero length", {0, 0}, {0, 0}, -1, LineRefused},
-                    LineCase{"onto the following line's end, written with two blanks", {0, 0}, {30, 10}, 1,
-                             LineFollowingCollapses},
-                    LineCase{"onto the end of a following arc: kept", {10, 10}, {40, 20}, 2, LineAccepted},
-                    LineCase{"no following test asked", {0, 0}, {30, 10}, -1, LineAccepted}),
+    testing::Values(
+        LineCase{"a line", {10, 10}, {20, 10}, -1, LineAccepted},
+        LineCase{"zero length", {10, 10}, {10, 10}, -1, LineRefused},
+        LineCase{"zero length once written with three decimals", {10, 10}, {10.0004, 10}, -1, LineRefused},
+        LineCase{"a first line to the origin has zero length", {0, 0}, {0, 0}, -1, LineRefused},
+        LineCase{"onto the following line's end, written with two blanks", {0, 0}, {30, 10}, 1, LineFollowingCollapses},
+        LineCase{"onto the end of a following arc: kept", {10, 10}, {40, 20}, 2, LineAccepted},
+        LineCase{"no following test asked", {0, 0}, {30, 10}, -1, LineAccepted}),
     ruma::test::NameByWhy());
 
 TEST_F(Model, NewArcLimits)
@@ -123,8 +123,8 @@ TEST_F(Model, NewArcLimits)
 TEST_F(Model, DraggedArcRadiusLimit)
 {
     // Chord 20 mm; the via point's height h gives radius (100 + h^2) / (2h).
-    EXPECT_TRUE(DrawingModel::ArcDragValid({0, 0}, {10, 0.0625}, {20, 0}));   // r 800.03
-    EXPECT_FALSE(DrawingModel::ArcDragValid({0, 0}, {10, 0.03125}, {20, 0})); // r 1600.016
+    EXPECT_TRUE(DrawingModel::ArcDragValid({0, 0}, {10, 0.0625}, {20, 0}));    // r 800.03
+    EXPECT_FALSE(DrawingModel::ArcDragValid({0, 0}, {10, 0.03125}, {20, 0}));  // r 1600.016
     EXPECT_FALSE(DrawingModel::ArcDragValid({0, 0}, {20, 0}, {20, 0}));
     EXPECT_FALSE(DrawingModel::ArcDragValid({0, 0}, {0, 0}, {20, 0}));
 }
@@ -212,8 +212,8 @@ TEST_F(Model, RepaintRebuildGivesWhatAFullRunGives)
 {
     // Loops, calls and relative moves after an arc whose end heading comes
     // from its outline, so the result depends on the view.
-    const Lines program = {"zp 10 5", "bogen 30 5 20 12", "wh 3", "vw 7 li 40", "we", "go eck", "vw 4",
-                           "pr eck", "re 90 vw 3", "pe"};
+    const Lines program = {"zp 10 5", "bogen 30 5 20 12", "wh 3",       "vw 7 li 40", "we", "go eck",
+                           "vw 4",    "pr eck",           "re 90 vw 3", "pe"};
     model.Load(program);
     ASSERT_FALSE(model.LastRunError());
     model.View().ZoomScale = 2.19;

@@ -12,10 +12,10 @@ TEST(DrawingView, PixelsRoundHalfToEvenWithYDownwards)
     DrawingView v;
     v.ZoomScale = 2.5;
     v.Height = 100;
-    EXPECT_EQ(v.ModelToPixelX(0.2), 0);   // 0.5 -> 0
-    EXPECT_EQ(v.ModelToPixelX(0.6), 2);   // 1.5 -> 2
+    EXPECT_EQ(v.ModelToPixelX(0.2), 0);  // 0.5 -> 0
+    EXPECT_EQ(v.ModelToPixelX(0.6), 2);  // 1.5 -> 2
     EXPECT_EQ(v.ModelToPixelY(0), 100);
-    EXPECT_EQ(v.ModelToPixelY(0.2), 100); // 99.5 -> 100
+    EXPECT_EQ(v.ModelToPixelY(0.2), 100);  // 99.5 -> 100
     v.ScrollX = 10;
     v.ScrollY = 20;
     EXPECT_EQ(v.ModelToPixelX(10), 0);

@@ -29,28 +29,28 @@ struct MergeCase {
 
 class Merge : public testing::TestWithParam<MergeCase> {};
 
-TEST_P(Merge, CollinearLines)
-{
-    EXPECT_EQ(MergeCollinearLines(GetParam().in), GetParam().out) << GetParam().why;
-}
+TEST_P(Merge, CollinearLines) { EXPECT_EQ(MergeCollinearLines(GetParam().in), GetParam().out) << GetParam().why; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, Merge,
-    testing::Values(
-        MergeCase{"three collinear lines become one", {"zumpunkt 10 0", "zumpunkt 20 0", "zumpunkt 25 0"}, {"zumpunkt 25 0"}},
-        MergeCase{"a thousandth off the line keeps all three",
-                  {"zumpunkt 10 0", "zumpunkt 20 0.001", "zumpunkt 30 0"},
-                  {"zumpunkt 10 0", "zumpunkt 20 0.001", "zumpunkt 30 0"}},
-        MergeCase{"an arc between collinear lines keeps all three",
-                  {"zumpunkt 10 0", "bogen 20 0 15 5", "zumpunkt 30 0"},
-                  {"zumpunkt 10 0", "bogen 20 0 15 5", "zumpunkt 30 0"}},
-        MergeCase{"identical lines lose the second, in any letter case",
-                  {"zumpunkt 10 10", "ZumPunkt 10 10", "zumpunkt 20 0"},
-                  {"zumpunkt 10 10", "zumpunkt 20 0"}},
-        MergeCase{"short words and decimal commas are read", {"zp 10 10", "zumpunkt 20,5 20,5"}, {"zumpunkt 20,5 20,5"}},
-        MergeCase{"a comment between keeps both", {"zumpunkt 10 0", "* x", "zumpunkt 20 0"},
-                  {"zumpunkt 10 0", "* x", "zumpunkt 20 0"}}),
-    ruma::test::NameByWhy());
+INSTANTIATE_TEST_SUITE_P(Examples, Merge,
+                         testing::Values(MergeCase{"three collinear lines become one",
+                                                   {"zumpunkt 10 0", "zumpunkt 20 0", "zumpunkt 25 0"},
+                                                   {"zumpunkt 25 0"}},
+                                         MergeCase{"a thousandth off the line keeps all three",
+                                                   {"zumpunkt 10 0", "zumpunkt 20 0.001", "zumpunkt 30 0"},
+                                                   {"zumpunkt 10 0", "zumpunkt 20 0.001", "zumpunkt 30 0"}},
+                                         MergeCase{"an arc between collinear lines keeps all three",
+                                                   {"zumpunkt 10 0", "bogen 20 0 15 5", "zumpunkt 30 0"},
+                                                   {"zumpunkt 10 0", "bogen 20 0 15 5", "zumpunkt 30 0"}},
+                                         MergeCase{"identical lines lose the second, in any letter case",
+                                                   {"zumpunkt 10 10", "ZumPunkt 10 10", "zumpunkt 20 0"},
+                                                   {"zumpunkt 10 10", "zumpunkt 20 0"}},
+                                         MergeCase{"short words and decimal commas are read",
+                                                   {"zp 10 10", "zumpunkt 20,5 20,5"},
+                                                   {"zumpunkt 20,5 20,5"}},
+                                         MergeCase{"a comment between keeps both",
+                                                   {"zumpunkt 10 0", "* x", "zumpunkt 20 0"},
+                                                   {"zumpunkt 10 0", "* x", "zumpunkt 20 0"}}),
+                         ruma::test::NameByWhy());
 
 class Exchange : public testing::Test {
 protected:
@@ -65,7 +65,10 @@ protected:
 TEST_F(Exchange, AbsoluteProgramEntersDrawingModeWithoutTheQuestion)
 {
     int asked = 0;
-    auto ask = [&] { ++asked; return false; };
+    auto ask = [&] {
+        ++asked;
+        return false;
+    };
     DrawingModel::Entry e = model.EnterDrawingMode({"* part", "zp 10 0", "", "Bogen 20 10 17 3"}, ask);
     EXPECT_EQ(e.outcome, DrawingModel::Entry::Entered);
     EXPECT_EQ(asked, 0);
@@ -115,7 +118,8 @@ TEST_F(Exchange, RewritesDoNotLeaveRecordsPointingAtMovedLines)
     model.PrepareForCut();
     EXPECT_EQ(model.Lines(), (Lines{"zumpunkt 20  0", "zumpunkt 20  10", "zumpunkt 40  10"}));
     model.Undo();
-    EXPECT_EQ(model.Lines(), (Lines{"zumpunkt 10  0", "zumpunkt 20  0", "zumpunkt 20  10", "zumpunkt 30  10", "zumpunkt 40  10"}));
+    EXPECT_EQ(model.Lines(),
+              (Lines{"zumpunkt 10  0", "zumpunkt 20  0", "zumpunkt 20  10", "zumpunkt 30  10", "zumpunkt 40  10"}));
     model.Undo();
     EXPECT_EQ(model.Lines().back(), "zumpunkt 30  10");
     // A reload after the main window rewrote the program starts a new history.

@@ -20,7 +20,7 @@ TEST(PictureGeometry, OnePicturePixelCoversViewFactorScreenPixels)
     v.scrollX = 10;
     v.scrollY = 5;
     const PixelRect r = PictureTarget({20, 3}, 400, 200, v);
-    EXPECT_EQ(r.left, 22);   // (20 - 10) * 2.189
+    EXPECT_EQ(r.left, 22);     // (20 - 10) * 2.189
     EXPECT_EQ(r.bottom, 411);  // 393 + 2.189 * (5 + 3) = 410.5 -> even
     EXPECT_EQ(r.Width(), 800);
 }
@@ -139,12 +139,9 @@ TEST(ColourPalette, ShadesOfBothSets)
         bool dark;
         Rgb want;
     } cases[] = {
-        {"light yellow row 1", 0, 0, false, 0xFFFFF0},
-        {"dark keeps row 1", 0, 0, true, 0xFFFFF0},
-        {"light green row 2", 1, 1, false, 0xE8FFE8},
-        {"dark blue row 5", 2, 4, true, 0xB0FFFF},
-        {"light grey row 5", 6, 4, false, 0xD0D0D0},
-        {"dark orange row 3", 5, 2, true, 0xFFD0D0},
+        {"light yellow row 1", 0, 0, false, 0xFFFFF0}, {"dark keeps row 1", 0, 0, true, 0xFFFFF0},
+        {"light green row 2", 1, 1, false, 0xE8FFE8},  {"dark blue row 5", 2, 4, true, 0xB0FFFF},
+        {"light grey row 5", 6, 4, false, 0xD0D0D0},   {"dark orange row 3", 5, 2, true, 0xFFD0D0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PaletteColour(c.column, c.row, c.dark), c.want) << c.why;

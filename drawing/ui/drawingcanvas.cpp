@@ -161,8 +161,7 @@ void TDrawingCanvas::Pointer(QMouseEvent* e, int type)
     // Edits re-render through the model's notification; marks change no
     // program, and a release takes the rubber bands away.
     if (toolEvent)
-        toolEvent(type == PointerEvent::Release ||
-                  (type == PointerEvent::Press && m_tools.CurrentTool() == ToolMark));
+        toolEvent(type == PointerEvent::Release || (type == PointerEvent::Press && m_tools.CurrentTool() == ToolMark));
 }
 
 void TDrawingCanvas::mousePressEvent(QMouseEvent* e) { Pointer(e, PointerEvent::Press); }

@@ -19,7 +19,10 @@ constexpr double kLargestArcPixels = 16000;
 
 QPointF Px(PointI p) { return {double(p.X), double(p.Y)}; }
 
-double ScreenAngle(PointI centre, PointI p) { return std::atan2(-(p.Y - centre.Y), double(p.X - centre.X)) * 180 / M_PI; }
+double ScreenAngle(PointI centre, PointI p)
+{
+    return std::atan2(-(p.Y - centre.Y), double(p.X - centre.X)) * 180 / M_PI;
+}
 
 void PaintArc(QPainter& p, PointI centre, PointI from, PointI via, PointI to, int dir)
 {
@@ -84,7 +87,8 @@ void PaintOutline(QPainter& p, const TCanvasLine& l)
         PaintArc(p, {l.CX, l.CY}, l.P1, l.P3, l.P2, l.Dir);
 }
 
-void PaintGrid(QPainter& p, const DrawingView& view, int machineWidth, int machineHeight, double spacing, bool checkered)
+void PaintGrid(QPainter& p, const DrawingView& view, int machineWidth, int machineHeight, double spacing,
+               bool checkered)
 {
     if (!(spacing > 0))
         return;

@@ -40,8 +40,8 @@ void PaintGrid(QPainter& p, const DrawingView& view, int machineWidth, int machi
                bool checkered);
 
 // Runs a program and paints it (the template: silver, pen width 2).
-void PaintProgram(QPainter& p, const DrawingView& view, const script::TProg& program,
-                  const script::CommandTable& table, const QColor& colour, int width);
+void PaintProgram(QPainter& p, const DrawingView& view, const script::TProg& program, const script::CommandTable& table,
+                  const QColor& colour, int width);
 
 // The drawing program as the model's element list holds it: every element
 // executed again with drawing, marked ones red.

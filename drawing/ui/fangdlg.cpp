@@ -16,7 +16,7 @@ using common::Text;
 namespace {
 // Tenths of a millimetre of each button, in button order.
 constexpr int kTenths[] = {0, 1, 5, 10, 20, 50, 100};
-}
+}  // namespace
 
 TFangDlg::TFangDlg(double snapDistance, QWidget* parent) : QDialog(parent), m_given(snapDistance)
 {

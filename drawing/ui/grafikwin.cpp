@@ -48,8 +48,9 @@ TGrafikWin::TGrafikWin(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::W
     askConvert = [this] {
         // Texts 28, 27 and 26, the question last, each joined in front.
         const QString q = Text(TextId::NotOnlyPointsAndArcs) + QStringLiteral("\r\n") +
-            Text(TextId::ConvertLosesLoops) + QStringLiteral("\r\n\r\n") + Text(TextId::ConvertQuestion);
-        return common::ShowMessageDlg(q, common::MsgQuestion, common::BtnYes | common::BtnNo, this) == common::ResultYes;
+                          Text(TextId::ConvertLosesLoops) + QStringLiteral("\r\n\r\n") + Text(TextId::ConvertQuestion);
+        return common::ShowMessageDlg(q, common::MsgQuestion, common::BtnYes | common::BtnNo, this) ==
+               common::ResultYes;
     };
 
     m_model.callbacks.programChanged = [this] {
@@ -62,7 +63,8 @@ TGrafikWin::TGrafikWin(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::W
 
     // At creation the area shows 400 mm across until the first show fits it.
     View().ZoomScale = std::max(PaintBox1->width(), 400) / 400.0;
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+    const QRect screen =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
     const WindowGeometry g =
         DrawingWindowGeometry(screen.width(), screen.height(), Settings().ScreenMaxX, Settings().ScreenMaxY, true);
     setGeometry(g.x, g.y, std::max(g.width, 640), std::max(g.height, 480));
@@ -73,14 +75,12 @@ TGrafikWin::~TGrafikWin() = default;
 
 // ---------------------------------------------------------------- modes
 
-void TGrafikWin::LoadTemplate(const std::vector<std::string>& templ)
-{
-    m_model.SetTemplate(templ);
-}
+void TGrafikWin::LoadTemplate(const std::vector<std::string>& templ) { m_model.SetTemplate(templ); }
 
 void TGrafikWin::ShowSized()
 {
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+    const QRect screen =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
     const WindowGeometry g =
         DrawingWindowGeometry(screen.width(), screen.height(), Settings().ScreenMaxX, Settings().ScreenMaxY, false);
     setGeometry(g.x, g.y, std::max(g.width, 640), std::max(g.height, 480));
@@ -111,7 +111,8 @@ void TGrafikWin::ShowViewMode(const std::vector<std::string>& program, const std
     ShowSized();
 }
 
-void TGrafikWin::ShowDirectMode(const std::vector<std::string>& program, const std::vector<std::string>& templ, int zoom)
+void TGrafikWin::ShowDirectMode(const std::vector<std::string>& program, const std::vector<std::string>& templ,
+                                int zoom)
 {
     m_viewFactor = ViewFactorForDirect(zoom);
     PaintBox1->drawAll = true;
@@ -327,8 +328,12 @@ void TGrafikWin::SelectTool(int tool)
     const bool pointsBefore = m_tools.ShowPoints();
     m_tools.SelectTool(tool);
     PaintBox1->setCursor(ToolCursor(tool));
-    for (auto [b, t] : {std::pair{MarkierBtn, int(ToolMark)}, {LineBtn, int(ToolLine)}, {BogenBtn, int(ToolArc)},
-                        {DragBtn, int(ToolDrag)}, {DelBtn, int(ToolDelete)}, {Linie2bogenbtn, int(ToolBend)}})
+    for (auto [b, t] : {std::pair{MarkierBtn, int(ToolMark)},
+                        {LineBtn, int(ToolLine)},
+                        {BogenBtn, int(ToolArc)},
+                        {DragBtn, int(ToolDrag)},
+                        {DelBtn, int(ToolDelete)},
+                        {Linie2bogenbtn, int(ToolBend)}})
         if (t == tool)
             b->setChecked(true);
     if (m_tools.ShowPoints() != pointsBefore)

@@ -115,7 +115,8 @@ public:
     QPushButton *LoeschBtn, *StepBtn, *SpeedButton1;
     QLabel *Label11, *Label10, *Label9, *DateiNameLbl, *BenutzerLbl, *GruppenLbl;
     QMenu *Datei1, *Zeichnung1, *Maschine1, *Extras1, *Hilfe1;
-    QAction *Neu1, *Oeffnen, *Speichern1, *Speichernunter1, *Anhaengen, *SendenanProduktionsmaschine1, *Drucken1, *Ende1;
+    QAction *Neu1, *Oeffnen, *Speichern1, *Speichernunter1, *Anhaengen, *SendenanProduktionsmaschine1, *Drucken1,
+        *Ende1;
     QAction *Rckgngig1, *Strecke1, *BogenMenu, *StreckenStauchen1, *Verschieben1, *Abmessungen1, *Zoom1, *Zoom2;
     QAction *Starten1, *ZumNullpunktfahren1;
     QAction *Vorlageffnen1, *Vorlagesichtbar1, *Richtungspfeilzeigen1, *Fadenkreuzzeigen1, *Zeichnungspunkt1,
@@ -166,8 +167,8 @@ public:
     QToolButton *UpDown1Up, *UpDown1Down;
 
 signals:
-    void ProgramChanged();     // the editor takes the drawing program
-    void WindowHidden();       // the editor is writable again
+    void ProgramChanged();  // the editor takes the drawing program
+    void WindowHidden();    // the editor is writable again
     void StretchRequested(bool dialog);
     void MoveRequested();
     void UserDataRequested();

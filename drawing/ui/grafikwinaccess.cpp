@@ -14,9 +14,8 @@ TGrafikWin& GrafikWinAccess::Window()
     connect(m_window.get(), &TGrafikWin::ProgramChanged, this,
             [this] { emit ProgramChanged(m_window->Model().Lines()); });
     connect(m_window.get(), &TGrafikWin::WindowHidden, this, &DrawingWindowAccess::Closed);
-    connect(m_window.get(), &TGrafikWin::StretchRequested, this, [this](bool dialog) {
-        emit StretchRequested(dialog ? 0.0 : m_window->Model().InverseStretchFactor());
-    });
+    connect(m_window.get(), &TGrafikWin::StretchRequested, this,
+            [this](bool dialog) { emit StretchRequested(dialog ? 0.0 : m_window->Model().InverseStretchFactor()); });
     connect(m_window.get(), &TGrafikWin::MoveRequested, this, &DrawingWindowAccess::MoveRequested);
     connect(m_window.get(), &TGrafikWin::UserDataRequested, this, &DrawingWindowAccess::UserDataRequested);
     connect(m_window.get(), &TGrafikWin::TemplateToggled, this, &DrawingWindowAccess::TemplateVisibilityRequested);

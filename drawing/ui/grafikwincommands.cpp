@@ -70,8 +70,7 @@ protected:
             return true;  // keys belong to the run: no shortcut fires
         }
         case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-            return true;
+        case QEvent::ShortcutOverride: return true;
         case QEvent::MouseButtonRelease: {
             if (OnSpeedControl(watched))
                 return false;
@@ -84,8 +83,7 @@ protected:
                 m_session.Post(OperatorEvent::LeftButtonUp);
             return false;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
 
@@ -102,26 +100,19 @@ private:
         case Qt::Key_Super_R:
         case Qt::Key_Hyper_L:
         case Qt::Key_Hyper_R:
-        case Qt::Key_Mode_switch:
-            return true;
-        default:
-            return false;
+        case Qt::Key_Mode_switch: return true;
+        default: return false;
         }
     }
     static OperatorEvent KeyEvent(const QKeyEvent& k)
     {
         const bool keypad = k.modifiers() & Qt::KeypadModifier;
         switch (k.key()) {
-        case Qt::Key_Plus:
-            return OperatorEvent::SpeedUp;
-        case Qt::Key_Minus:
-            return OperatorEvent::SpeedDown;
-        case Qt::Key_4:
-            return keypad ? OperatorEvent::SpeedUp : OperatorEvent::OtherKey;
-        case Qt::Key_7:
-            return keypad ? OperatorEvent::SpeedDown : OperatorEvent::OtherKey;
-        default:
-            return OperatorEvent::OtherKey;
+        case Qt::Key_Plus: return OperatorEvent::SpeedUp;
+        case Qt::Key_Minus: return OperatorEvent::SpeedDown;
+        case Qt::Key_4: return keypad ? OperatorEvent::SpeedUp : OperatorEvent::OtherKey;
+        case Qt::Key_7: return keypad ? OperatorEvent::SpeedDown : OperatorEvent::OtherKey;
+        default: return OperatorEvent::OtherKey;
         }
     }
     bool OnSpeedControl(QObject* watched) const
@@ -136,10 +127,7 @@ private:
     std::vector<QWidget*> m_speed;
 };
 
-QString MachineText(const machine::MachineError& e)
-{
-    return QString::fromStdString(machine::MachineErrorText(e));
-}
+QString MachineText(const machine::MachineError& e) { return QString::fromStdString(machine::MachineErrorText(e)); }
 
 }  // namespace
 
@@ -168,8 +156,8 @@ void TGrafikWin::SetupMachineCommands()
     // Label4: the left button raises, the right button lowers.
     Label4->installEventFilter(this);
     Label4->setToolTip(Text(TextId::SpeedPlusMinus));
-    for (QWidget* w : {static_cast<QWidget*>(TempoLbl), static_cast<QWidget*>(TempoAnz), UpDown1,
-                       static_cast<QWidget*>(Label4)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(TempoLbl), static_cast<QWidget*>(TempoAnz), UpDown1, static_cast<QWidget*>(Label4)})
         w->setVisible(false);
 
     connect(Starten1, &QAction::triggered, this, &TGrafikWin::CutExecute);
@@ -272,10 +260,7 @@ void TGrafikWin::UpdateMachineCommands()
 
 // ---------------------------------------------------------------- speed
 
-void TGrafikWin::ShowSpeed()
-{
-    TempoAnz->setText(QString::fromStdString(PanelNumber(m_cutSession->Speed() / 10.0)));
-}
+void TGrafikWin::ShowSpeed() { TempoAnz->setText(QString::fromStdString(PanelNumber(m_cutSession->Speed() / 10.0))); }
 
 bool TGrafikWin::SpeedClick(int delta)
 {
@@ -412,8 +397,8 @@ void TGrafikWin::LockForRun(bool running)
 
 void TGrafikWin::EndCutScreen()
 {
-    for (QWidget* w : {static_cast<QWidget*>(TempoLbl), static_cast<QWidget*>(TempoAnz), UpDown1,
-                       static_cast<QWidget*>(Label4)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(TempoLbl), static_cast<QWidget*>(TempoAnz), UpDown1, static_cast<QWidget*>(Label4)})
         w->setVisible(false);
     m_cutPaint.reset();
     LockForRun(false);
@@ -559,10 +544,7 @@ void TGrafikWin::FileCommand(const std::function<bool()>& command, bool open)
     UpdateButtons();
 }
 
-bool TGrafikWin::ControllerPresent() const
-{
-    return services.controller && services.controller->ControllerPresent();
-}
+bool TGrafikWin::ControllerPresent() const { return services.controller && services.controller->ControllerPresent(); }
 
 void TGrafikWin::PrintDrawing()
 {

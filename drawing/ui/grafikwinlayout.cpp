@@ -182,8 +182,8 @@ void TGrafikWin::BuildLayout()
     auto* tools = new QButtonGroup(this);
     tools->setExclusive(true);
     const std::pair<QToolButton*, int> toolButtons[] = {{MarkierBtn, ToolMark}, {LineBtn, ToolLine},
-                                                       {BogenBtn, ToolArc},    {DragBtn, ToolDrag},
-                                                       {DelBtn, ToolDelete},   {Linie2bogenbtn, ToolBend}};
+                                                        {BogenBtn, ToolArc},    {DragBtn, ToolDrag},
+                                                        {DelBtn, ToolDelete},   {Linie2bogenbtn, ToolBend}};
     for (auto [b, tool] : toolButtons) {
         b->setCheckable(true);
         tools->addButton(b, tool);

@@ -151,7 +151,7 @@ bool TGrafikWin::SavePictureAs(const QString& path)
     if (m_picture.Image().isNull())
         return true;
     QImageWriter w(path, QFileInfo(path).suffix().toLatin1().isEmpty() ? QByteArray("bmp")
-                                                                         : QFileInfo(path).suffix().toLatin1());
+                                                                       : QFileInfo(path).suffix().toLatin1());
     if (!w.write(m_picture.Image()))
         return false;
     m_picture.SetImage(m_picture.Image(), path);
@@ -307,9 +307,8 @@ void TGrafikWin::ContourFromLettering()
     bool drawn = false;
     for (const std::string& l : m_model.Lines())
         drawn = drawn || l.find_first_not_of(" \t") != std::string::npos;
-    if (drawn &&
-        common::ShowMessageDlg(Text(TextId::LetteringReplacesDrawing), common::MsgQuestion,
-                               common::BtnYes | common::BtnNo, this) != common::ResultYes)
+    if (drawn && common::ShowMessageDlg(Text(TextId::LetteringReplacesDrawing), common::MsgQuestion,
+                                        common::BtnYes | common::BtnNo, this) != common::ResultYes)
         return;
     m_model.Reload(ContourProgram(c, m_model.Table()));
     m_model.Notify();

@@ -87,9 +87,9 @@ private:
     std::function<void()> m_clicked;
 };
 
-constexpr int kSizes[] = {12,  14,  16,  20,  24,  28,  32,  36,  40,  48,  54,  64,  72,  80,  90,  100, 120,
-                          144, 150, 160, 180, 200, 210, 240, 250, 280, 300, 320, 340, 350, 360, 380, 400, 420,
-                          440, 460, 480, 500, 520, 540, 560, 580, 600, 620, 640, 660, 680, 700};
+constexpr int kSizes[] = {12,  14,  16,  20,  24,  28,  32,  36,  40,  48,  54,  64,  72,  80,  90,  100,
+                          120, 144, 150, 160, 180, 200, 210, 240, 250, 280, 300, 320, 340, 350, 360, 380,
+                          400, 420, 440, 460, 480, 500, 520, 540, 560, 580, 600, 620, 640, 660, 680, 700};
 
 }  // namespace
 
@@ -100,9 +100,8 @@ TTextDlg::TTextDlg(const QFont& font, const QString& text, QWidget* parent)
     showError = [](const QString&) {};
     chooseColour = [this](const QColor& start) {
         // The user colours live in the program folder, which is the user's own.
-        TPastellForm palette(QString::fromStdString(machine::Settings().ProgramFolder) +
-                                 QStringLiteral("htmlcolors.pal"),
-                             true, this);
+        TPastellForm palette(
+            QString::fromStdString(machine::Settings().ProgramFolder) + QStringLiteral("htmlcolors.pal"), true, this);
         palette.SelectColour(start);
         return palette.exec() == QDialog::Accepted ? palette.SelectedColour() : QColor();
     };
@@ -294,8 +293,8 @@ void TTextDlg::BoxMove(QPoint at, bool leftButton)
 void TTextDlg::BoxRelease(QPoint at)
 {
     const bool barOn = unterstrichbtn->isChecked();
-    const LetterBar::Release r = barOn ? m_bar.ReleaseAt(at.x(), at.y())
-                                       : (m_bar.dragging = false, LetterBar::Release::EditText);
+    const LetterBar::Release r =
+        barOn ? m_bar.ReleaseAt(at.x(), at.y()) : (m_bar.dragging = false, LetterBar::Release::EditText);
     PaintBox1->unsetCursor();
     if (r == LetterBar::Release::EditText) {
         InPlaceEd->setFont(m_font);

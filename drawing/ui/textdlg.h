@@ -61,7 +61,7 @@ private:
     void PlaceBar();
     void ReadBarOffsets();
     int BlankWidth() const;
-    int TextRight() const;   // the text with its leading blank
+    int TextRight() const;  // the text with its leading blank
     int WrittenWidth() const;
     int LineHeight() const;  // g
     QString Written() const;

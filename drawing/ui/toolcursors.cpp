@@ -41,9 +41,7 @@ QPixmap Draw(int tool, bool withCross)
         p.drawRect(o - 2, o + s - 2, 4, 4);
         p.drawRect(o + s - 2, o - 2, 4, 4);
         break;
-    case ToolArc:
-        p.drawArc(QRect(o, o, s, s * 2), 0, 180 * 16);
-        break;
+    case ToolArc: p.drawArc(QRect(o, o, s, s * 2), 0, 180 * 16); break;
     case ToolDrag: {
         QPainterPath a;
         a.moveTo(o, o);
@@ -83,8 +81,7 @@ QPixmap Draw(int tool, bool withCross)
         p.drawLine(o + 5, o + s - 8, o + s - 4, o);
         p.drawLine(o + s - 5, o + s - 8, o + 4, o);
         break;
-    default:
-        break;
+    default: break;
     }
     return pm;
 }
@@ -99,10 +96,8 @@ QCursor ToolCursor(int tool)
     case ToolDrag:
     case ToolDelete:
     case ToolBend:
-    case 7:
-        return QCursor(Draw(tool, true), 8, 8);
-    default:
-        return QCursor(Qt::ArrowCursor);
+    case 7: return QCursor(Draw(tool, true), 8, 8);
+    default: return QCursor(Qt::ArrowCursor);
     }
 }
 

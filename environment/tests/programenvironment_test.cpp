@@ -22,9 +22,8 @@ class ProgramEnvironmentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::path(::testing::TempDir()) /
-              ("ruma-env-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::path(::testing::TempDir()) / ("ruma-env-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         machine::Settings() = machine::TSettings{};
@@ -82,8 +81,8 @@ TEST_F(ProgramEnvironmentTest, MissingSettingsLeaveTheStartValuesAndGerman)
     const environment::VocabularySetup de = env->LoadVocabulary("de");
     EXPECT_TRUE(de.load);
     EXPECT_EQ(de.file, folder + "ruma-de.trt");
-    EXPECT_EQ(de.words.procedure, common::LowerAnsi(*common::Utf8ToCp1252(
-                                      common::TextUtf8(ruma::TextId::ProcedureWordStart))));
+    EXPECT_EQ(de.words.procedure,
+              common::LowerAnsi(*common::Utf8ToCp1252(common::TextUtf8(ruma::TextId::ProcedureWordStart))));
     EXPECT_EQ(script::Vocabulary().machineGroup, "maschine");
 
     // A language without a file keeps the words there are and says so.

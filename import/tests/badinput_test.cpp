@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"DXF far beyond any machine", "a.dxf", [] { return Dxf("0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5e8\n21\n1\n"); },
             TextId::ImportOutOfRange, ""},
         Bad{"DXF with a line of a megabyte", "a.dxf",
-            [] { return Dxf("0\nTEXT\n8\n0\n1\n" + std::string(1 << 20, 'x') + "\n" + kLine); }, TextId::ImportLineTooLong,
-            "16"},
+            [] { return Dxf("0\nTEXT\n8\n0\n1\n" + std::string(1 << 20, 'x') + "\n" + kLine); },
+            TextId::ImportLineTooLong, "16"},
         Bad{"spline with knots that do not fit its points", "a.dxf",
             [] {
                 return Dxf(
@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
             TextId::ImportBadSpline, "11"},
         Bad{"10 million vertices declared", "a.dxf", [] { return LongPolyline(10, 10'000'000); },
             TextId::ImportTooManyPoints, ""},
-        Bad{"more vertices than allowed", "a.dxf", [] { return LongPolyline(5000, 0); }, TextId::ImportTooManyPoints, "",
-            2000},
+        Bad{"more vertices than allowed", "a.dxf", [] { return LongPolyline(5000, 0); }, TextId::ImportTooManyPoints,
+            "", 2000},
         Bad{"a block that inserts itself", "a.dxf",
             [] {
                 return Dxf("0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n", "",
@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"SVG with an entity bomb", "a.svg", Bomb, TextId::ImportBadXml, ""},
         Bad{"SVG cut off", "a.svg", [] { return Svg("<rect width=\"1\" height=\"1\"/>").substr(0, 150); },
             TextId::ImportTruncated, ""},
-        Bad{"SVG that is no XML", "a.svg", [] { return std::string("<svg><rect></svg>\n"); }, TextId::ImportBadXml, "1"},
+        Bad{"SVG that is no XML", "a.svg", [] { return std::string("<svg><rect></svg>\n"); }, TextId::ImportBadXml,
+            "1"},
         Bad{"SVG with broken path data", "a.svg", [] { return Svg("\n<path d=\"M 10 10 L 20 x\"/>"); },
             TextId::ImportBadPathData, "4"},
         Bad{"SVG with an arc flag that is no flag", "a.svg", [] { return Svg("<path d=\"M0 0 A 5 5 0 2 1 10 0\"/>"); },

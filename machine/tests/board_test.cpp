@@ -58,10 +58,9 @@ TEST(ShiftRegisterBoard, ShiftOutWritesEachBitWithItsClockThenLatches)
 {
     Rig<FischerBoard> b(InterfaceSettings(1));
     b.driver->ShiftOut(0xA5);
-    const Writes expected = {{0x378, 0x34}, {0x378, 0x3C}, {0x378, 0x30}, {0x378, 0x38}, {0x378, 0x34},
-                             {0x378, 0x3C}, {0x378, 0x30}, {0x378, 0x38}, {0x378, 0x30}, {0x378, 0x38},
-                             {0x378, 0x34}, {0x378, 0x3C}, {0x378, 0x30}, {0x378, 0x38}, {0x378, 0x34},
-                             {0x378, 0x3C}, {0x378, 0x39}};
+    const Writes expected = {{0x378, 0x34}, {0x378, 0x3C}, {0x378, 0x30}, {0x378, 0x38}, {0x378, 0x34}, {0x378, 0x3C},
+                             {0x378, 0x30}, {0x378, 0x38}, {0x378, 0x30}, {0x378, 0x38}, {0x378, 0x34}, {0x378, 0x3C},
+                             {0x378, 0x30}, {0x378, 0x38}, {0x378, 0x34}, {0x378, 0x3C}, {0x378, 0x39}};
     EXPECT_EQ(WritesOf(b.port), expected);
     EXPECT_EQ(b.port.Output(), 0xA5) << "the simulated board latched the byte";
 }
@@ -162,15 +161,24 @@ TEST(UartBoard, InitAt19200And9600)
     s.UartBase = 0x2F8;
     Rig<UartBoard> fast(s);
     fast.driver->Prepare(0x300);
-    EXPECT_EQ(WritesOf(fast.port), (Writes{{0x2FC, 3}, {0x2FB, 0x80}, {0x2F8, 6}, {0x2F9, 0}, {0x2FB, 7},
-                                           {0x2F9, 0}, {0x2F8, 0x51}, {0x2F8, 0}, {0x2F8, 0xB0}}));
+    EXPECT_EQ(WritesOf(fast.port), (Writes{{0x2FC, 3},
+                                           {0x2FB, 0x80},
+                                           {0x2F8, 6},
+                                           {0x2F9, 0},
+                                           {0x2FB, 7},
+                                           {0x2F9, 0},
+                                           {0x2F8, 0x51},
+                                           {0x2F8, 0},
+                                           {0x2F8, 0xB0}}));
     EXPECT_EQ(fast.driver->UartStatus, 0);
 
     s.InterfaceType = InterfaceKind::SerialBoard;
     Rig<UartBoard> slow(s);
     slow.driver->Start(0x300);
-    EXPECT_EQ(WritesOf(slow.port), (Writes{{0x2FC, 3}, {0x2FB, 0x80}, {0x2F8, 12}, {0x2F9, 0}, {0x2FB, 7},
-                                           {0x2F9, 0}, {0x2F8, 0x51}, {0x2F8, 3}}));
+    EXPECT_EQ(
+        WritesOf(slow.port),
+        (Writes{
+            {0x2FC, 3}, {0x2FB, 0x80}, {0x2F8, 12}, {0x2F9, 0}, {0x2FB, 7}, {0x2F9, 0}, {0x2F8, 0x51}, {0x2F8, 3}}));
     EXPECT_EQ(slow.driver->UartStatus, 3);
 }
 

@@ -25,16 +25,16 @@ TEST(ProgramStream, TwoPointsGiveTheDocumentedBytes)
 {
     PreparedTransfer p = Prepare({"ZumPunkt 10 10", "ZumPunkt 0 0"});
     ASSERT_TRUE(p.ok());
-    EXPECT_EQ(p.stream, (Bytes{23, 20, 0, 0, 0,                    //
-                               1, 16, 39, 0, 0, 16, 39, 0, 0, 144,  //
-                               1, 0, 0, 0, 0, 0, 0, 0, 0, 254}));
+    EXPECT_EQ(p.stream, (Bytes{23, 20, 0,  0, 0,                     //
+                               1,  16, 39, 0, 0, 16, 39, 0, 0, 144,  //
+                               1,  0,  0,  0, 0, 0,  0,  0, 0, 254}));
     EXPECT_EQ(p.lines, (std::vector<std::string>{"zp 10 10", "zp 0 0"}));
 }
 
 TEST(ProgramStream, OnlyPointAndArcLinesAreTransferred)
 {
-    PreparedTransfer p = Prepare({"* Kommentar", "", "gerade 10", "   ", "vw 5 * zp 1 1", "zp 1 2 * Ende",
-                                  "wiederhole 3", "zpx 1 1"});
+    PreparedTransfer p =
+        Prepare({"* Kommentar", "", "gerade 10", "   ", "vw 5 * zp 1 1", "zp 1 2 * Ende", "wiederhole 3", "zpx 1 1"});
     ASSERT_TRUE(p.ok());
     EXPECT_EQ(p.lines, std::vector<std::string>{"zp 1 2"});
     EXPECT_EQ(p.stream.size(), kHeaderBytes + kLineRecordBytes);

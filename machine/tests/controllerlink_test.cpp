@@ -277,8 +277,8 @@ TEST(Transfer, FailuresAreReportedNotTakenForSuccess)
              r.controller->answer = [](const ControllerRequest&) { return std::optional<Bytes>(Bytes{}); };
          },
          ruma::TextId::LinkNoAnswer},
-        {"controller stays busy",
-         [](FakeRig& r) { r.controller->replies[CmdStatus] = {1, 2, 1, 0, 0, 0, 0, 1}; }, ruma::TextId::LinkStaysBusy},
+        {"controller stays busy", [](FakeRig& r) { r.controller->replies[CmdStatus] = {1, 2, 1, 0, 0, 0, 0, 1}; },
+         ruma::TextId::LinkStaysBusy},
         {"records lost on the way",
          [](FakeRig& r) {
              r.controller->answer = [](const ControllerRequest& q) -> std::optional<Bytes> {
@@ -289,7 +289,10 @@ TEST(Transfer, FailuresAreReportedNotTakenForSuccess)
          },
          ruma::TextId::LinkIncomplete},
         {"short status replies only",
-         [](FakeRig& r) { r.controller->replies[CmdStatus] = {1, 2, 1}; }, ruma::TextId::LinkNoAnswer},
+         [](FakeRig& r) {
+             r.controller->replies[CmdStatus] = {1, 2, 1};
+         },
+         ruma::TextId::LinkNoAnswer},
         {"a record count that cannot be true",
          [](FakeRig& r) {
              r.controller->answer = [](const ControllerRequest& q) -> std::optional<Bytes> {
@@ -299,8 +302,8 @@ TEST(Transfer, FailuresAreReportedNotTakenForSuccess)
              };
          },
          ruma::TextId::LinkImplausible},
-        {"a stop asked for during the transfer",
-         [](FakeRig& r) { r.link->cancelled = [] { return true; }; }, ruma::TextId::CutStopped},
+        {"a stop asked for during the transfer", [](FakeRig& r) { r.link->cancelled = [] { return true; }; },
+         ruma::TextId::CutStopped},
     };
     for (const Case& c : cases) {
         FakeRig rig;

@@ -107,7 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, BadProgramTest,
     ::testing::Values(
         BadCase{{"bl 90 1e11"}, false, TextId::TooFar, {0, 0}, "an infinite radius"},
-        BadCase{{"zp 10 0", "mx 1e308", "ge 10 10"}, false, TextId::NotFinite, {200, 0},
+        BadCase{{"zp 10 0", "mx 1e308", "ge 10 10"},
+                false,
+                TextId::NotFinite,
+                {200, 0},
                 "a move that overflows is refused, not cut as a move of 0"},
         BadCase{{"zp 10 0", "zp 1e300 0"}, false, TextId::TooFar, {200, 0}, "a point beyond reach"},
         BadCase{{"zp 0 0", "ge 0 0", "zp 0 0"}, true, ruma::TextId::None, {0, 0}, "zero-length moves"},
@@ -117,9 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"zp 10 0", "bo 10 0 15 5"}, true, ruma::TextId::None, {200, 0}, "an arc back to its start"},
         BadCase{{"bl 360 5"}, true, ruma::TextId::None, {0, 0}, "a full turtle circle"},
         BadCase{{"bl 450 5"}, true, ruma::TextId::None, {100, 100}, "450 degrees end like 90"},
-        BadCase{{"br -450 5"}, true, ruma::TextId::None, {-100, -100}, "a negative sweep ends where the drawing's does"},
+        BadCase{
+            {"br -450 5"}, true, ruma::TextId::None, {-100, -100}, "a negative sweep ends where the drawing's does"},
         BadCase{{"mx 0", "zp 10 5"}, true, ruma::TextId::None, {0, 100}, "a scale of zero"},
-        BadCase{{"vw -10"}, true, ruma::TextId::None, {-200, 0}, "a negative forward move goes where the drawing goes"}),
+        BadCase{
+            {"vw -10"}, true, ruma::TextId::None, {-200, 0}, "a negative forward move goes where the drawing goes"}),
     ruma::test::NameByWhy());
 
 TEST(Cut, ScaledForwardMovesFollowTheDrawing)
@@ -306,7 +311,6 @@ TEST(CutProgram, ConvertsToAbsoluteThenMerges)
     ASSERT_FALSE(p.error);
     EXPECT_EQ(p.lines, (std::vector<std::string>{"zumpunkt 20  0", "zumpunkt 20  5"}));
 }
-
 
 // A loop whose body makes no command neither runs for ever nor holds up a
 // stop key: the key is looked at while no step is due.

@@ -56,7 +56,11 @@ private:
 
 struct WorkerRig {
     explicit WorkerRig(std::uint64_t holdAt)
-        : s(ShiftRegisterMachine()), clock(holdAt), port(s, &clock), engine(s, port, clock, input), run(engine),
+        : s(ShiftRegisterMachine()),
+          clock(holdAt),
+          port(s, &clock),
+          engine(s, port, clock, input),
+          run(engine),
           worker(run, engine)
     {
     }

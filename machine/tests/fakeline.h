@@ -44,9 +44,16 @@ struct Arrival {
 struct FakeController {
     // Reply per command code; codes without one get no reply.
     std::map<std::uint8_t, std::vector<std::uint8_t>> replies = {
-        {CmdPing, {1, 0}},        {CmdStatus, {1, 2, 1, 0, 0, 0, 0, 0}}, {CmdStart, {1}}, {CmdStop, {1}},
-        {CmdHome, {1}},           {CmdSetSpeed, {1}},                    {CmdMaterial, {1}}, {CmdBusy, {0}},
-        {CmdProgress, {1, 0, 0, 0, 0}}, {CmdReadSpeed, {1, 66, 0, 0, 0, 0, 0, 0}},
+        {CmdPing, {1, 0}},
+        {CmdStatus, {1, 2, 1, 0, 0, 0, 0, 0}},
+        {CmdStart, {1}},
+        {CmdStop, {1}},
+        {CmdHome, {1}},
+        {CmdSetSpeed, {1}},
+        {CmdMaterial, {1}},
+        {CmdBusy, {0}},
+        {CmdProgress, {1, 0, 0, 0, 0}},
+        {CmdReadSpeed, {1, 66, 0, 0, 0, 0, 0, 0}},
     };
     // Overrides replies when it returns a value.
     std::function<std::optional<std::vector<std::uint8_t>>(const ControllerRequest&)> answer;
@@ -110,8 +117,8 @@ public:
     std::vector<std::string> devices;
     std::string controllerDevice;
     std::vector<std::string> denied;  // in use by another program
-    bool failWrites = false;  // the adapter was pulled out
-    int failAfterWrites = -1;  // pulled out after this many writes
+    bool failWrites = false;          // the adapter was pulled out
+    int failAfterWrites = -1;         // pulled out after this many writes
     std::deque<Arrival> pending;
 
     bool Open(const std::string& device, bool, std::string& reason) override
@@ -165,8 +172,7 @@ public:
             }
             if (reply.Done(m_clock.now))
                 break;
-            const std::int64_t next =
-                pending.empty() ? std::numeric_limits<std::int64_t>::max() : pending.front().at;
+            const std::int64_t next = pending.empty() ? std::numeric_limits<std::int64_t>::max() : pending.front().at;
             if (next > reply.DeadlineMs()) {
                 m_clock.now = reply.DeadlineMs();
                 break;

@@ -159,7 +159,8 @@ TEST_F(PlannerTest, ArcsWithAFractionalCentreLandOnTheNearestStep)
         planner.TurtleArcMove(i % 2 ? 1 : -1, 17.3, 77);
         planner.MoveBy(3.3, -1.7);
     }
-    EXPECT_EQ(sink.pos, (StepPoint{std::int64_t(RoundHalfEven(m.EnginePosX)), std::int64_t(RoundHalfEven(m.EnginePosY))}));
+    EXPECT_EQ(sink.pos,
+              (StepPoint{std::int64_t(RoundHalfEven(m.EnginePosX)), std::int64_t(RoundHalfEven(m.EnginePosY))}));
 }
 
 TEST_F(PlannerTest, ZeroMoveMakesNoStepAndHeads180)
@@ -242,8 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ArcCase{1, 80, 45, 180, "half left from 45 degrees"},
                       ArcCase{-1, 120, 300, 270, "three quarters right"},
                       ArcCase{1, 100, 10, 360, "full circle back to the start"},
-                      ArcCase{-1, 60, 0, 360, "full circle right"},
-                      ArcCase{1, 100, 0, 450, "450 turns like 90"}, ArcCase{1, 200, 0, 30, "a short arc"},
+                      ArcCase{-1, 60, 0, 360, "full circle right"}, ArcCase{1, 100, 0, 450, "450 turns like 90"},
+                      ArcCase{1, 200, 0, 30, "a short arc"},
                       ArcCase{1, 100, 0, 1, "shorter than the stepping's start: straight"},
                       ArcCase{1, 100, 0, 0, "no sweep: no circle"}, ArcCase{1, 3, 0, 360, "a tiny circle"},
                       ArcCase{1, 0, 0, 90, "no radius"}, ArcCase{-1, 100, 90, 359.5, "nearly a full circle"}),

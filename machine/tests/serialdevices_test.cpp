@@ -15,8 +15,8 @@ namespace {
 
 TEST(SerialDevices, ComNumbersFollowTheSortedDeviceList)
 {
-    std::vector<std::string> found = {"/dev/ttyS1",  "/dev/ttyUSB10", "/dev/ttyACM0", "/dev/tty0",
-                                      "/dev/ttyUSB2", "/dev/ttyS0",   "/dev/ttyS10",  "/dev/ttyUSBx"};
+    std::vector<std::string> found = {"/dev/ttyS1",   "/dev/ttyUSB10", "/dev/ttyACM0", "/dev/tty0",
+                                      "/dev/ttyUSB2", "/dev/ttyS0",    "/dev/ttyS10",  "/dev/ttyUSBx"};
     std::vector<std::string> sorted = SortSerialDevices(found);
     EXPECT_EQ(sorted, (std::vector<std::string>{"/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyACM0", "/dev/ttyS0",
                                                 "/dev/ttyS1", "/dev/ttyS10"}));
@@ -33,14 +33,10 @@ TEST(SerialDevices, PortTextsAndUseComLines)
         const char* text;
         std::optional<PortTarget> target;
     } cases[] = {
-        {"5", PortTarget{5, {}}},
-        {" COM12: ", PortTarget{12, {}}},
-        {"com1", PortTarget{1, {}}},
-        {"/dev/ttyUSB0", PortTarget{0, "/dev/ttyUSB0"}},
-        {"0", std::nullopt},
-        {"33", std::nullopt},
-        {"COM", std::nullopt},
-        {"fünf", std::nullopt},
+        {"5", PortTarget{5, {}}},    {" COM12: ", PortTarget{12, {}}},
+        {"com1", PortTarget{1, {}}}, {"/dev/ttyUSB0", PortTarget{0, "/dev/ttyUSB0"}},
+        {"0", std::nullopt},         {"33", std::nullopt},
+        {"COM", std::nullopt},       {"fünf", std::nullopt},
         {"", std::nullopt},
     };
     for (const Case& c : cases)

@@ -24,8 +24,8 @@ protected:
         SettingsReadOptions o;
         o.programFolder = dir.Folder();
         o.materialListName = "werkstoffe.lst";
-        o.folders = ruma::common::PlaceholderFolders{dir.Folder() + "docs", dir.Folder() + "shared",
-                                                     dir.Folder() + "mnt"};
+        o.folders =
+            ruma::common::PlaceholderFolders{dir.Folder() + "docs", dir.Folder() + "shared", dir.Folder() + "mnt"};
         return o;
     }
     TSettings Scan(const std::string& text) const
@@ -55,10 +55,10 @@ TEST_F(SettingsFileTest, ReadsEachRuleAsTheKeyTableSays)
         {"[Maschine - Daten]\r\nBreite=300   * Breite des Arbeitsbereichs\r\n", width, 300},
         {"* Breite=300\r\n[Breite=300]\r\n", width, 270},
         {"xy Breite = 300\r\n", width, 300},
-        {"Breite=30\r\n", width, 50},        // C clamps
-        {"Breite=abc\r\n", width, 270},      // not a number: default
+        {"Breite=30\r\n", width, 50},                  // C clamps
+        {"Breite=abc\r\n", width, 270},                // not a number: default
         {"Breite=300\r\nBreite=400\r\n", width, 400},  // a later line wins
-        {"Breite 300\r\n", width, 270},      // no "=": ignored
+        {"Breite 300\r\n", width, 270},                // no "=": ignored
         {"SchneideTempo=15,5\r\n", cut, 155},
         {"SchneideTempo=99\r\n", cut, 350},
         {"SchneideTempo=schnell\r\n", cut, 150},
@@ -78,7 +78,7 @@ TEST_F(SettingsFileTest, ReadsEachRuleAsTheKeyTableSays)
         {"Geraet=3\r\nInterface=0\r\n", iface, 1},
         {"Interface=3\r\nGeraet=7\r\n", iface, 5},
         {"Geraet=7\r\nInterface=3\r\n", iface, 3},
-        {"Geraet=6\r\nInterface=3\r\n", iface, 8},   // forced again after the scan
+        {"Geraet=6\r\nInterface=3\r\n", iface, 8},  // forced again after the scan
         {"Geraet=2\r\n", iface, 2},
         {"InterfacePort=4\r\n", [](const TSettings& s) { return s.LptUnknown; }, 1},
         {"InterfacePort=2\r\n", [](const TSettings& s) { return s.LptBase; }, 0x278},
@@ -142,7 +142,7 @@ TEST_F(SettingsFileTest, MapsFolderTexts)
         std::string dataPath, ksrPath;
     } cases[] = {
         {"Datenpfad=D:\\Daten\\\r\n", mnt + "Daten/", ""},
-        {"Datenpfad=D:\\fehlt\r\n", dir.Folder(), ""},          // missing folder: ignored
+        {"Datenpfad=D:\\fehlt\r\n", dir.Folder(), ""},            // missing folder: ignored
         {"Datenpfad=D:\\B\xFCro\r\n", mnt + "B\xC3\xBCro/", ""},  // Windows-1252 text, UTF-8 name
         {"Datenpfad=CLIENT\r\n", dir.Folder(), ""},
         {"Datenpfad=[userfolder]\\Ruma\r\n", dir.Folder() + "docs/Ruma/", ""},
@@ -188,11 +188,11 @@ TEST_F(SettingsFileTest, LooksUpTheMaterial)
         int cutSpeed;
     } cases[] = {
         {"Werkstoff=2;Styrodur\r\n", 2, "Styrodur", 85},
-        {"Werkstoff=Styropor\r\n", 1, "Styropor", 70},          // row 1 keeps the speed
+        {"Werkstoff=Styropor\r\n", 1, "Styropor", 70},  // row 1 keeps the speed
         {"Werkstoff=1;Irgendwas\r\n", 1, "Styropor", 70},
-        {"Werkstoff=9;Zuviel\r\n", 4, "Kaputt", 70},            // lowered to the last row; speed unreadable
+        {"Werkstoff=9;Zuviel\r\n", 4, "Kaputt", 70},                  // lowered to the last row; speed unreadable
         {"MaxTempo=20\r\nWerkstoff=3;Schaum\r\n", 3, "Schaum", 200},  // within MaxSpeed
-        {"Werkstoff=0;Kopf\r\n", 1, "Styropor", 70},            // row 0 is the header
+        {"Werkstoff=0;Kopf\r\n", 1, "Styropor", 70},                  // row 0 is the header
         {"Werkstoff=-5;Kopf\r\n", 1, "Styropor", 70},
     };
     for (const Case& c : cases) {
@@ -249,9 +249,12 @@ TEST_F(SettingsFileTest, SurvivesBrokenFiles)
         int width;
     } cases[] = {
         {binary + "\r\nBreite=300\r\n", 300},
-        {std::string("Bre\0ite=300\r\nBreite=\0" "301\r\n", 26), 301},  // NUL: a control character, trimmed
-        {hugeLine, 270},  // 255 digits: no integer
-        {"Breite=300\rHoehe=100\rBreite=310", 310},   // CR only, no final line break
+        {std::string("Bre\0ite=300\r\nBreite=\0"
+                     "301\r\n",
+                     26),
+         301},                                       // NUL: a control character, trimmed
+        {hugeLine, 270},                             // 255 digits: no integer
+        {"Breite=300\rHoehe=100\rBreite=310", 310},  // CR only, no final line break
         {"Breite=300\nBreite=320\n", 320},
         {"=\r\n==\r\nBreite==300\r\n", 270},
         {"Breite=" + std::string(300, ' ') + "300\r\n", 270},  // the value lies beyond 255 characters

@@ -44,11 +44,10 @@ TEST_P(PatternTest, EachStepWritesTheMotorsPhasesAndTheWireBit)
 
 INSTANTIATE_TEST_SUITE_P(
     MachineTypes, PatternTest,
-    ::testing::Values(
-        PatternCase{1, 1, 0, {0x20, 0x60, 0x68, 0x2A, 0x62}, "half steps, X in bits 4-7"},
-        PatternCase{2, 2, 0x10, {0x12, 0x13, 0x17, 0x12, 0x1B}, "2-bit patterns, bits 4-7 the wire mask"},
-        PatternCase{3, 4, 0x40, {0x50, 0x70, 0x78, 0x50, 0x74}, "2-bit patterns in bits 4-5 and 2-3"},
-        PatternCase{8, 6, 0, {0x02, 0x06, 0x86, 0xA2, 0x26}, "half steps, X in bits 0-3"}),
+    ::testing::Values(PatternCase{1, 1, 0, {0x20, 0x60, 0x68, 0x2A, 0x62}, "half steps, X in bits 4-7"},
+                      PatternCase{2, 2, 0x10, {0x12, 0x13, 0x17, 0x12, 0x1B}, "2-bit patterns, bits 4-7 the wire mask"},
+                      PatternCase{3, 4, 0x40, {0x50, 0x70, 0x78, 0x50, 0x74}, "2-bit patterns in bits 4-5 and 2-3"},
+                      PatternCase{8, 6, 0, {0x02, 0x06, 0x86, 0xA2, 0x26}, "half steps, X in bits 0-3"}),
     ruma::test::NameByWhy());
 
 TEST(StepRoutine, InversionAndSwapApplyBeforeThePatterns)
@@ -162,11 +161,11 @@ TEST(StepRoutine, LateStepsAreCaughtUpGentlyAndLongStallsRestartTheSchedule)
         engine.MachineStep(1, 0);
     const std::vector<Nanos> expected = {
         2 * kMs,
-        5 * kMs,        // 1 ms late
-        6500 * 1000,    // ideal 6 ms, but not sooner than 3/4 period after the late one
-        8 * kMs,        // back on the schedule
-        310 * kMs,      // a stall of 300 ms
-        312 * kMs,      // the schedule starts anew from the stalled step
+        5 * kMs,      // 1 ms late
+        6500 * 1000,  // ideal 6 ms, but not sooner than 3/4 period after the late one
+        8 * kMs,      // back on the schedule
+        310 * kMs,    // a stall of 300 ms
+        312 * kMs,    // the schedule starts anew from the stalled step
         314 * kMs,
     };
     EXPECT_EQ(written.times, expected);
@@ -333,10 +332,10 @@ struct HomeCase {
     int machineType;
     int interfaceType;
     std::function<std::uint8_t(const SimPort&)> switches;
-    StepPoint count;      // home count (types 8, 9)
-    int probes;           // HomeProbe calls allowed
+    StepPoint count;  // home count (types 8, 9)
+    int probes;       // HomeProbe calls allowed
     bool reached;
-    StepPoint motors;     // simulated motor positions at the end
+    StepPoint motors;  // simulated motor positions at the end
     const char* why;
 };
 
@@ -350,8 +349,14 @@ TEST(HomeProbe, EndsByTheSwitchesOrCountsOfEachMachineType)
     const HomeCase cases[] = {
         {1, 1, at(-30, -45, 0x01, 0x02), {}, 10, true, {-30, -45}, "type 1: bits 0 and 1"},
         {2, 2, at(-25, -5, 0x80, 0x40), {}, 10, true, {-25, -5}, "type 2: bits 7 and 6"},
-        {4, 4, [](const SimPort& p) { return std::uint8_t(p.MotorPosition(0) <= -12 ? 0x20 : 0x30); }, {}, 5,
-         false, {-12, -100}, "type 4: X stops when bit 4 goes low; Y only clears on -1 steps"},
+        {4,
+         4,
+         [](const SimPort& p) { return std::uint8_t(p.MotorPosition(0) <= -12 ? 0x20 : 0x30); },
+         {},
+         5,
+         false,
+         {-12, -100},
+         "type 4: X stops when bit 4 goes low; Y only clears on -1 steps"},
         {3, 4, at(-1, -1, 0xFF, 0xFF), {}, 2, false, {-40, -40}, "type 3 clears only on -1 steps"},
         {7, 5, at(-1, -1, 0xFF, 0xFF), {}, 2, false, {-40, -40}, "type 7 likewise"},
         {8, 6, {}, {15, 7}, 10, true, {-15, -7}, "type 8: the home count"},

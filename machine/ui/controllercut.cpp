@@ -22,11 +22,11 @@ std::optional<CutProgress::Outcome> CutOnController(ControllerLink& link, const 
     if (options.checkArea) {
         const QString question =
             QString::fromStdString(WorkAreaQuestion(program, options.areaWidth, options.areaHeight));
-        if (!question.isEmpty() && !(options.askOutsideArea ? options.askOutsideArea(question)
-                                                            : common::ShowMessageDlg(question, common::MsgQuestion,
-                                                                                     common::BtnYes | common::BtnNo,
-                                                                                     options.parent, common::BtnNo) ==
-                                                                  common::ResultYes))
+        if (!question.isEmpty() &&
+            !(options.askOutsideArea
+                  ? options.askOutsideArea(question)
+                  : common::ShowMessageDlg(question, common::MsgQuestion, common::BtnYes | common::BtnNo,
+                                           options.parent, common::BtnNo) == common::ResultYes))
             return std::nullopt;
     }
     if (LinkResult r = link.SendProgram(program); !r.ok()) {

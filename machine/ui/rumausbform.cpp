@@ -37,7 +37,9 @@ constexpr const char* kSeparator = "------------";
 TRumaUSBForm::TRumaUSBForm(ControllerLink& link, QWidget* parent) : QWidget(parent, Qt::Window), m_link(&link)
 {
     m_link->SetObserver(this);
-    m_showError = [this](const QString& text) { common::ShowMessageDlg(text, common::MsgWarning, common::BtnOk, this); };
+    m_showError = [this](const QString& text) {
+        common::ShowMessageDlg(text, common::MsgWarning, common::BtnOk, this);
+    };
     m_chooseFile = [this] {
         return common::ChooseOpenFile(this, QString(), QString::fromStdString(Settings().ProgramFolder),
                                       QStringLiteral("*.ksr;;*.rmp;;*"), QStringLiteral("ksr"));
@@ -129,8 +131,11 @@ void TRumaUSBForm::Build()
 
     TestPnl = new QGroupBox(Text(TextId::TestCutsCaption), this);
     auto* tests = new QHBoxLayout(TestPnl);
-    const std::pair<const char*, std::uint8_t> cuts[] = {
-        {"0°", CmdTestCut0}, {"45°", CmdTestCut45}, {"90°", CmdTestCut90}, {"270°", CmdTestCut270}, {"315°", CmdTestCut315}};
+    const std::pair<const char*, std::uint8_t> cuts[] = {{"0°", CmdTestCut0},
+                                                         {"45°", CmdTestCut45},
+                                                         {"90°", CmdTestCut90},
+                                                         {"270°", CmdTestCut270},
+                                                         {"315°", CmdTestCut315}};
     for (auto [caption, code] : cuts) {
         auto* b = new QPushButton(QString::fromUtf8(caption), TestPnl);
         connect(b, &QPushButton::clicked, this, [this, c = code] { TestCutClick(c); });
@@ -274,7 +279,7 @@ bool TRumaUSBForm::LoadProgramFile(const QString& path)
     if (!r.ok) {
         if (m_showError) {
             QString text = r.message != TextId::None ? Text(r.message).arg(path, QString::fromStdString(r.reason))
-                                     : path + QStringLiteral(": ") + QString::fromStdString(r.reason);
+                                                     : path + QStringLiteral(": ") + QString::fromStdString(r.reason);
             m_showError(text);
         }
         return false;
@@ -311,11 +316,13 @@ void TRumaUSBForm::GetInfoBtnClick()
     Info(Text(TextId::TesterStatus) + QLatin1Char(' ') + QString::number(r[0]));
     Info(Text(TextId::TesterVersion) + QLatin1Char(' ') + QString::number(r[1]) + QLatin1Char('.') +
          QString::number(r[2]));
-    const TextId captions[] = {TextId::TesterByte3, TextId::TesterByte4, TextId::TesterByte5, TextId::TesterByte6, TextId::TesterByte7};
+    const TextId captions[] = {TextId::TesterByte3, TextId::TesterByte4, TextId::TesterByte5, TextId::TesterByte6,
+                               TextId::TesterByte7};
     for (int i = 0; i < 5; ++i)
         Info(Text(captions[i]) + QLatin1Char(' ') + QString::number(r[3 + i]));
     Info(QString::fromLatin1(kSeparator));
-    for (auto [code, caption] : {std::pair{CmdValue43, TextId::TesterValue43}, std::pair{CmdValue42, TextId::TesterValue42}}) {
+    for (auto [code, caption] :
+         {std::pair{CmdValue43, TextId::TesterValue43}, std::pair{CmdValue42, TextId::TesterValue42}}) {
         m_link->Command(code, kValueReply);
         Info(Text(caption) + QLatin1Char(' ') + QString::number(ReplyValue(std::span(r, kValueReply))) +
              QStringLiteral("  ") + Text(TextId::TesterBytes) + QLatin1Char(' ') + ByteList(0, kValueReply, r));
@@ -326,8 +333,9 @@ void TRumaUSBForm::NullpunktBtnClick() { m_link->ControllerHome(); }
 
 void TRumaUSBForm::TestprogrammBtnClick()
 {
-    ProgrammMemo->setPlainText(QStringLiteral("* kleines Testprogramm\nZumPunkt 10 10\nZumPunkt 30 10\nZumPunkt 30 20\n"
-                                              "ZumPunkt 10 20\nZumPunkt 10 10\nZumPunkt 0 0"));
+    ProgrammMemo->setPlainText(
+        QStringLiteral("* kleines Testprogramm\nZumPunkt 10 10\nZumPunkt 30 10\nZumPunkt 30 20\n"
+                       "ZumPunkt 10 20\nZumPunkt 10 10\nZumPunkt 0 0"));
 }
 
 void TRumaUSBForm::TempoBtnClick() { m_link->SetSpeed(TempoEd->value()); }

@@ -27,10 +27,7 @@ class CutStartTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(common::OpenTranslations(QStringLiteral(RUMA_DATA_DIR "/rumacad-fl.abs")));
-    }
+    void initTestCase() { QVERIFY(common::OpenTranslations(QStringLiteral(RUMA_DATA_DIR "/rumacad-fl.abs"))); }
 
     void productionWorkstationGoesThroughTheWizard()
     {

@@ -92,8 +92,8 @@ private slots:
             QTest::keyClick(help->windowHandle(), Qt::Key_PageDown);
             scrolled = browser->verticalScrollBar()->value() > 0;
 
-            auto* back = qobject_cast<QToolButton*>(
-                help->findChildren<QToolBar*>().value(0)->widgetForAction(help->BackItem));
+            auto* back =
+                qobject_cast<QToolButton*>(help->findChildren<QToolBar*>().value(0)->widgetForAction(help->BackItem));
             QTest::mouseClick(back, Qt::LeftButton);
             wentBack = browser->source() == first;
 
@@ -104,8 +104,8 @@ private slots:
                 QImage screen(help->screen()->geometry().size(), QImage::Format_RGB32);
                 screen.fill(QColor(70, 80, 95));
                 QPainter p(&screen);
-                for (QWidget* w : {static_cast<QWidget*>(&form), static_cast<QWidget*>(dlg),
-                                   static_cast<QWidget*>(help)})
+                for (QWidget* w :
+                     {static_cast<QWidget*>(&form), static_cast<QWidget*>(dlg), static_cast<QWidget*>(help)})
                     p.drawPixmap(w->mapToGlobal(QPoint(0, 0)), w->grab());
                 p.end();
                 screen.save(QString::fromLocal8Bit(dir) + QStringLiteral("/help-beside-dialog.png"));

@@ -36,7 +36,8 @@ TEST_P(MachineCommandRules, Offered)
 INSTANTIATE_TEST_SUITE_P(
     Workstations, MachineCommandRules,
     ::testing::Values(
-        Case{"design workstation offers no machine", MachineKind::Controller, false, "", 10, false, false, false, false},
+        Case{"design workstation offers no machine", MachineKind::Controller, false, "", 10, false, false, false,
+             false},
         Case{"controller on the production workstation", MachineKind::Controller, true, "", 3, true, true, true, false},
         Case{"parallel port machine is no controller", MachineKind::Fischer, true, "", 3, false, true, true, false},
         Case{"no machine on a production workstation", MachineKind::Off, true, "", 10, false, false, false, false},

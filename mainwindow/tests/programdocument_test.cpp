@@ -42,7 +42,8 @@ protected:
     QTemporaryDir dir;
     machine::TSettings settings;
     QStringList recent;
-    ProgramDocument doc{settings, QString(RUMA_DATA_DIR "/"),
+    ProgramDocument doc{settings,
+                        QString(RUMA_DATA_DIR "/"),
                         {[this] { return recent; }, [this](const QStringList& files) { recent = files; }}};
 };
 

@@ -69,9 +69,9 @@ class MainWindowTest : public QObject {
     std::unique_ptr<drawing::StandInDrawingWindow> drawing;
     std::unique_ptr<drawing::NoController> controller;
     std::unique_ptr<TRumaScriptForm> form;
-    QStringList messages;           // what the program said, in order
-    QList<int> answers;             // the user's answers to its questions, in order
-    QString nextFile;               // what the file dialog returns
+    QStringList messages;  // what the program said, in order
+    QList<int> answers;    // the user's answers to its questions, in order
+    QString nextFile;      // what the file dialog returns
 
     // Key presses with their text, as a keyboard of any layout sends them.
     void typeProgram(const QString& text)
@@ -152,9 +152,9 @@ private slots:
             QApplication::processEvents();
             QCOMPARE(form->size(), size);
             auto* bar = form->NewBtn->parentWidget();
-            for (QToolButton* b : {form->NewBtn, form->OpenBtn, form->SaveBtn, form->CopyBtn, form->CutBtn,
-                                   form->PasteBtn, form->HomeBtn, form->CutterBtn, form->SendBtn, form->HelpBtn,
-                                   form->ExitBtn}) {
+            for (QToolButton* b :
+                 {form->NewBtn, form->OpenBtn, form->SaveBtn, form->CopyBtn, form->CutBtn, form->PasteBtn,
+                  form->HomeBtn, form->CutterBtn, form->SendBtn, form->HelpBtn, form->ExitBtn}) {
                 QVERIFY2(b->isVisible(), qPrintable(b->toolTip()));
                 QVERIFY2(bar->rect().contains(b->geometry()), qPrintable(b->toolTip()));
             }
@@ -174,8 +174,8 @@ private slots:
     void toolButtonsShowWhatTheyDo()
     {
         const std::pair<QToolButton*, const char*> themed[] = {
-            {form->NewBtn, "document-new"}, {form->OpenBtn, "document-open"}, {form->SaveBtn, "document-save"},
-            {form->CopyBtn, "edit-copy"},   {form->CutBtn, "edit-cut"},       {form->PasteBtn, "edit-paste"},
+            {form->NewBtn, "document-new"},  {form->OpenBtn, "document-open"},   {form->SaveBtn, "document-save"},
+            {form->CopyBtn, "edit-copy"},    {form->CutBtn, "edit-cut"},         {form->PasteBtn, "edit-paste"},
             {form->HelpBtn, "help-browser"}, {form->ExitBtn, "application-exit"}};
         for (const auto& [button, name] : themed) {
             QCOMPARE(button->icon().name(), QLatin1String(name));
@@ -291,7 +291,7 @@ private slots:
             f.write(bytes);
         }
         form->chooseFile = [&](TRumaScriptForm::FileDialog kind, const QString&, const QString&, const QString&) {
-            return kind == TRumaScriptForm::FileDialog::SaveAs ? mine
+            return kind == TRumaScriptForm::FileDialog::SaveAs   ? mine
                    : kind == TRumaScriptForm::FileDialog::Import ? lintra
                                                                  : other;
         };
@@ -355,9 +355,8 @@ private slots:
         QCOMPARE(dialogs, 1);
         answers << common::ResultNo;
         QTest::keyClick(form->ProgEdit, Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(messages.value(0),
-                 common::Text(ruma::TextId::ProgramModified) + QStringLiteral("\r\n") +
-                     common::Text(ruma::TextId::SaveNow));
+        QCOMPARE(messages.value(0), common::Text(ruma::TextId::ProgramModified) + QStringLiteral("\r\n") +
+                                        common::Text(ruma::TextId::SaveNow));
         QVERIFY(form->NewBtn->toolTip().contains(QKeySequence(QKeySequence::New).toString(QKeySequence::NativeText)));
     }
 
@@ -741,9 +740,8 @@ private slots:
             dlg->SpeedButton1->click();
         });
         production.OpenProductionList();
-        QCOMPARE(messages,
-                 QStringList{common::Text(ruma::TextId::ProgramModified) + QStringLiteral("\r\n") +
-                             common::Text(ruma::TextId::SaveNow)});
+        QCOMPARE(messages, QStringList{common::Text(ruma::TextId::ProgramModified) + QStringLiteral("\r\n") +
+                                       common::Text(ruma::TextId::SaveNow)});
         QCOMPARE(rowsAfterArrival, 2);
         QCOMPARE(production.jobNr(), 1L);
         QCOMPARE(form->EditorLines().at(1), std::string("links 90"));
@@ -761,8 +759,8 @@ private slots:
         QVERIFY(!form->ProgEdit->document()->isModified());
         const std::string jobText = common::ReadWholeFile(form->CurrentFileName().toStdString(), 1 << 20).bytes;
         QCOMPARE(production::ListLines(jobText).at(0), lines.at(0));
-        const auto list = production::ListLines(
-            common::ReadWholeFile(production.listFile().toStdString(), 1 << 20).bytes);
+        const auto list =
+            production::ListLines(common::ReadWholeFile(production.listFile().toStdString(), 1 << 20).bytes);
         QCOMPARE(list.size(), std::size_t(3));
         QVERIFY2(list[0].ends_with(";Maschinist"), list[0].c_str());
         QVERIFY2(list[2].find(";produziert;2;") != std::string::npos, list[2].c_str());
@@ -815,12 +813,13 @@ private slots:
         QVERIFY(other.SendItem->isEnabled());
 
         const QString warning = common::Text(ruma::TextId::SendingImpossible) + QStringLiteral("\r\n\r\n") +
-            common::Text(ruma::TextId::NoCuttersListed) + QStringLiteral("\r\n") +
-            common::Text(ruma::TextId::SetUpCutters);
+                                common::Text(ruma::TextId::NoCuttersListed) + QStringLiteral("\r\n") +
+                                common::Text(ruma::TextId::SetUpCutters);
         const QString list = home + QStringLiteral("netcut.lst");
-        const std::pair<const char*, bool> cases[] = {
-            {nullptr, false}, {"unknown;0.0.0.0\r\n", false}, {"Saege;127.0.0.1\r\n", true},
-            {"UNKNOWN;127.0.0.1\r\n", true}};
+        const std::pair<const char*, bool> cases[] = {{nullptr, false},
+                                                      {"unknown;0.0.0.0\r\n", false},
+                                                      {"Saege;127.0.0.1\r\n", true},
+                                                      {"UNKNOWN;127.0.0.1\r\n", true}};
         for (const auto& [firstLine, opens] : cases) {
             QFile::remove(list);
             if (firstLine) {

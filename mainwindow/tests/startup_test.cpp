@@ -33,10 +33,7 @@ machine::TRumaUSBForm* Tester()
     return nullptr;
 }
 
-bool OutOfSight(const QWidget* w)
-{
-    return w->frameGeometry().right() < w->screen()->geometry().left();
-}
+bool OutOfSight(const QWidget* w) { return w->frameGeometry().right() < w->screen()->geometry().left(); }
 
 }  // namespace
 

@@ -144,9 +144,8 @@ private slots:
         form->SetEditorLines({"zp 1 1", "zp 2 2", "zp 3 3", "zp 4 4", "zp 5 5", "zu"});
         answers = {common::ResultNo};
         form->PrintItem->trigger();
-        QCOMPARE(messages,
-                 QStringList{common::Text(ruma::TextId::ProgramUntitled) + QStringLiteral("\r\n") +
-                             common::Text(ruma::TextId::SaveNow)});
+        QCOMPARE(messages, QStringList{common::Text(ruma::TextId::ProgramUntitled) + QStringLiteral("\r\n") +
+                                       common::Text(ruma::TextId::SaveNow)});
         QVERIFY(printed.empty());
 
         // Yes saves, and the saved program is printed.

@@ -40,10 +40,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(ruma::common::OpenTranslations(QStringLiteral(RUMA_DATA_DIR "/rumacad-fl.abs")));
-    }
+    void initTestCase() { QVERIFY(ruma::common::OpenTranslations(QStringLiteral(RUMA_DATA_DIR "/rumacad-fl.abs"))); }
 
     void looksAsSpecified()
     {

@@ -65,9 +65,8 @@ class JobServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::path(::testing::TempDir()) /
-              ("ruma-server-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::path(::testing::TempDir()) / ("ruma-server-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         cfg.bindAddress = "127.0.0.1";
@@ -100,9 +99,8 @@ protected:
     }
     std::vector<std::string> List(const std::string& group)
     {
-        return ListLines(common::ReadWholeFile((fs::path(cfg.baseFolder) / group / "produktionsliste.lst").string(),
-                                               1 << 20)
-                             .bytes);
+        return ListLines(
+            common::ReadWholeFile((fs::path(cfg.baseFolder) / group / "produktionsliste.lst").string(), 1 << 20).bytes);
     }
     std::vector<JobEvent> Events()
     {

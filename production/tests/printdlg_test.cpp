@@ -51,10 +51,7 @@ int PdfPages(const QString& path)
 class PrintDlgTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(ruma::common::OpenTranslations(QStringLiteral(RUMA_DATA_DIR "/rumacad-fl.abs")));
-    }
+    void initTestCase() { QVERIFY(ruma::common::OpenTranslations(QStringLiteral(RUMA_DATA_DIR "/rumacad-fl.abs"))); }
 
     void previewShowsTheSheetsOneByOne()
     {

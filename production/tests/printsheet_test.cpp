@@ -71,8 +71,7 @@ TEST_P(Pages, RemainderOfOneToThreeStaysOnThePage)
 INSTANTIATE_TEST_SUITE_P(Examples, Pages,
                          testing::Values(PagesCase{6, {6}}, PagesCase{57, {57}}, PagesCase{58, {58}},
                                          PagesCase{60, {60}}, PagesCase{61, {57, 4}}, PagesCase{114, {57, 57}},
-                                         PagesCase{117, {57, 60}}, PagesCase{118, {57, 57, 4}},
-                                         PagesCase{0, {0}}));
+                                         PagesCase{117, {57, 60}}, PagesCase{118, {57, 57, 4}}, PagesCase{0, {0}}));
 
 TEST_F(PrintSheet, ListingPageWritesItsLinesFourMillimetresApart)
 {
@@ -111,12 +110,12 @@ TEST_F(PrintSheet, TitleBlockFrameAndPresets)
             std::max(l->y1, l->y2) == -100)
             ++frame;
     EXPECT_EQ(frame, 1);
-    EXPECT_TRUE(FindText(
-        p, ruma::common::Text(ruma::TextId::PrintVersionLabel) + ruma::common::Text(ruma::TextId::PresetVersion)));
-    EXPECT_TRUE(FindText(
-        p, ruma::common::Text(ruma::TextId::PrintCreatedByLabel) + ruma::common::Text(ruma::TextId::PresetNoName)));
-    EXPECT_TRUE(FindText(
-        p, ruma::common::Text(ruma::TextId::GroupValueLabel) + ruma::common::Text(ruma::TextId::PresetNoGroup)));
+    EXPECT_TRUE(FindText(p, ruma::common::Text(ruma::TextId::PrintVersionLabel) +
+                                ruma::common::Text(ruma::TextId::PresetVersion)));
+    EXPECT_TRUE(FindText(p, ruma::common::Text(ruma::TextId::PrintCreatedByLabel) +
+                                ruma::common::Text(ruma::TextId::PresetNoName)));
+    EXPECT_TRUE(FindText(p, ruma::common::Text(ruma::TextId::GroupValueLabel) +
+                                ruma::common::Text(ruma::TextId::PresetNoGroup)));
     for (const SheetItem& i : p.items) {
         EXPECT_LE(i.y1, 0);
         EXPECT_GE(i.y1, -kSheetHeight);
@@ -146,9 +145,8 @@ TEST_F(PrintSheet, DrawingAtOneToTwo)
     ComposedSheet s = ComposeSheet(doc, 0, kNow);
     EXPECT_FALSE(s.runError);
     EXPECT_TRUE(FindText(s.picture, QStringLiteral("1:2,0")));
-    EXPECT_TRUE(FindText(s.picture,
-                         ruma::common::Text(ruma::TextId::PrintMaterialLabel) +
-                             ruma::common::Text(ruma::TextId::PresetUnknown)));
+    EXPECT_TRUE(FindText(s.picture, ruma::common::Text(ruma::TextId::PrintMaterialLabel) +
+                                        ruma::common::Text(ruma::TextId::PresetUnknown)));
     std::vector<const SheetItem*> path;
     for (const SheetItem* l : Kind(s.picture, SheetItem::Line))
         if (l->penWidth == 1)
@@ -212,11 +210,10 @@ TEST_F(PrintSheet, PdfHasOnePagePerSheet)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray pdf = f.readAll();
         EXPECT_TRUE(pdf.startsWith("%PDF"));
-        EXPECT_EQ(pdf.count("/Type /Page") - pdf.count("/Type /Pages"), pages)
-            << lines << " lines";
+        EXPECT_EQ(pdf.count("/Type /Page") - pdf.count("/Type /Pages"), pages) << lines << " lines";
     }
-    PdfResult refused = WriteSheetsPdf(dir.filePath(QStringLiteral("no/such/folder/out.pdf")).toStdString(),
-                                       PresetDocument(), kNow);
+    PdfResult refused =
+        WriteSheetsPdf(dir.filePath(QStringLiteral("no/such/folder/out.pdf")).toStdString(), PresetDocument(), kNow);
     EXPECT_FALSE(refused.ok);
     EXPECT_FALSE(refused.reason.empty());
 }

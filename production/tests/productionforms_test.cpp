@@ -110,7 +110,10 @@ private slots:
             for (int c = 0; c < 11; ++c) {
                 const QRect cell = form.DatenGrid->visualRect(form.DatenGrid->model()->index(0, c));
                 QVERIFY2(cell.right() < form.DatenGrid->viewport()->width(),
-                         qPrintable(QStringLiteral("%1: %2 >= %3").arg(c).arg(cell.right()).arg(form.DatenGrid->viewport()->width())));
+                         qPrintable(QStringLiteral("%1: %2 >= %3")
+                                        .arg(c)
+                                        .arg(cell.right())
+                                        .arg(form.DatenGrid->viewport()->width())));
                 if (c != 4 && c != 5)
                     QVERIFY(cell.width() >= bold.horizontalAdvance(form.DatenGrid->horizontalHeaderItem(c)->text()));
             }
@@ -139,11 +142,11 @@ private slots:
             Screenshot(form, "produktlistenform");
             // A job arriving while the list is open: it shows on top, the
             // job chosen stays chosen.
-            Write(Path("maschine/Konstruktion/produktionsliste.lst"),
-                  ruma::common::ReadWholeFile(
-                      Path("maschine/Konstruktion/produktionsliste.lst").toStdString(), 1 << 20)
-                      .bytes.insert(std::string(kListHeader).size() + std::string(";Maschinist\r\n").size(),
-                                    "4;17.12.2026;09:00:00;anna;Konstruktion;/j/Konstruktion/anna-Ring.rmp;neu;0;;\r\n"));
+            Write(
+                Path("maschine/Konstruktion/produktionsliste.lst"),
+                ruma::common::ReadWholeFile(Path("maschine/Konstruktion/produktionsliste.lst").toStdString(), 1 << 20)
+                    .bytes.insert(std::string(kListHeader).size() + std::string(";Maschinist\r\n").size(),
+                                  "4;17.12.2026;09:00:00;anna;Konstruktion;/j/Konstruktion/anna-Ring.rmp;neu;0;;\r\n"));
             form.refresh();
             QCOMPARE(form.DatenGrid->rowCount(), 4);
             QCOMPARE(form.DatenGrid->item(0, 4)->text(), QStringLiteral("Ring.rmp"));
@@ -304,7 +307,8 @@ private slots:
         QCOMPARE(form.SpeedButton1->text(), ruma::common::Text(ruma::TextId::ShowFileButton));
         QSignalSpy handled(&form, &TServerForm::jobHandled);
         const std::uint16_t port = form.server()->port();
-        std::thread sender([port] { SendJob("127.0.0.1", port, "m\xfcller", "Konstruktion", "m\xfcller-a.rmp", {"x"}); });
+        std::thread sender(
+            [port] { SendJob("127.0.0.1", port, "m\xfcller", "Konstruktion", "m\xfcller-a.rmp", {"x"}); });
         QTRY_COMPARE(handled.count(), 1);
         sender.join();
         QCOMPARE(form.BenutzerLbl->text(), QStringLiteral("müller"));

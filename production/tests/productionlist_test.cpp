@@ -21,9 +21,8 @@ class ProductionListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::path(::testing::TempDir()) /
-              ("ruma-list-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::path(::testing::TempDir()) / ("ruma-list-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -32,10 +31,7 @@ protected:
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(dir);
     }
-    std::string Read(const fs::path& p)
-    {
-        return common::ReadWholeFile(p.string(), 1 << 20).bytes;
-    }
+    std::string Read(const fs::path& p) { return common::ReadWholeFile(p.string(), 1 << 20).bytes; }
     void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
     std::vector<StoredJob> Store(std::vector<JobToStore> jobs)
     {
@@ -80,7 +76,8 @@ TEST_F(ProductionListTest, TemporaryFilesOfAKilledServerAreRemoved)
 
 TEST_F(ProductionListTest, JobsArrivingTogetherGetConsecutiveNumbersNewestOnTop)
 {
-    auto r = Store({{"a", "G1", "a-1", "1"}, {"b", "G2", "b-1", "2"}, {"c", "G1", "c-1", "3"}, {"d", "G1", "a-1", "4"}});
+    auto r =
+        Store({{"a", "G1", "a-1", "1"}, {"b", "G2", "b-1", "2"}, {"c", "G1", "c-1", "3"}, {"d", "G1", "a-1", "4"}});
     EXPECT_EQ(r[0].nr, 1);
     EXPECT_EQ(r[1].nr, 1);  // a group of its own
     EXPECT_EQ(r[2].nr, 2);
@@ -234,9 +231,10 @@ TEST_F(ProductionListTest, MarkingWithoutOperatorNameAddsNoColumn)
 TEST_F(ProductionListTest, RowsAreGreenUntilTheJobIsCutAndDatesAreGerman)
 {
     // A list of older days: its dates in the C locale's form.
-    Write(dir / "l.lst", std::string(kListHeader) + "\r\n3;16 Dec 2026;t;a;G;/j/a-x.rmp;neu;0;;\r\n"
-                                                    "2;d;t;b;G;/j/b-x.rmp;neu;;;\r\n"
-                                                    "1;d;t;c;G;/j/c-x.rmp;produziert;1;1 Jan 2027;t2\r\n");
+    Write(dir / "l.lst", std::string(kListHeader) +
+                             "\r\n3;16 Dec 2026;t;a;G;/j/a-x.rmp;neu;0;;\r\n"
+                             "2;d;t;b;G;/j/b-x.rmp;neu;;;\r\n"
+                             "1;d;t;c;G;/j/c-x.rmp;produziert;1;1 Jan 2027;t2\r\n");
     const ListTable t = LoadListTable((dir / "l.lst").string(), "Anzahl");
     ASSERT_EQ(t.rows.size(), 3u);
     EXPECT_EQ(ShadeOfRow(t, 0), RowShade::Uncounted);
@@ -259,8 +257,8 @@ TEST_F(ProductionListTest, JobFileGetsTheMarkOnTheLineTheEditorShowsFirst)
     const std::string rest = "zp 10 0\r\n* [BILD=/x/b.bmp]\r\nzp 10 10\r\n";
     Write(job, "* Lang: de\r\n* Gruppe: G * Name:   meier\r\npr kontur\r\n" + rest);
     ASSERT_EQ(MarkProgramFileDone(job.string(), "de", kStamp), FileMark::Marked);
-    EXPECT_EQ(Read(job), "* Lang: de\r\n* Gruppe: G * Name:   meier\r\npr kontur  * fertig: 16.12.2026 13:45:10\r\n" +
-                             rest);
+    EXPECT_EQ(Read(job),
+              "* Lang: de\r\n* Gruppe: G * Name:   meier\r\npr kontur  * fertig: 16.12.2026 13:45:10\r\n" + rest);
     EXPECT_EQ(MarkProgramFileDone(job.string(), "de", kStamp), FileMark::AlreadyMarked);
     EXPECT_EQ(MarkProgramFileDone((dir / "none.rmp").string(), "de", kStamp), FileMark::NoFile);
     Write(dir / "empty.rmp", "* Lang: de\r\n");
@@ -280,8 +278,9 @@ TEST(ProgramMark, FirstLineIsMarkedOnce)
 
 TEST_F(ProductionListTest, TableRowsTakeTheFieldsAndTheProgramName)
 {
-    Write(dir / "l.lst", std::string(kListHeader) + "\r\n2;d;t;meier;G;/j/G/meier-Kontur.rmp;neu;;;\r\n"
-                                                    "1;d;t;x;G;/j/G/Kontur.rmp;produziert;1;d2;t2\r\n\r\n");
+    Write(dir / "l.lst", std::string(kListHeader) +
+                             "\r\n2;d;t;meier;G;/j/G/meier-Kontur.rmp;neu;;;\r\n"
+                             "1;d;t;x;G;/j/G/Kontur.rmp;produziert;1;d2;t2\r\n\r\n");
     const ListTable t = LoadListTable((dir / "l.lst").string(), "Anzahl");
     ASSERT_TRUE(t.exists);
     ASSERT_EQ(t.rows.size(), 2u);

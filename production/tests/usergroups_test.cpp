@@ -18,16 +18,11 @@ TEST(UserGroupsTest, PermittedGroups)
         bool protection;
         bool permitted;
     } cases[] = {
-        {"KONSTRUKTION", true, true},
-        {"Konstrukt", true, false},
-        {"fertigung", true, true},
-        {"Verwaltung", false, true},  // protection off: any group
-        {"Verwaltung", true, false},
-        {"../etc", false, false},     // never a folder outside KsrPath
-        {"a\\b", false, false},
-        {"..", false, false},
-        {"   ", false, false},
-        {"a;b", false, false},        // would shift the list's fields
+        {"KONSTRUKTION", true, true}, {"Konstrukt", true, false},
+        {"fertigung", true, true},    {"Verwaltung", false, true},  // protection off: any group
+        {"Verwaltung", true, false},  {"../etc", false, false},     // never a folder outside KsrPath
+        {"a\\b", false, false},       {"..", false, false},
+        {"   ", false, false},        {"a;b", false, false},  // would shift the list's fields
         {"c:x", false, false},
     };
     for (const Case& c : cases)

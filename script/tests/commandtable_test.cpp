@@ -84,8 +84,7 @@ TEST(CommandTable, VocabularyFile)
     EXPECT_EQ(t.defaultProgramName, "leer.rmp");
     EXPECT_EQ(t.machineGroup, "maschine");
 
-    std::string english =
-        TempFile("ruma-test-en.trt", "[commands]\nGerade=line\nge=ln\nWiederhole=repeat\nwh=rp\n");
+    std::string english = TempFile("ruma-test-en.trt", "[commands]\nGerade=line\nge=ln\nWiederhole=repeat\nwh=rp\n");
     ASSERT_TRUE(t.LoadCommandWords(english));
     EXPECT_EQ(t.LookupCommand("LN").code, CmdGerade);
     EXPECT_EQ(t.LookupCommand("ge").code, CmdNone);

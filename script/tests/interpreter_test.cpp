@@ -56,8 +56,8 @@ struct Recorder : TurtleObserver {
     }
     void ArcDrawn(const TDrawCommand&, PointF centre, double radius, PointF, PointF to, int dir) override
     {
-        events.push_back("arc c=" + FormatNumber(centre.X) + "," + FormatNumber(centre.Y) + " r=" +
-                         FormatNumber(radius) + " to=" + FormatNumber(to.X) + "," + FormatNumber(to.Y) +
+        events.push_back("arc c=" + FormatNumber(centre.X) + "," + FormatNumber(centre.Y) +
+                         " r=" + FormatNumber(radius) + " to=" + FormatNumber(to.X) + "," + FormatNumber(to.Y) +
                          " dir=" + std::to_string(dir));
     }
     void PointMarked(PointF) override { ++marks; }
@@ -65,7 +65,6 @@ struct Recorder : TurtleObserver {
     int marks = 0;
     int updates = 0;
 };
-
 
 // Runs that would never end, or would fill the memory, are refused with a
 // line of the program; each of these ran for minutes or took gigabytes.
@@ -370,7 +369,7 @@ TEST(Interpreter, StepProgramStopsAfterEachMovingCommand)
     ASSERT_EQ(rec.events.size(), 2u);
     EXPECT_EQ(rec.events[0], "move 3 8.66,5");
     EXPECT_EQ(rec.events[1], "arc c=3.66,13.66 r=10 to=12.321,18.66 dir=1");
-    EXPECT_EQ(rec.marks, 3);  // line end, arc middle, arc end
+    EXPECT_EQ(rec.marks, 3);    // line end, arc middle, arc end
     EXPECT_EQ(rec.updates, 6);  // one per executed command, the empty last one too
 }
 
@@ -387,13 +386,13 @@ TEST(Interpreter, SilentRunDrawsNothing)
 TEST(Interpreter, MergeRunCombinesLikeCommandsAndKeepsComments)
 {
     Interpreter interp;
-    TProg prog = Program({"* Anfang", "vw 10 * zehn", "vw 5", "li 30", "li 40", "wi 10", "wi 20", "ge 1 1", "ge 1 1",
-                          "", "ah"});
+    TProg prog =
+        Program({"* Anfang", "vw 10 * zehn", "vw 5", "li 30", "li 40", "wi 10", "wi 20", "ge 1 1", "ge 1 1", "", "ah"});
     ASSERT_FALSE(interp.MergeRun(prog));
     // The empty first fetch (a comment line) writes an empty line; the
     // comment of a merged command lands before the merged command.
-    EXPECT_EQ(prog.Lines, (std::vector<std::string>{"* Anfang", "", "* zehn", "vorw\xE4rts 15", "links 70",
-                                                    "winkel 20", "gerade 1  1", "gerade 1  1", "anhalten "}));
+    EXPECT_EQ(prog.Lines, (std::vector<std::string>{"* Anfang", "", "* zehn", "vorw\xE4rts 15", "links 70", "winkel 20",
+                                                    "gerade 1  1", "gerade 1  1", "anhalten "}));
 }
 
 TEST(Interpreter, MergeRunFlattensCalls)
@@ -447,16 +446,28 @@ TEST(Interpreter, WholeCirclesStayWholeCircles)
     const Case cases[] = {
         {{"zp 150 50", "wi 0", "bl 360 50", "zu"},
          {"zumpunkt 150  50", "bogen 150  150  200  100", "bogen 150  50  100  100", "zumpunkt 0  0"},
-         200, 150, 2 * std::hypot(150, 50) + turn, "a turtle circle to the left"},
+         200,
+         150,
+         2 * std::hypot(150, 50) + turn,
+         "a turtle circle to the left"},
         {{"zp 150 50", "wi 0", "br 720 50", "zu"},
          {"zumpunkt 150  50", "bogen 150  -50  200  0", "bogen 150  50  100  0", "zumpunkt 0  0"},
-         200, 50, 2 * std::hypot(150, 50) + turn, "720 degrees to the right: one circle below"},
+         200,
+         50,
+         2 * std::hypot(150, 50) + turn,
+         "720 degrees to the right: one circle below"},
         {{"zp 150 50", "bogen 150 50 150 150", "zu"},
          {"zumpunkt 150  50", "bogen 150  150  200  100", "bogen 150  50  100  100", "zumpunkt 0  0"},
-         200, 150, 2 * std::hypot(150, 50) + turn, "an absolute arc back to its start"},
+         200,
+         150,
+         2 * std::hypot(150, 50) + turn,
+         "an absolute arc back to its start"},
         {{"zp 150 50", "wi 180", "bogen 150 50 150 150", "zu"},
          {"zumpunkt 150  50", "bogen 150  150  100  100", "bogen 150  50  200  100", "zumpunkt 0  0"},
-         200, 150, 2 * std::hypot(150, 50) + turn, "turning the way the heading goes on"},
+         200,
+         150,
+         2 * std::hypot(150, 50) + turn,
+         "turning the way the heading goes on"},
     };
     for (const Case& c : cases) {
         Interpreter interp;

@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"procedure word without name", "prozedur", false, 8, 0, ruma::TextId::NameMissing}),
     [](const auto& info) {
         std::string name = info.param.label;
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
         return name;
     });
 
@@ -242,7 +243,7 @@ TEST(Parser, PrepareProgramTextGivesWhatTheLinesGive)
         "zp 1 1\r\nVorw\xE4rts 10   li 90 * Kommentar\r\n\r\n  \r\nwh 2\r\nvw 1,5 \r\nwe\r\n",
         "ge 1 2\nvw 3\rli 4\r\n\r\rbo 1 2 3 4\n",
         "pr ecke\r\nvw 1\r\npe\r\ngo ecke\r\necke\r\n",
-        "zp 1 1\r\nzp 1 x\r\n",         // check error on line 2
+        "zp 1 1\r\nzp 1 x\r\n",           // check error on line 2
         "vw 1\r\nwh 1000\r\nvw 1\r\nwe",  // expansion error
         "wh 2 vw 1 we wh 3 li 2 we\r\n* wh im Kommentar\r\nvw 1",
     };
@@ -277,9 +278,22 @@ TEST(Parser, ParseNumberGivesTheCorrectlyRoundedValue)
         std::from_chars(s.data(), s.data() + s.size(), v);
         return v;
     };
-    std::vector<std::string> numbers = {"0",     "-0",   "+0.0", "0.1",      "-0.3",  "1.",   ".5",  "-.5",
-                                        "123456789012345",   "0.000000000000001", "999999999999999.",
-                                        "1234567890123456", "0.1234567890123456", "2.5e3", "1e-5", "17.000"};
+    std::vector<std::string> numbers = {"0",
+                                        "-0",
+                                        "+0.0",
+                                        "0.1",
+                                        "-0.3",
+                                        "1.",
+                                        ".5",
+                                        "-.5",
+                                        "123456789012345",
+                                        "0.000000000000001",
+                                        "999999999999999.",
+                                        "1234567890123456",
+                                        "0.1234567890123456",
+                                        "2.5e3",
+                                        "1e-5",
+                                        "17.000"};
     std::uint64_t state = 12345;
     for (int i = 0; i < 20000; ++i) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;

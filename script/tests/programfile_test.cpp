@@ -45,8 +45,9 @@ TEST(ProgramFileTest, SavedGermanProgramReopensWithExactlyItsLines)
     SaveResult saved = SaveProgram(path, kProgram, Saver(picture));
     ASSERT_TRUE(saved.ok) << saved.reason;
     const std::string pictureLine = "* [BILD=" + dir.File("B\xFCro/bild.bmp") + "]";
-    EXPECT_EQ(dir.Read("B\xC3\xBCro/teil.rmp"), "* Lang: de\r\n* Gruppe: Konstruktion * Name:   Meier\r\nzumpunkt 10 10\r\n" +
-                                        pictureLine + "\r\n* Fl\xFCgel links\r\nbogen 20 0  15 5\r\ngerade 5 5\r\n");
+    EXPECT_EQ(dir.Read("B\xC3\xBCro/teil.rmp"),
+              "* Lang: de\r\n* Gruppe: Konstruktion * Name:   Meier\r\nzumpunkt 10 10\r\n" + pictureLine +
+                  "\r\n* Fl\xFCgel links\r\nbogen 20 0  15 5\r\ngerade 5 5\r\n");
     EXPECT_EQ(saved.picturePath, picture);
 
     OpenResult opened = OpenProgram(path, German());
@@ -93,14 +94,19 @@ TEST(ProgramFileTest, PictureOffsetLineFollowsThePictureLine)
     o.pictureOffsetX = 3;
     Lines again = SaveProgram(path, opened.program.lines, o).lines;
     EXPECT_EQ(std::count(again.begin(), again.end(), "* [BILDVERSATZ=3;-7]"), 1);
-    EXPECT_EQ(std::count_if(again.begin(), again.end(), [](const std::string& l) { return l.find("VERSATZ") != std::string::npos; }), 1);
+    EXPECT_EQ(std::count_if(again.begin(), again.end(),
+                            [](const std::string& l) { return l.find("VERSATZ") != std::string::npos; }),
+              1);
     o.pictureOffsetX = o.pictureOffsetY = 0;
     Lines none = SaveProgram(path, again, o).lines;
-    EXPECT_EQ(std::count_if(none.begin(), none.end(), [](const std::string& l) { return l.find("VERSATZ") != std::string::npos; }), 0);
+    EXPECT_EQ(std::count_if(none.begin(), none.end(),
+                            [](const std::string& l) { return l.find("VERSATZ") != std::string::npos; }),
+              0);
     EXPECT_FALSE(OpenProgram(path, German()).program.pictureOffset);
 
     // A line that is not two whole numbers is no offset.
-    for (const char* bad : {"* [BILDVERSATZ=1,5;2]", "* [BILDVERSATZ=1;2", "* [BILDVERSATZ=;]", "* [BILDVERSATZ=9999999;0]"}) {
+    for (const char* bad :
+         {"* [BILDVERSATZ=1,5;2]", "* [BILDVERSATZ=1;2", "* [BILDVERSATZ=;]", "* [BILDVERSATZ=9999999;0]"}) {
         std::ofstream(dir.File("bad.rmp"), std::ios::binary) << bad << "\r\nzp 1 1\r\n";
         EXPECT_FALSE(OpenProgram(dir.File("bad.rmp"), German()).program.pictureOffset) << bad;
     }
@@ -184,7 +190,10 @@ TEST(ProgramFileTest, LoadsKsrAndOddFiles)
         {"kopf.rmp", "* Lang: de\r\n* Gruppe: G * Name:   U\r\n", {}, ruma::TextId::None},
         {"utf8.rmp", "* Fl\xC3\xBCgel\r\nzp 1 1\r\n", {"* Fl\xFCgel", "zp 1 1"}, ruma::TextId::None},
         {"cr.rmp", "zp 1 1\rzp 2 2", {"zp 1 1", "zp 2 2"}, ruma::TextId::None},
-        {"gross.RMP", "* Caf\xE1\r\n", {"* Caf\xE1"}, ruma::TextId::None},  // Windows text also with a capital extension
+        {"gross.RMP",
+         "* Caf\xE1\r\n",
+         {"* Caf\xE1"},
+         ruma::TextId::None},  // Windows text also with a capital extension
         {"binaer.rmp", std::string("zp 1 1\0\0\x01", 9), {}, ruma::TextId::ProgramNotText},
         {"utf16.rmp", std::string("\xFF\xFEz\0p\0", 6), {}, ruma::TextId::ProgramNotText},
         // "* Lang: " inside a comment: only the marker goes, the command stays.
@@ -271,8 +280,8 @@ TEST(ProgramFileTest, ImportsLintraExports)
         {"85\t0\t0\t5\t0\t0\t1.5707963267948966\n", {"winkel 0", "bogenlinks 90 5"}, ruma::TextId::None},
         {"80\t0\t0\t5\t0\t0\t1,5707963267948966\n", {"winkel 270", "bogenrechts 90 5"}, ruma::TextId::None},
         {"144\t0\t0\t3,5\t2\r\n7\t1\t2\r\nText\r\n", {"zumpunkt 3.5 2"}, ruma::TextId::None},
-        {"32\tnan\t0\tNaN\t7\r\n", {"zumpunkt 0 7"}, ruma::TextId::None},             // no number: 0
-        {"32\t1\t1\r\n", {"zumpunkt 0 0"}, ruma::TextId::None},                      // missing fields: 0
+        {"32\tnan\t0\tNaN\t7\r\n", {"zumpunkt 0 7"}, ruma::TextId::None},  // no number: 0
+        {"32\t1\t1\r\n", {"zumpunkt 0 0"}, ruma::TextId::None},            // missing fields: 0
         {"32\t0\t0\t1e300\t1\r\n", {}, ruma::TextId::LintraOutOfRange},
         {"32\t0\t0\t1e999\t1\r\n", {}, ruma::TextId::LintraOutOfRange},
         {"", {}, ruma::TextId::LintraNothing},

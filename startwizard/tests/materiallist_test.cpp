@@ -13,11 +13,12 @@ namespace fs = std::filesystem;
 
 TEST(MaterialList, HeaderGivesColumnsAndBarStandsForSemicolon)
 {
-    MaterialList l = ParseMaterialList("Werkstoff;St\xe4rke;Schneidetempo;Wert\r\n"
-                                       "Styropor|EPS;10 mm;12 mm/s;3\r\n"
-                                       "Styrodur;20 mm\r\n"
-                                       "Extra;1;2;3;4;5\r\n"
-                                       "\r\n");
+    MaterialList l = ParseMaterialList(
+        "Werkstoff;St\xe4rke;Schneidetempo;Wert\r\n"
+        "Styropor|EPS;10 mm;12 mm/s;3\r\n"
+        "Styrodur;20 mm\r\n"
+        "Extra;1;2;3;4;5\r\n"
+        "\r\n");
     ASSERT_EQ(l.Columns(), 4);
     ASSERT_EQ(l.Materials(), 3);
     EXPECT_EQ(l.Cell(0, 1), "St\xe4rke");  // Windows-1252 kept byte for byte

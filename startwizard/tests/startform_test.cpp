@@ -37,7 +37,7 @@ QStringList Commands(const FakeRig& rig)
     for (const ControllerRequest& r : rig.controller->requests)
         if (r.kind == ControllerRequest::Command)
             out << (r.code == CmdSetSpeed || r.code == CmdMaterial ? QStringLiteral("%1:%2").arg(r.code).arg(r.arg)
-                                                                    : QString::number(r.code));
+                                                                   : QString::number(r.code));
     return out;
 }
 

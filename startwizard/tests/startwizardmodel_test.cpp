@@ -26,10 +26,11 @@ struct RecordingMachine : WizardMachine {
 
 MaterialList Materials()
 {
-    return ParseMaterialList("Werkstoff;St\xe4rke;Schneidetempo;Wert\n"
-                             "Styropor;10 mm;12 mm/s;3\n"
-                             "Styrodur;20 mm;12,5 mm/s;5\n"
-                             "Kaputt;1 mm;schnell;1\n");
+    return ParseMaterialList(
+        "Werkstoff;St\xe4rke;Schneidetempo;Wert\n"
+        "Styropor;10 mm;12 mm/s;3\n"
+        "Styrodur;20 mm;12,5 mm/s;5\n"
+        "Kaputt;1 mm;schnell;1\n");
 }
 
 W::Inputs In()

@@ -42,11 +42,13 @@ TEST(TextNames, UnfitCataloguesAreRefusedWithTheirLine)
         {"number twice", "1 A\tx\n2 B\ty\n1 C\tz\n", "t.tsv, line 3: text number 1 is already used in line 1."},
         {"number twice, unnamed", "7\tx\n7\ty\n", "t.tsv, line 2: text number 7 is already used in line 1."},
         {"name twice", "1 Same\tx\n# c\n2 Same\ty\n", "t.tsv, line 3: the name Same already names the text in line 1."},
-        {"lower-case name", "1 same\tx\n", "t.tsv, line 1: \"same\" is no name: a capital letter, then letters and digits."},
+        {"lower-case name", "1 same\tx\n",
+         "t.tsv, line 1: \"same\" is no name: a capital letter, then letters and digits."},
         {"name with a blank", "1 Two Words\tx\n",
          "t.tsv, line 1: a text line must start with its number, an optional name and a tab."},
         {"no tab", "1 Name x\n", "t.tsv, line 1: a text line must start with its number, an optional name and a tab."},
-        {"no number", "Name\tx\n", "t.tsv, line 1: a text line must start with its number, an optional name and a tab."},
+        {"no number", "Name\tx\n",
+         "t.tsv, line 1: a text line must start with its number, an optional name and a tab."},
         {"number zero", "0 Zero\tx\n", "t.tsv, line 1: text numbers start at 1."},
         {"reserved name", "5 None\tx\n", "t.tsv, line 1: the name \"None\" stands for no text and cannot name one."},
         {"symbol in name", "5 Snap0,5mm\tx\n",
@@ -63,10 +65,12 @@ TEST(TextNames, HeaderGivesEachCatalogueItsOwnEnum)
 {
     const std::string h = TextIdHeader({{"TextId", "a.tsv", {{20, "ProgramModified"}, {1210, "ReasonNotFound"}}},
                                         {"ConfigTextId", "b.tsv", {{20, "GridLabel"}}}});
-    EXPECT_NE(h.find("enum class TextId : int {\n    None = 0,\n    ProgramModified = 20,\n    ReasonNotFound = 1210,\n};"),
-              std::string::npos)
+    EXPECT_NE(
+        h.find("enum class TextId : int {\n    None = 0,\n    ProgramModified = 20,\n    ReasonNotFound = 1210,\n};"),
+        std::string::npos)
         << h;
-    EXPECT_NE(h.find("enum class ConfigTextId : int {\n    None = 0,\n    GridLabel = 20,\n};"), std::string::npos) << h;
+    EXPECT_NE(h.find("enum class ConfigTextId : int {\n    None = 0,\n    GridLabel = 20,\n};"), std::string::npos)
+        << h;
     EXPECT_NE(h.find("constexpr ConfigTextId TextAt(ConfigTextId first, int offset)"), std::string::npos) << h;
 }
 

@@ -47,10 +47,10 @@ TEST_F(CliFilesTest, SettingsPrintsTheRecordInKeyTableOrder)
     EXPECT_EQ(lines.front(), "DataPath=" + dir.string() + "/");
     EXPECT_EQ(lines[1], "Project=");
     EXPECT_EQ(lines.back(), "UartBase=1000");
-    for (const char* expected : {"CutSpeed=100", "MaxSpeed=100", "MachineWidth=300", "StartSpeedPercent=70",
-                                 "PortAddress=632", "PortUnknown=0", "StepX=0.05", "ZoomFactor=0.5",
-                                 "MaterialIndex=2", "MaterialName=Styrodur", "Language=de", "PortAccess=sim",
-                                 "MinStepPeriod=2", "MinSpeed=3"})
+    for (const char* expected :
+         {"CutSpeed=100", "MaxSpeed=100", "MachineWidth=300", "StartSpeedPercent=70", "PortAddress=632",
+          "PortUnknown=0", "StepX=0.05", "ZoomFactor=0.5", "MaterialIndex=2", "MaterialName=Styrodur", "Language=de",
+          "PortAccess=sim", "MinStepPeriod=2", "MinSpeed=3"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
     // Settings without effect are not printed.
     for (const std::string& l : lines)
@@ -65,10 +65,12 @@ TEST_F(CliFilesTest, SettingsPrintsTheRecordInKeyTableOrder)
 
 TEST_F(CliFilesTest, SavedGermanProgramWithPictureReopensExactly)
 {
-    Write("teil.rmp", "zumpunkt 10 10\r\n* Fl\xFC" "gel\r\nbogen 20 0  15 5\r\n");
+    Write("teil.rmp",
+          "zumpunkt 10 10\r\n* Fl\xFC"
+          "gel\r\nbogen 20 0  15 5\r\n");
     Write("bild.bmp", "BM");
     CliRun saved = Cli({"save", (dir / "teil.rmp").string(), (dir / "neu.rmp").string(), "--user", "M\xC3\xBCller",
-                     "--group", "Konstruktion", "--picture", (dir / "bild.bmp").string()});
+                        "--group", "Konstruktion", "--picture", (dir / "bild.bmp").string()});
     ASSERT_EQ(saved.rc, 0) << saved.err;
     const std::string picture = "* [BILD=" + (dir / "bild.bmp").string() + "]";
     EXPECT_EQ(Read("neu.rmp"), "* Lang: de\r\n* Gruppe: Konstruktion * Name:   M\xFCller\r\nzumpunkt 10 10\r\n" +
@@ -130,7 +132,8 @@ TEST_F(CliFilesTest, SaveRefusesNamesThatBreakTheHeaderLine)
 {
     const std::string program = Write("p.rmp", "zumpunkt 1 1\r\nzumpunkt 2 2\r\n");
     const fs::path out = dir / "neu.rmp";
-    for (std::vector<std::string> names : {std::vector<std::string>{"a\r\nzu\r\n", "g"}, {"a", "g\nzu"}, {"a;b", "g"}}) {
+    for (std::vector<std::string> names :
+         {std::vector<std::string>{"a\r\nzu\r\n", "g"}, {"a", "g\nzu"}, {"a;b", "g"}}) {
         CliRun r = Cli({"save", program, out.string(), "--user", names[0], "--group", names[1]});
         EXPECT_EQ(r.rc, 2) << names[0] << names[1];
         EXPECT_FALSE(fs::exists(out)) << names[0] << names[1];

@@ -47,7 +47,8 @@ TEST_F(CliPrint, ListingPagesKeepShortRemaindersOnThePage)
 {
     for (auto [lines, pages] : {std::pair{60, 1}, std::pair{61, 2}, std::pair{117, 2}}) {
         const fs::path pdf = dir / "out.pdf";
-        Result r = Cli({"print", Program(Lines(lines)), "--pdf", pdf.string(), "--user", "Max", "--group", "Werkstatt"});
+        Result r =
+            Cli({"print", Program(Lines(lines)), "--pdf", pdf.string(), "--user", "Max", "--group", "Werkstatt"});
         ASSERT_EQ(r.rc, 0) << r.err;
         EXPECT_EQ(r.out, "printed " + std::to_string(pages) + (pages == 1 ? " page" : " pages") + " to " +
                              pdf.string() + "\n");
@@ -70,8 +71,8 @@ TEST_F(CliPrint, RefusedPrograms)
     Result shortOne = Cli({"print", Program("zp 1 1\r\nzp 2 2\r\n"), "--pdf", pdf});
     EXPECT_EQ(shortOne.rc, 1);
     EXPECT_NE(shortOne.err.find("weniger als 6"), std::string::npos) << shortOne.err;
-    Result bad = Cli({"print", Program("zp 1 1\r\nzp 2 2\r\nzp 3\r\nzp 4 4\r\nzp 5 5\r\nzp 6 6\r\n"), "--pdf", pdf,
-                      "--drawing"});
+    Result bad = Cli(
+        {"print", Program("zp 1 1\r\nzp 2 2\r\nzp 3\r\nzp 4 4\r\nzp 5 5\r\nzp 6 6\r\n"), "--pdf", pdf, "--drawing"});
     EXPECT_EQ(bad.rc, 1);
     EXPECT_EQ(bad.err.rfind("3:", 0), 0u) << bad.err;
     EXPECT_EQ(bad.out, "");
@@ -102,7 +103,8 @@ TEST_F(CliPrint, StretchAndMoveAsTheDialogsLeaveTheEditor)
         EXPECT_TRUE(bad.out.empty());
         EXPECT_NE(bad.err.find("Faktor"), std::string::npos) << bad.err;
     }
-    for (std::vector<std::string> offsets : {std::vector<std::string>{"1.5", "0"}, {"301", "0"}, {"0", "-201"}, {"x", "1"}}) {
+    for (std::vector<std::string> offsets :
+         {std::vector<std::string>{"1.5", "0"}, {"301", "0"}, {"0", "-201"}, {"x", "1"}}) {
         Result bad = Cli({"move", p, offsets[0], offsets[1]});
         EXPECT_EQ(bad.rc, 2) << offsets[0] << ' ' << offsets[1];
         EXPECT_NE(bad.err.find("Versatz"), std::string::npos) << bad.err;

@@ -85,7 +85,7 @@ TEST_F(Cli, RunAsIsKeepsLoopsForTheInterpreter)
 {
     Result r = Run({"run", "--as-is", Program("wh 2\r\nvw 1\r\nwe\r\ngo Ecke\r\npr Ecke\r\nli 90\r\npe\r\n")});
     ASSERT_EQ(r.rc, 0) << r.err;
-    EXPECT_NE(r.out.find("\"cmd\":15"), std::string::npos);   // the loop word is an element
+    EXPECT_NE(r.out.find("\"cmd\":15"), std::string::npos);  // the loop word is an element
     EXPECT_NE(r.out.find("\"name\":\"Ecke\""), std::string::npos);
     EXPECT_NE(r.out.find("\"end\":[2,0],\"heading\":90"), std::string::npos);
 }

@@ -50,7 +50,7 @@ TEST_F(CommandLine, ArgumentsAreCheckedAgainstTheCommandsRow)
         int rc;
         const char* says;  // on standard error; nothing when empty
     } cases[] = {
-        {{"--raw", "open", p}, 0, ""},  // an option before its command
+        {{"--raw", "open", p}, 0, ""},               // an option before its command
         {{"edit", p, "line", "-5", "-2,5"}, 0, ""},  // negative numbers are arguments
         {{"check", p, "--user", "u"}, 2, "--user only applies to save, print and send"},
         {{"--pdf", "x.pdf", "check", p}, 2, "--pdf only applies to print"},

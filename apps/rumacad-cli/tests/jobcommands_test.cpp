@@ -45,8 +45,9 @@ public:
         posix_spawn_file_actions_adddup2(&fa, p[1], 1);
         posix_spawn_file_actions_addclose(&fa, p[0]);
         const std::string jobsArg = jobs.string();
-        std::vector<std::string> args = {RUMA_CLI_BINARY, "--home", RUMA_DATA_DIR, "serve", "--jobs", jobsArg,
-                                         "--port", "0", "--bind", "127.0.0.1", "--computer", "Schneider2"};
+        std::vector<std::string> args = {RUMA_CLI_BINARY, "--home",    RUMA_DATA_DIR, "serve",
+                                         "--jobs",        jobsArg,     "--port",      "0",
+                                         "--bind",        "127.0.0.1", "--computer",  "Schneider2"};
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -81,7 +82,8 @@ public:
                 m_buf.erase(0, nl + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return {};
             pollfd pf{m_out, POLLIN, 0};
@@ -121,9 +123,8 @@ class JobCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::path(::testing::TempDir()) /
-              ("ruma-jobcli-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::path(::testing::TempDir()) / ("ruma-jobcli-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -144,8 +145,8 @@ TEST_F(JobCommandsTest, SendToServeStoresTheJobAndBothSayWhatHappened)
     EXPECT_EQ(r.out, "greeting: schneider2\nreply: Auftrag empfangen\n");
     const fs::path job = dir / "jobs" / "Konstruktion" / "m\xc3\xbcller-Kontur.rmp";
     EXPECT_EQ(ruma::common::ReadWholeFile(job.string(), 1000).bytes, "gerade 10\r\nlinks 90\r\n");
-    EXPECT_EQ(serve.ReadLine(5000), "stored\t1\t127.0.0.1\tm\xc3\xbcller\tKonstruktion\tm\xc3\xbcller-Kontur.rmp\t" +
-                                        job.string());
+    EXPECT_EQ(serve.ReadLine(5000),
+              "stored\t1\t127.0.0.1\tm\xc3\xbcller\tKonstruktion\tm\xc3\xbcller-Kontur.rmp\t" + job.string());
 
     r = Cli({"send", target, program.string(), "--user", "u", "--group", "..", "--job", "x"});
     EXPECT_EQ(r.rc, 3);
@@ -205,7 +206,8 @@ TEST_F(JobCommandsTest, ServeLogKeepsItsFieldsAndNamesEveryReason)
     ASSERT_EQ(f.size(), 6u);
     EXPECT_EQ(f[0], "refused");
     EXPECT_EQ(f[2], "anna");
-    EXPECT_EQ(f[5], "Die Verbindung wurde beendet, bevor der Auftrag vollst\xc3\xa4ndig war. Es wurde nichts gespeichert.");
+    EXPECT_EQ(f[5],
+              "Die Verbindung wurde beendet, bevor der Auftrag vollst\xc3\xa4ndig war. Es wurde nichts gespeichert.");
 
     const std::string reply =
         RawExchange(serve.port(), std::string("a\tb\r\ng") + '\0' + "x\r\nj\rk\r\nzp 1 1\r\n\r\n" + '\0' + "\r\n");
@@ -220,7 +222,10 @@ TEST_F(JobCommandsTest, ServeLogKeepsItsFieldsAndNamesEveryReason)
     // A name line beyond its limit is told so, not "program too large".
     const std::string longUser =
         RawExchange(serve.port(), std::string(1200, 'u') + "\r\ng\r\nj\r\nzp 1 1\r\n" + '\0' + "\r\n");
-    EXPECT_NE(longUser.find("zu lang (h\xf6" "chstens 1000 Zeichen)"), std::string::npos) << longUser;
+    EXPECT_NE(longUser.find("zu lang (h\xf6"
+                            "chstens 1000 Zeichen)"),
+              std::string::npos)
+        << longUser;
     EXPECT_EQ(Fields(serve.ReadLine(5000)).size(), 6u);
 }
 
@@ -269,9 +274,8 @@ TEST_F(JobCommandsTest, KillDuringListWritesNeverTearsTheList)
             s.join();
         acknowledged += ok;
 
-        const auto lines = ListLines(ruma::common::ReadWholeFile((dir / "jobs" / "G" / "produktionsliste.lst").string(),
-                                                                 64 << 20)
-                                         .bytes);
+        const auto lines = ListLines(
+            ruma::common::ReadWholeFile((dir / "jobs" / "G" / "produktionsliste.lst").string(), 64 << 20).bytes);
         if (lines.empty())
             continue;  // killed before the first list was written
         ASSERT_EQ(lines[0], kListHeader);

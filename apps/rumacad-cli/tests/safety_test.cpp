@@ -77,9 +77,10 @@ protected:
     // with the hot wire on bit 3 (mask 4).
     std::string WireSettings()
     {
-        return File("wire.ini", "[Maschine]\nGeraet=3\nInterface=4\nInterfacePort=1\nPORTACCESS=sim\nDrahtbit=3\n"
-                                "[Maschine - Daten]\nBreite=300\nHoehe=200\nX-Schritt=0,05\nY-Schritt=0,05\n"
-                                "MaxTempo=30\nSchneideTempo=15\n");
+        return File("wire.ini",
+                    "[Maschine]\nGeraet=3\nInterface=4\nInterfacePort=1\nPORTACCESS=sim\nDrahtbit=3\n"
+                    "[Maschine - Daten]\nBreite=300\nHoehe=200\nX-Schritt=0,05\nY-Schritt=0,05\n"
+                    "MaxTempo=30\nSchneideTempo=15\n");
     }
 
     struct Trace {
@@ -126,8 +127,8 @@ TEST_F(Safety, EveryWayACutEndsSwitchesTheOutputsOff)
         bool twice;
         const char* name;
     } cases[] = {
-        {SIGTERM, false, "SIGTERM"}, {SIGHUP, false, "SIGHUP"},   {SIGQUIT, false, "SIGQUIT"},
-        {SIGINT, false, "SIGINT"},   {SIGTERM, true, "SIGTERM twice"}, {SIGSEGV, false, "a fatal signal"},
+        {SIGTERM, false, "SIGTERM"},  {SIGHUP, false, "SIGHUP"},        {SIGQUIT, false, "SIGQUIT"},
+        {SIGINT, false, "SIGINT"},    {SIGTERM, true, "SIGTERM twice"}, {SIGSEGV, false, "a fatal signal"},
         {SIGABRT, false, "an abort"},
     };
     for (const Case& c : cases) {
@@ -314,7 +315,7 @@ TEST_F(Safety, NestedLoopsAreRefusedAlikeByCheckAndTheRun)
     const std::string program = File("nested.rmp", "wh 1\r\nwh 1\r\nge 1 1\r\nwe\r\nwe\r\n");
     for (const char* command : {"check", "absolute", "cut"}) {
         const Outcome o = Run(command == std::string("cut") ? std::vector<std::string>{command, program, "--no-wait"}
-                                                             : std::vector<std::string>{command, program});
+                                                            : std::vector<std::string>{command, program});
         EXPECT_EQ(o.code, 1) << command;
         EXPECT_EQ(o.out, "") << command;
         EXPECT_NE(o.err.find("2:1:2: "), std::string::npos) << command << ": " << o.err;

@@ -229,12 +229,11 @@ private slots:
             QVERIFY(!win->menuBar()->isEnabled());  // nothing edits or zooms meanwhile
             // Painted up to the pause, on the silver cut screen.
             QVERIFY(Blue(CutPixel(10, 5)));
-            QCOMPARE(CutPixel(15, 15), qRgb(255, 255, 255));   // the workpiece, not cut yet
-            QCOMPARE(CutPixel(80, 60), qRgb(192, 192, 192));   // beyond the workpiece
+            QCOMPARE(CutPixel(15, 15), qRgb(255, 255, 255));  // the workpiece, not cut yet
+            QCOMPARE(CutPixel(80, 60), qRgb(192, 192, 192));  // beyond the workpiece
             Screenshot(*win, "grafikwin-schneiden.png");
-            QCOMPARE(text,
-                     common::Text(ruma::TextId::PauseMachineWaits) + QStringLiteral("\r\n\r\n") +
-                         common::Text(ruma::TextId::PauseContinue));
+            QCOMPARE(text, common::Text(ruma::TextId::PauseMachineWaits) + QStringLiteral("\r\n\r\n") +
+                               common::Text(ruma::TextId::PauseContinue));
             // The arrows beside the speed display, then a speed key.
             QTest::mouseClick(win->UpDown1Up, Qt::LeftButton);
             QCOMPARE(win->TempoAnz->text(), QStringLiteral("020,5"));
@@ -244,9 +243,7 @@ private slots:
             QTimer::singleShot(150, win, [this] {
                 QApplication::postEvent(win, new QKeyEvent(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier));
             });
-            QTimer::singleShot(300, win, [this] {
-                QTest::mouseClick(win->Label4, Qt::RightButton);
-            });
+            QTimer::singleShot(300, win, [this] { QTest::mouseClick(win->Label4, Qt::RightButton); });
             QTimer::singleShot(450, win, [this] {
                 QApplication::postEvent(win->PaintBox1, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier));
             });
@@ -269,9 +266,9 @@ private slots:
         QVERIFY(sim);
         QCOMPARE(sim->Output(), std::uint8_t(0));
         QVERIFY(sim->OutputsTaken() > 0);
-        QCOMPARE(sim->MotorPosition(0), 300);                  // 15 mm
-        QVERIFY(sim->MotorPosition(1) > 100);                  // on its way up from 5 mm ...
-        QVERIFY(sim->MotorPosition(1) < 1200);                 // ... stopped short of 60 mm
+        QCOMPARE(sim->MotorPosition(0), 300);                        // 15 mm
+        QVERIFY(sim->MotorPosition(1) > 100);                        // on its way up from 5 mm ...
+        QVERIFY(sim->MotorPosition(1) < 1200);                       // ... stopped short of 60 mm
         QCOMPARE(machine::Settings().CutSpeed, std::uint16_t(205));  // +5, key +5, label -5
         QVERIFY(!win->Busy());
         QVERIFY(!win->TempoAnz->isVisible());
@@ -373,8 +370,9 @@ private slots:
         QProcess sim;
         // The records follow each other at the machine's speed, as the
         // progress dialog expects of a real one.
-        sim.start(QStringLiteral(RUMACUT_SIM), {QStringLiteral("--link"), device, QStringLiteral("--pace"),
-                                                QStringLiteral("speed"), QStringLiteral("--speed"), QStringLiteral("2000")});
+        sim.start(QStringLiteral(RUMACUT_SIM),
+                  {QStringLiteral("--link"), device, QStringLiteral("--pace"), QStringLiteral("speed"),
+                   QStringLiteral("--speed"), QStringLiteral("2000")});
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(device).isSymLink(), 5000);
         machine::TSettings& s = machine::Settings();
         s.MachineType = machine::MachineKind::Controller;
@@ -772,10 +770,10 @@ private slots:
             return true;
         };
         QVERIFY(form.AskUser(false));
-        const auto stored = production::StoreJobs(s.KsrPath + "/maschine", "produktionsliste.lst",
-                                                  {{"meier", "Konstruktion", "meier-Platte.rmp",
-                                                    "gerade 10 0\r\ngerade 0 10\r\ngerade -10 0\r\n"}},
-                                                  {"16.12.2026", "13:00:00"});
+        const auto stored = production::StoreJobs(
+            s.KsrPath + "/maschine", "produktionsliste.lst",
+            {{"meier", "Konstruktion", "meier-Platte.rmp", "gerade 10 0\r\ngerade 0 10\r\ngerade -10 0\r\n"}},
+            {"16.12.2026", "13:00:00"});
         QCOMPARE(stored.at(0).refusal, production::JobRefusal::None);
         QTimer::singleShot(0, &form, [&form] {
             auto* dlg = form.findChild<production::TProduktlistenForm*>();
@@ -802,8 +800,8 @@ private slots:
         QCOMPARE(starts, 1);
         QCOMPARE(port.Output(), std::uint8_t(0));
 
-        const auto list = production::ListLines(
-            common::ReadWholeFile(form.Production().listFile().toStdString(), 1 << 20).bytes);
+        const auto list =
+            production::ListLines(common::ReadWholeFile(form.Production().listFile().toStdString(), 1 << 20).bytes);
         QVERIFY2(list.at(1).find(";produziert;1;") != std::string::npos, list.at(1).c_str());
         QVERIFY(form.EditorLines().at(0).find("  * fertig: ") != std::string::npos);
         const std::string job = common::ReadWholeFile(stored[0].file, 1 << 20).bytes;

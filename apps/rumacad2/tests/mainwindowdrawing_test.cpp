@@ -41,8 +41,8 @@ class MainWindowDrawingTest : public QObject {
     {
         const script::PointI p = win->View().ModelToPixel({x, y});
         const QPointF at(p.X, p.Y);
-        QMouseEvent press(QEvent::MouseButtonPress, at, win->PaintBox1->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, win->PaintBox1->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(win->PaintBox1, &press);
         QMouseEvent release(QEvent::MouseButtonRelease, at, win->PaintBox1->mapToGlobal(at), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);

@@ -65,7 +65,8 @@ public:
 
 std::unique_ptr<ControllerLink> LinkTo(const std::string& device)
 {
-    auto link = std::make_unique<ControllerLink>(std::make_unique<SerialTransport>(), std::make_unique<EventLoopClock>());
+    auto link =
+        std::make_unique<ControllerLink>(std::make_unique<SerialTransport>(), std::make_unique<EventLoopClock>());
     LinkSetup setup;
     setup.comDevice = device;
     setup.devices = [] { return std::vector<std::string>{}; };
@@ -229,8 +230,9 @@ TEST(CliController, CommandsAnswerAsJsonLines)
     EXPECT_NE(cut.err.find("100% 30/30"), std::string::npos) << cut.err;
 
     CliRun status = Cli({"controller", "--device", sim.link, "status"});
-    EXPECT_EQ(status.out, "{\"command\":\"status\",\"ok\":true,\"reply\":[1,2,1,1,0,0,0,0],\"version\":\"2.1\","
-                          "\"busy\":false}\n");
+    EXPECT_EQ(status.out,
+              "{\"command\":\"status\",\"ok\":true,\"reply\":[1,2,1,1,0,0,0,0],\"version\":\"2.1\","
+              "\"busy\":false}\n");
     CliRun speed = Cli({"controller", "--device", sim.link, "speed", "250"});
     EXPECT_EQ(speed.out, "{\"command\":\"speed\",\"ok\":true,\"set\":250}\n");
     EXPECT_EQ(Cli({"controller", "--device", sim.link, "speed"}).out,
@@ -303,7 +305,8 @@ TEST(CliStream, PrintsTheTransferBytes)
 {
     const fs::path dir = fs::temp_directory_path() / ("ruma-stream-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    CliRun r = Cli({"stream", WriteProgram(dir, {"* kleines Testprogramm", "ZumPunkt 10 10", "gerade 5", "", "ZumPunkt 0 0"})});
+    CliRun r = Cli(
+        {"stream", WriteProgram(dir, {"* kleines Testprogramm", "ZumPunkt 10 10", "gerade 5", "", "ZumPunkt 0 0"})});
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.out, "17 14 00 00 00 01 10 27 00 00 10 27 00 00 90 01 00 00 00 00 00 00 00 00 fe\n");
     CliRun bad = Cli({"stream", WriteProgram(dir, {"zp 1"})});
@@ -311,7 +314,6 @@ TEST(CliStream, PrintsTheTransferBytes)
     EXPECT_EQ(bad.out, "1:1:0: Zeile 1: Es fehlen Koordinaten. Das Programm wurde nicht übertragen.\n");
     fs::remove_all(dir);
 }
-
 
 // A transfer of a few seconds on the paced line. Nothing in a transfer is
 // answered, so a controller that freezes during it is found at the first

@@ -25,10 +25,7 @@ using ruma::test::Screenshot;
 class TransformDialogsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(ruma::common::OpenTranslations(QStringLiteral(RUMA_DATA_DIR "/rumacad-fl.abs")));
-    }
+    void initTestCase() { QVERIFY(ruma::common::OpenTranslations(QStringLiteral(RUMA_DATA_DIR "/rumacad-fl.abs"))); }
 
     void stretchTakesOnlyFactorKeysAndEvaluatesOnOk()
     {

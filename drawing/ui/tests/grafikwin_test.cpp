@@ -34,10 +34,10 @@ class GrafikWinTest : public QObject {
 
     std::unique_ptr<GrafikWinAccess> access;
     TGrafikWin* win = nullptr;
-    Lines editor;           // what the main window's editor holds
-    int received = 0;       // how often it was given the drawing's program
-    int closed = 0;         // how often the editor was made writable by a hide
-    QStringList messages;   // message dialogs, in order
+    Lines editor;          // what the main window's editor holds
+    int received = 0;      // how often it was given the drawing's program
+    int closed = 0;        // how often the editor was made writable by a hide
+    QStringList messages;  // message dialogs, in order
 
     drawing::DrawingRequest Request(Lines program, bool step = false)
     {
@@ -59,8 +59,7 @@ class GrafikWinTest : public QObject {
     // One mouse event on the paint box, as the window system sends it.
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons held, Qt::KeyboardModifiers mods = {})
     {
-        const Qt::MouseButton button =
-            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent e(type, QPointF(at), win->PaintBox1->mapToGlobal(QPointF(at)), button, held, mods);
         QApplication::sendEvent(win->PaintBox1, &e);
     }
@@ -162,10 +161,10 @@ private slots:
 
         QTest::mouseClick(win->BogenBtn, Qt::LeftButton);
         QCOMPARE(win->Tools().CurrentTool(), int(ToolArc));
-        Click(Px(0, 0));              // the chord's end
+        Click(Px(0, 0));  // the chord's end
         Mouse(QEvent::MouseMove, Px(10, 20), Qt::NoButton);
         QCOMPARE(win->Edit1->text(), QStringLiteral("bogen 0  0  10  20"));
-        Click(Px(10, 20));            // the via point
+        Click(Px(10, 20));  // the via point
         QCOMPARE(editor, (Lines{"zumpunkt 50  0", "zumpunkt 50  40", "zumpunkt 0  40", "bogen 0  0  10  20"}));
         QVERIFY(win->UndoBtn->isEnabled());
         QVERIFY2(Blue(PixelAt(50, 20)), "the drawing is blue");
@@ -361,8 +360,9 @@ private slots:
         QVERIFY(!win->Zeichnung1->menuAction()->isVisible());
         Screenshot(*win, "grafikwin-ansicht.png");
 
-        const Lines contour{"zumpunkt 20  20",  "zumpunkt 120  20", "bogen 160  60  148.28  31.72",
-                            "zumpunkt 160  120", "zumpunkt 80  160", "zumpunkt 20  120", "zumpunkt 20  20"};
+        const Lines contour{"zumpunkt 20  20",   "zumpunkt 120  20", "bogen 160  60  148.28  31.72",
+                            "zumpunkt 160  120", "zumpunkt 80  160", "zumpunkt 20  120",
+                            "zumpunkt 20  20"};
         machine::Settings().Checkered = true;
         access->EnterDrawingMode(Request(contour));
         QCOMPARE(editor, contour);
@@ -385,7 +385,7 @@ private slots:
         QTest::mouseClick(win->OKBtn, Qt::LeftButton);
         QVERIFY(!win->isVisible());
         QCOMPARE(received, r + 1);  // OK hands the program to the editor
-        QCOMPARE(closed, c + 1);  // and makes it writable
+        QCOMPARE(closed, c + 1);    // and makes it writable
         access->EnterDrawingMode(Request({"zumpunkt 50  0"}));
         win->close();
         QVERIFY2(!win->isVisible(), "closing only hides the window");

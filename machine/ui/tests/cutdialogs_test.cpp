@@ -26,7 +26,8 @@ std::unique_ptr<FakeRig> Controller(std::vector<int> progress)
     auto rig = std::make_unique<FakeRig>();
     rig->Connected();
     auto polls = std::make_shared<size_t>(0);
-    rig->controller->answer = [progress, polls](const ControllerRequest& r) -> std::optional<std::vector<std::uint8_t>> {
+    rig->controller->answer = [progress,
+                               polls](const ControllerRequest& r) -> std::optional<std::vector<std::uint8_t>> {
         if (r.code != CmdProgress || progress.empty())
             return std::nullopt;
         std::vector<std::uint8_t> reply = {1};
@@ -207,7 +208,8 @@ private slots:
         ControllerCutOptions o;
         o.showError = [this](const QString& t) { m_errors << t; };
         o.runDialog = [this](TCutMessageDlg& dlg) { Exec(dlg); };
-        std::optional<Outcome> r = CutOnController(*rig->link, {"zp 1 1", "zp 2 2", "zp 3 3", "zp 0 0", "zp 5 5", "zp 0 0"}, o);
+        std::optional<Outcome> r =
+            CutOnController(*rig->link, {"zp 1 1", "zp 2 2", "zp 3 3", "zp 0 0", "zp 5 5", "zp 0 0"}, o);
         QVERIFY(r.has_value());
         QCOMPARE(*r, Outcome::Completed);
         QCOMPARE(rig->controller->records.size(), size_t(6));

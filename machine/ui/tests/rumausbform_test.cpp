@@ -136,8 +136,7 @@ private slots:
                  QString("* kleines Testprogramm\nZumPunkt 10 10\nZumPunkt 30 10\nZumPunkt 30 20\nZumPunkt 10 20\n"
                          "ZumPunkt 10 10\nZumPunkt 0 0"));
         f.SendenBtn->click();
-        QCOMPARE(f.ProgrammMemo->toPlainText(),
-                 QString("zp 10 10\nzp 30 10\nzp 30 20\nzp 10 20\nzp 10 10\nzp 0 0"));
+        QCOMPARE(f.ProgrammMemo->toPlainText(), QString("zp 10 10\nzp 30 10\nzp 30 20\nzp 10 20\nzp 10 10\nzp 0 0"));
         QCOMPARE(f.StatusLbl->text(), QString::fromUtf8("Übertragen: 65"));
         QCOMPARE(t.rig.controller->records.size(), size_t(6));
         QVERIFY(t.errors.isEmpty());
@@ -194,11 +193,10 @@ private slots:
         f.InfoMemo->clear();
         f.SendPingBtn->click();
         f.BufferBtn->click();
-        QCOMPARE(t.InfoLines(), (QStringList{"1", "0", "erstes LW:  0 [1]0  [2]0  [3]0  [4]0",
-                                             "zweites LW: 0 [5]0  [6]0  [7]0  [8]0", "------------",
-                                             QString::fromUtf8("Rückmeldung:"), "  ReadBuffer-Inhalt: 1",
-                                             "erstes LW:  0 [1]0  [2]0  [3]0  [4]0",
-                                             "zweites LW: 0 [5]0  [6]0  [7]0  [8]0"}));
+        QCOMPARE(t.InfoLines(),
+                 (QStringList{"1", "0", "erstes LW:  0 [1]0  [2]0  [3]0  [4]0", "zweites LW: 0 [5]0  [6]0  [7]0  [8]0",
+                              "------------", QString::fromUtf8("Rückmeldung:"), "  ReadBuffer-Inhalt: 1",
+                              "erstes LW:  0 [1]0  [2]0  [3]0  [4]0", "zweites LW: 0 [5]0  [6]0  [7]0  [8]0"}));
     }
 
     void speedStartStopHome()

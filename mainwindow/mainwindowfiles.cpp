@@ -7,6 +7,7 @@
 #include "common/messagedlg.h"
 #include "common/translations.h"
 #include "machine/settings.h"
+#include "mainwindow/importpreview.h"
 #include "mainwindow/recentfilesmenu.h"
 
 #include <QLabel>
@@ -219,6 +220,32 @@ void TRumaScriptForm::ImportLintraFile()
     ShowTitle();
     if (m_drawing)
         m_drawing->ClearUndo();
+}
+
+bool TRumaScriptForm::ImportDrawing()
+{
+    if (!m_document.GroupPermitted())
+        return false;
+    const QString filter = Text(TextId::ImportFilterName) + QStringLiteral(" (*.dxf *.svg);;DXF (*.dxf);;SVG (*.svg)");
+    const QString file = chooseFile(FileDialog::ImportDrawing, m_document.GroupFolder(true), filter, QString());
+    if (file.isEmpty())
+        return false;
+    ImportPreview preview(file, Settings().MachineWidth, Settings().MachineHeight);
+    const std::optional<ProgramDocument::ImportMode> mode = askImport(preview);
+    if (!mode || !preview.CanTake())
+        return false;
+    // Only what replaces the program asks to save it, as opening does.
+    const bool replace = *mode == ProgramDocument::ImportMode::Replace;
+    if (replace && !MayReplaceProgram())
+        return false;
+    SetEditorLines(m_document.TakeImport(*mode, EditorLines(), preview.Result().program), true);
+    if (replace) {
+        ShowTitle();
+        if (m_drawing)
+            m_drawing->ClearUndo();
+    }
+    UpdateButtons();
+    return true;
 }
 
 std::optional<production::PrintDocument> TRumaScriptForm::PrintHeader(size_t lines, production::PrintMode mode)

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -46,6 +45,12 @@ TImportPathView::TImportPathView(const ImportPreview& preview, double areaWidth,
     setAutoFillBackground(false);
 }
 
+void TImportPathView::Invalidate()
+{
+    m_pathSize = QSize();
+    update();
+}
+
 void TImportPathView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -55,50 +60,53 @@ void TImportPathView::paintEvent(QPaintEvent*)
     const std::vector<script::ContourElement>& path = m_preview.Result().path;
     if (!m_preview.Ok() || path.empty())
         return;
-    // The shape and the origin its lead starts from, as large as the box allows.
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    for (const script::ContourElement& e : path)
-        for (const script::PointF& q : {e.from, e.to, e.via}) {
-            minX = std::min(minX, q.X), maxX = std::max(maxX, q.X);
-            minY = std::min(minY, q.Y), maxY = std::max(maxY, q.Y);
+    if (m_pathSize != size()) {
+        // The shape and the origin its lead starts from, as large as the box allows.
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        for (const script::ContourElement& e : path)
+            for (const script::PointF& q : {e.from, e.to, e.via}) {
+                minX = std::min(minX, q.X), maxX = std::max(maxX, q.X);
+                minY = std::min(minY, q.Y), maxY = std::max(maxY, q.Y);
+            }
+        const double margin = 12;
+        const double w = std::max(maxX - minX, 1e-6), h = std::max(maxY - minY, 1e-6);
+        const double scale = std::min((width() - 2 * margin) / w, (height() - 2 * margin) / h);
+        const double offX = (width() - w * scale) / 2, offY = (height() - h * scale) / 2;
+        auto px = [&](script::PointF q) {
+            return QPointF(offX + (q.X - minX) * scale, height() - offY - (q.Y - minY) * scale);
+        };
+        // Arcs sampled about every pixel.
+        m_contours.clear();
+        m_links.clear();
+        const double step = std::max(1.0 / scale, 1e-3);
+        for (const script::ContourElement& e : path) {
+            QPainterPath& into = e.link ? m_links : m_contours;
+            into.moveTo(px(e.from));
+            if (!e.arc)
+                into.lineTo(px(e.to));
+            else
+                script::SampleElement(e, step, [&](script::PointF q) { into.lineTo(px(q)); });
         }
-    const double margin = 12;
-    const double w = std::max(maxX - minX, 1e-6), h = std::max(maxY - minY, 1e-6);
-    const double scale = std::min((width() - 2 * margin) / w, (height() - 2 * margin) / h);
-    const double offX = (width() - w * scale) / 2, offY = (height() - h * scale) / 2;
-    auto px = [&](script::PointF q) {
-        return QPointF(offX + (q.X - minX) * scale, height() - offY - (q.Y - minY) * scale);
-    };
+        m_origin = px({0, 0});
+        m_area = QRectF(px({0, m_areaHeight}), px({m_areaWidth, 0}));
+        m_pathSize = size();
+    }
 
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipRect(rect().adjusted(1, 1, -1, -1));
     if (m_areaWidth > 0 && m_areaHeight > 0) {
         p.setPen(QPen(QColor(150, 150, 150), 1));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(px({0, m_areaHeight}), px({m_areaWidth, 0})));
+        p.drawRect(m_area);
     }
-    // The elements, arcs sampled about every pixel.
-    QPainterPath contours, links;
-    const double step = std::max(1.0 / scale, 1e-3);
-    for (const script::ContourElement& e : path) {
-        QPainterPath& into = e.link ? links : contours;
-        into.moveTo(px(e.from));
-        if (!e.arc) {
-            into.lineTo(px(e.to));
-            continue;
-        }
-        script::SampleElement(e, step, [&](script::PointF q) { into.lineTo(px(q)); });
-    }
-    QPen linkPen(QColor(140, 140, 140), 1, Qt::DashLine);
-    p.setPen(linkPen);
-    p.drawPath(links);
+    p.setPen(QPen(QColor(140, 140, 140), 1, Qt::DashLine));
+    p.drawPath(m_links);
     p.setPen(QPen(QColor(0, 0, 220), 1.5));
-    p.drawPath(contours);
+    p.drawPath(m_contours);
     // The origin, where the wire starts and ends.
-    const QPointF o = px({0, 0});
     p.setPen(QPen(Qt::red, 1.5));
-    p.drawLine(o + QPointF(-5, 0), o + QPointF(5, 0));
-    p.drawLine(o + QPointF(0, -5), o + QPointF(0, 5));
+    p.drawLine(m_origin + QPointF(-5, 0), m_origin + QPointF(5, 0));
+    p.drawLine(m_origin + QPointF(0, -5), m_origin + QPointF(0, 5));
 }
 
 TImportDlg::TImportDlg(ImportPreview& preview, double areaWidth, double areaHeight, QWidget* parent)
@@ -250,7 +258,7 @@ void TImportDlg::ShowResult(const QString& fieldError)
     const bool take = fieldError.isEmpty() && m_preview.CanTake();
     ErsetzenBtn->setEnabled(take);
     AnhaengenBtn->setEnabled(take);
-    VorschauBox->update();
+    VorschauBox->Invalidate();
 }
 
 void TImportDlg::Take(Choice choice)

@@ -4,6 +4,7 @@
 // ImportPreview's; the dialog feeds it the fields and shows what it says.
 #pragma once
 #include <QDialog>
+#include <QPainterPath>
 
 class QCheckBox;
 class QLabel;
@@ -23,6 +24,8 @@ class TImportPathView : public QWidget {
     Q_OBJECT
 public:
     TImportPathView(const ImportPreview& preview, double areaWidth, double areaHeight, QWidget* parent = nullptr);
+    // The preview was imported again.
+    void Invalidate();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,6 +33,12 @@ protected:
 private:
     const ImportPreview& m_preview;
     double m_areaWidth, m_areaHeight;
+    // The path in pixels of the size it was made for: a large drawing is not
+    // sampled again at every paint.
+    QSize m_pathSize;
+    QPainterPath m_contours, m_links;
+    QPointF m_origin;
+    QRectF m_area;
 };
 
 class TImportDlg : public QDialog {

@@ -238,11 +238,15 @@ bool TRumaScriptForm::ImportDrawing()
     const bool replace = *mode == ProgramDocument::ImportMode::Replace;
     if (replace && !MayReplaceProgram())
         return false;
-    SetEditorLines(m_document.TakeImport(*mode, EditorLines(), preview.Result().program), true);
-    if (replace) {
+    const std::vector<std::string> lines = m_document.TakeImport(*mode, EditorLines(), preview.Result().program);
+    SetEditorLines(lines, true);
+    if (replace)
         ShowTitle();
-        if (m_drawing)
-            m_drawing->ClearUndo();
+    if (m_drawing) {
+        // A drawing on the screen shows the program with the import, so that
+        // its next change does not bring back the program before it.
+        m_drawing->ClearUndo();
+        m_drawing->ReloadProgram(lines);
     }
     UpdateButtons();
     return true;

@@ -11,6 +11,7 @@
 #include "mainwindow/importdlg.h"
 #include "mainwindow/rumascriptform.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QTimer>
@@ -204,6 +205,23 @@ private slots:
         // The ring of 40 mm, its lower left at 10, 10 mm.
         QVERIFY(std::abs(win->Model().Extents().MaxX - 50) < 0.05);
         QVERIFY(std::abs(win->Model().Extents().MaxY - 50) < 0.05);
+
+        // From the main window's menu the drawing on the screen follows too:
+        // the ring twice as large where the file has it, appended.
+        poll.disconnect();
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dlg = form->findChild<mainwindow::TImportDlg*>();
+            if (!dlg || !dlg->isVisible())
+                return;
+            poll.stop();
+            dlg->MassstabEd->setText(QStringLiteral("2"));
+            QTest::mouseClick(dlg->LageChk, Qt::LeftButton);
+            QTest::mouseClick(dlg->AnhaengenBtn, Qt::LeftButton);
+        });
+        poll.start(5);
+        form->ImportDrawingItem->trigger();
+        QVERIFY(std::abs(win->Model().Extents().MaxX - 100) < 0.05);
+        QVERIFY(form->EditorLines().size() > 2 * editor.size() - 2);
         win->hide();
     }
 

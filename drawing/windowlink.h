@@ -30,6 +30,8 @@ struct DrawingWindowServices {
     // New (true when the program was emptied), open and append (true when
     // the editor took a program), save, save as.
     std::function<bool()> newProgram, openProgram, appendProgram;
+    // The import of a DXF or SVG drawing (true when the editor took its program).
+    std::function<bool()> importProgram;
     std::function<void()> save, saveAs;
     // The editor's program prepared for the drawing (empty when it fails
     // the check).

@@ -35,6 +35,15 @@ struct ImportOptions {
     int maxContours = 5000;
 };
 
+// The options a user may set, as the command line and the import dialog
+// take them.
+struct OptionLimits {
+    double min, max;
+};
+inline constexpr OptionLimits kToleranceLimits{0.01, 10};  // mm
+inline constexpr OptionLimits kGapLimits{0, 10};           // mm
+inline constexpr OptionLimits kScaleLimits{1e-4, 1e4};
+
 // A message: the translation text and its arguments after the file name.
 struct ImportMessage {
     TextId text = TextId::None;

@@ -85,6 +85,10 @@ DrawingWindowServices TRumaScriptForm::DrawingServices()
         AppendFile();
         return EditorLines() != before;
     };
+    sv.importProgram = [this] {
+        OverDrawing over(*this);
+        return ImportDrawing();
+    };
     sv.save = [this] {
         OverDrawing over(*this);
         Save();

@@ -10,6 +10,7 @@
 #include "drawing/dialogs/streckdlg.h"
 #include "drawing/dialogs/versatzdlg.h"
 #include "machine/settings.h"
+#include "mainwindow/importdlg.h"
 #include "mainwindow/replacedlg.h"
 #include "mainwindow/sampledlg.h"
 #include "mainwindow/usbcontroller.h"
@@ -48,10 +49,11 @@ void TRumaScriptForm::InstallDialogs()
         if (kind == FileDialog::SaveAs)
             return common::ChooseSaveFile(DialogOwner(), Text(TextId::SaveAsItem), start, filter, QStringLiteral("rmp"),
                                           preset);
-        const QString title = kind == FileDialog::Append        ? Text(TextId::AppendDialogTitle)
-                              : kind == FileDialog::CommandList ? Text(TextId::CommandListDialogTitle)
-                              : kind == FileDialog::Import      ? Text(TextId::LintraImportItem)
-                                                                : Text(TextId::OpenItem);
+        const QString title = kind == FileDialog::Append          ? Text(TextId::AppendDialogTitle)
+                              : kind == FileDialog::CommandList   ? Text(TextId::CommandListDialogTitle)
+                              : kind == FileDialog::Import        ? Text(TextId::LintraImportItem)
+                              : kind == FileDialog::ImportDrawing ? Text(TextId::ImportCaption)
+                                                                  : Text(TextId::OpenItem);
         return common::ChooseOpenFile(DialogOwner(), title, start, filter);
     };
     askFindText = [this](const QString& preset) {
@@ -83,6 +85,15 @@ void TRumaScriptForm::InstallDialogs()
     showDimensions = [this](double maxX, double maxY) {
         drawing::TMasseDlg dlg(maxX, maxY, DialogOwner());
         dlg.exec();
+    };
+    askImport = [this](ImportPreview& preview) -> std::optional<ProgramDocument::ImportMode> {
+        TImportDlg dlg(preview, Settings().MachineWidth, Settings().MachineHeight, DialogOwner());
+        dlg.setWindowModality(Qt::WindowModal);  // the help window stays usable
+        connect(&dlg, &TImportDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
+        if (dlg.exec() != QDialog::Accepted || dlg.choice() == TImportDlg::Cancelled)
+            return std::nullopt;
+        return dlg.choice() == TImportDlg::Replace ? ProgramDocument::ImportMode::Replace
+                                                   : ProgramDocument::ImportMode::Append;
     };
     showPrintDialog = [this](const production::PrintDocument& doc) {
         production::TPrintDlg dlg(doc, DialogOwner());

@@ -7,6 +7,7 @@
 #include "common/messagedlg.h"
 #include "common/translations.h"
 #include "machine/settings.h"
+#include "mainwindow/importpreview.h"
 #include "mainwindow/recentfilesmenu.h"
 
 #include <QLabel>
@@ -219,6 +220,36 @@ void TRumaScriptForm::ImportLintraFile()
     ShowTitle();
     if (m_drawing)
         m_drawing->ClearUndo();
+}
+
+bool TRumaScriptForm::ImportDrawing()
+{
+    if (!m_document.GroupPermitted())
+        return false;
+    const QString filter = Text(TextId::ImportFilterName) + QStringLiteral(" (*.dxf *.svg);;DXF (*.dxf);;SVG (*.svg)");
+    const QString file = chooseFile(FileDialog::ImportDrawing, m_document.GroupFolder(true), filter, QString());
+    if (file.isEmpty())
+        return false;
+    ImportPreview preview(file, Settings().MachineWidth, Settings().MachineHeight);
+    const std::optional<ProgramDocument::ImportMode> mode = askImport(preview);
+    if (!mode || !preview.CanTake())
+        return false;
+    // Only what replaces the program asks to save it, as opening does.
+    const bool replace = *mode == ProgramDocument::ImportMode::Replace;
+    if (replace && !MayReplaceProgram())
+        return false;
+    const std::vector<std::string> lines = m_document.TakeImport(*mode, EditorLines(), preview.Result().program);
+    SetEditorLines(lines, true);
+    if (replace)
+        ShowTitle();
+    if (m_drawing) {
+        // A drawing on the screen shows the program with the import, so that
+        // its next change does not bring back the program before it.
+        m_drawing->ClearUndo();
+        m_drawing->ReloadProgram(lines);
+    }
+    UpdateButtons();
+    return true;
 }
 
 std::optional<production::PrintDocument> TRumaScriptForm::PrintHeader(size_t lines, production::PrintMode mode)

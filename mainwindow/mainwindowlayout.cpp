@@ -302,6 +302,7 @@ void TRumaScriptForm::BuildMenus()
     Speichern1->setShortcut(QKeySequence::Save);
     FileMenu->addSeparator();
     AppendItem = add(FileMenu, [this] { AppendFile(); });
+    ImportDrawingItem = add(FileMenu, [this] { ImportDrawing(); });
     ImportItem = add(FileMenu, [this] { ImportLintraFile(); });
     PrintItem = add(FileMenu, [this] { Print(); });
     PrintItem->setShortcut(QKeySequence::Print);
@@ -435,6 +436,7 @@ void TRumaScriptForm::ApplyTexts()
     ExitBtn->setText(Text(TextId::ExitItem));
     SendItem->setText(Text(TextId::SendToCutterItem));
     PrintItem->setText(Text(TextId::PrintItem));
+    ImportDrawingItem->setText(Text(TextId::ImportDrawingItem));
     ImportItem->setText(Text(TextId::LintraImportItem));
     Speichern1->setText(Text(TextId::SaveItem));
     hint(SaveBtn, Text(TextId::SaveAsHint));

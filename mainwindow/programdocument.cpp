@@ -215,4 +215,16 @@ ProgramDocument::Imported ProgramDocument::Import(const QString& file)
     return out;
 }
 
+std::vector<std::string> ProgramDocument::TakeImport(ImportMode mode, const std::vector<std::string>& lines,
+                                                     const std::vector<std::string>& imported)
+{
+    if (mode == ImportMode::Replace) {
+        MakeUntitled();
+        return imported;
+    }
+    std::vector<std::string> out = lines;
+    out.insert(out.end(), imported.begin(), imported.end());
+    return out;
+}
+
 }  // namespace ruma::mainwindow

@@ -140,6 +140,16 @@ public:
     // later save cannot overwrite the file that was open before.
     Imported Import(const QString& file);
 
+    // A DXF or SVG drawing's program taken from the import dialog.
+    // Replace: a program of its own, untitled like the Lintra import (the
+    // window has asked to save a modified program first). Append: the
+    // imported lines follow the program's unshifted, so the shape lies where
+    // the preview showed it and the wire reaches it by the import's own
+    // lead; the name stays. Returns the editor's new lines.
+    enum class ImportMode { Replace, Append };
+    std::vector<std::string> TakeImport(ImportMode mode, const std::vector<std::string>& lines,
+                                        const std::vector<std::string>& imported);
+
 private:
     Saved SaveTo(const QString& path, const std::vector<std::string>& lines, const BackgroundPicture& picture);
     void Remember(const QString& path);

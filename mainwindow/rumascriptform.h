@@ -45,6 +45,7 @@ using drawing::DrawingWindowServices;
 using drawing::NoController;
 using drawing::StandInDrawingWindow;
 
+class ImportPreview;
 class THelpWindow;
 class ProductionCommands;
 class RecentFilesMenu;
@@ -74,7 +75,7 @@ public:
     // Dialogs and questions go through these, so tests can answer them.
     std::function<int(const QString& text, std::uint8_t kind, std::uint16_t buttons)> showMessage;
     std::function<bool(bool atStart, QString& user, QString& group)> askLogin;
-    enum class FileDialog { Open, SaveAs, Append, Import, CommandList };
+    enum class FileDialog { Open, SaveAs, Append, Import, ImportDrawing, CommandList };
     std::function<QString(FileDialog kind, const QString& startFolder, const QString& filter, const QString& preset)>
         chooseFile;
     std::function<QString(const QString& samplesFolder)> chooseSample;
@@ -89,6 +90,9 @@ public:
     std::function<std::optional<std::pair<int, int>>()> askMoveOffsets;
     // The workpiece dimensions dialog for a drawing reaching maxX, maxY mm.
     std::function<void(double maxX, double maxY)> showDimensions;
+    // The import dialog (importdlg.h) on a chosen drawing: what is to be
+    // done with its program; nothing when cancelled.
+    std::function<std::optional<ProgramDocument::ImportMode>(ImportPreview& preview)> askImport;
 
     // The editor's program as Windows-1252 lines, and back.
     std::vector<std::string> EditorLines() const;
@@ -123,6 +127,9 @@ public:
     bool Save();
     void AppendFile();
     void ImportLintraFile();
+    // A DXF or SVG drawing through the import dialog; true when the editor
+    // took its program.
+    bool ImportDrawing();
     bool AskUser(bool atStart);
     void UpdateButtons();
     void UpdateMachineButtons();
@@ -182,8 +189,8 @@ public:
     QToolButton *NewBtn, *OpenBtn, *SaveBtn, *CopyBtn, *CutBtn, *PasteBtn, *HomeBtn, *CutterBtn, *SendBtn, *HelpBtn,
         *ExitBtn;
     QLabel *Statusbar1, *GruppeLbl, *Gruppe, *BenutzerLbl, *Benutzer, *DateiNameCaption, *DateiNameLbl, *StatusBar3;
-    QAction *ProduktionItem, *NewItem, *OpenItem, *SaveItem, *Speichern1, *AppendItem, *ImportItem, *PrintItem,
-        *SendItem, *ExitItem;
+    QAction *ProduktionItem, *NewItem, *OpenItem, *SaveItem, *Speichern1, *AppendItem, *ImportDrawingItem, *ImportItem,
+        *PrintItem, *SendItem, *ExitItem;
     QAction *CopyItem, *CutItem, *PasteItem, *LongItem, *ShortItem, *AbsoluteItem, *MoveItem, *StretchItem,
         *ReplaceItem, *SizeItem;
     QAction *StartItem, *HomeItem, *N16;

@@ -36,9 +36,10 @@ int RunImportCommand(const CommandArgs& args, const ProgramContext&, std::ostrea
         const std::string v = args.Value(a);
         const std::string_view name = a;
         double& target = name == "--tolerance" ? o.tolerance : name == "--gap" ? o.gap : o.scale;
-        const bool ok = ParseNumber(v, target) && (name == "--tolerance" ? target >= 0.01 && target <= 10
-                                                   : name == "--gap"     ? target >= 0 && target <= 10
-                                                                         : target >= 1e-4 && target <= 1e4);
+        const import::OptionLimits limits = name == "--tolerance" ? import::kToleranceLimits
+                                            : name == "--gap"     ? import::kGapLimits
+                                                                  : import::kScaleLimits;
+        const bool ok = ParseNumber(v, target) && target >= limits.min && target <= limits.max;
         if (!ok)
             return Usage(err, "option " + std::string(name) + " needs a number " +
                                   (name == "--tolerance" ? "of mm from 0.01 to 10"

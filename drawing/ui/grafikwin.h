@@ -115,8 +115,8 @@ public:
     QPushButton *LoeschBtn, *StepBtn, *SpeedButton1;
     QLabel *Label11, *Label10, *Label9, *DateiNameLbl, *BenutzerLbl, *GruppenLbl;
     QMenu *Datei1, *Zeichnung1, *Maschine1, *Extras1, *Hilfe1;
-    QAction *Neu1, *Oeffnen, *Speichern1, *Speichernunter1, *Anhaengen, *SendenanProduktionsmaschine1, *Drucken1,
-        *Ende1;
+    QAction *Neu1, *Oeffnen, *Speichern1, *Speichernunter1, *Anhaengen, *Importieren, *SendenanProduktionsmaschine1,
+        *Drucken1, *Ende1;
     QAction *Rckgngig1, *Strecke1, *BogenMenu, *StreckenStauchen1, *Verschieben1, *Abmessungen1, *Zoom1, *Zoom2;
     QAction *Starten1, *ZumNullpunktfahren1;
     QAction *Vorlageffnen1, *Vorlagesichtbar1, *Richtungspfeilzeigen1, *Fadenkreuzzeigen1, *Zeichnungspunkt1,

@@ -194,6 +194,7 @@ void TGrafikWin::SetupMachineCommands()
     });
     connect(Oeffnen, &QAction::triggered, this, [this] { FileCommand(services.openProgram, true); });
     connect(Anhaengen, &QAction::triggered, this, [this] { FileCommand(services.appendProgram, false); });
+    connect(Importieren, &QAction::triggered, this, [this] { FileCommand(services.importProgram, false); });
     connect(Speichern1, &QAction::triggered, this, [this] {
         if (services.save)
             services.save();

@@ -313,6 +313,7 @@ void TGrafikWin::BuildMenus()
     Speichern1 = item(Datei1, "Speichern1");
     Speichernunter1 = item(Datei1, "Speichernunter1");
     Anhaengen = item(Datei1, "Anhaengen");
+    Importieren = item(Datei1, "Importieren");
     Datei1->addSeparator();
     SendenanProduktionsmaschine1 = item(Datei1, "SendenanProduktionsmaschine1");
     Drucken1 = item(Datei1, "Drucken1");
@@ -424,6 +425,7 @@ void TGrafikWin::ApplyTexts()
     Speichern1->setText(Text(TextId::SaveItem));
     Speichernunter1->setText(Text(TextId::DrawingSaveAsItem));
     Anhaengen->setText(Text(TextId::AppendItem));
+    Importieren->setText(Text(TextId::ImportDrawingItem));
     SendenanProduktionsmaschine1->setText(Text(TextId::SendToProductionItem));
     Drucken1->setText(Text(TextId::PrintItem));
     Ende1->setText(Text(TextId::CloseDrawingItem));

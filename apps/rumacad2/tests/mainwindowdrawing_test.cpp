@@ -8,10 +8,13 @@
 #include "drawing/ui/drawingcanvas.h"
 #include "drawing/ui/skala.h"
 #include "machine/settings.h"
+#include "mainwindow/importdlg.h"
 #include "mainwindow/rumascriptform.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -149,6 +152,77 @@ private slots:
         QCOMPARE(win->Model().Lines(), form->EditorLines());
         QTest::mouseClick(win->OKBtn, Qt::LeftButton);
         QVERIFY(!win->isVisible());
+    }
+
+    // The drawing window's "Importieren…" is the main window's, with its
+    // dialog over the drawing window; the drawing shows the imported program.
+    void importFromTheDrawingWindowReachesEditorAndDrawing()
+    {
+        const QString svg = dir.filePath(QStringLiteral("ring.svg"));
+        QFile f(svg);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60mm\" height=\"60mm\" viewBox=\"0 0 60 60\">"
+            "<circle cx=\"30\" cy=\"30\" r=\"20\"/><circle cx=\"30\" cy=\"30\" r=\"8\"/></svg>\n");
+        f.close();
+        form->chooseFile = [&](mainwindow::TRumaScriptForm::FileDialog kind, const QString&, const QString&,
+                               const QString&) {
+            return kind == mainwindow::TRumaScriptForm::FileDialog::ImportDrawing ? svg : QString();
+        };
+        form->SetEditorLines({"zumpunkt 50  0"});
+        form->ShowDrawing(false);
+        QVERIFY(win->isVisible());
+        QWidget* over = nullptr;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dlg = win->findChild<mainwindow::TImportDlg*>();
+            if (!dlg || !dlg->isVisible())
+                return;
+            poll.stop();
+            over = dlg->parentWidget();
+            QTest::mouseClick(dlg->ErsetzenBtn, Qt::LeftButton);
+        });
+        poll.start(5);
+        // Showing put the editor's program into its short form: replacing it
+        // asks to save first ("Nein").
+        QStringList asked;
+        const auto answer = form->showMessage;
+        form->showMessage = [&](const QString& text, std::uint8_t, std::uint16_t) {
+            asked << text;
+            return int(common::ResultNo);
+        };
+        win->Importieren->trigger();
+        form->showMessage = answer;
+        QCOMPARE(over, static_cast<QWidget*>(win));
+        QCOMPARE(asked.size(), 1);
+        const Lines editor = form->EditorLines();
+        QVERIFY(editor.size() > 4);
+        QVERIFY(editor.front().find("ring.svg") != std::string::npos);
+        // The drawing holds the editor's program as prepared for it.
+        const Lines drawn = win->Model().Lines();
+        QVERIFY(drawn.size() >= editor.size());
+        QCOMPARE(drawn.front(), std::string("* Import: ring.svg"));
+        // The ring of 40 mm, its lower left at 10, 10 mm.
+        QVERIFY(std::abs(win->Model().Extents().MaxX - 50) < 0.05);
+        QVERIFY(std::abs(win->Model().Extents().MaxY - 50) < 0.05);
+
+        // From the main window's menu the drawing on the screen follows too:
+        // the ring twice as large where the file has it, appended.
+        poll.disconnect();
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dlg = form->findChild<mainwindow::TImportDlg*>();
+            if (!dlg || !dlg->isVisible())
+                return;
+            poll.stop();
+            dlg->MassstabEd->setText(QStringLiteral("2"));
+            QTest::mouseClick(dlg->LageChk, Qt::LeftButton);
+            QTest::mouseClick(dlg->AnhaengenBtn, Qt::LeftButton);
+        });
+        poll.start(5);
+        form->ImportDrawingItem->trigger();
+        QVERIFY(std::abs(win->Model().Extents().MaxX - 100) < 0.05);
+        QVERIFY(form->EditorLines().size() > 2 * editor.size() - 2);
+        win->hide();
     }
 
     void declinedConversionLeavesTheEditorWritable()

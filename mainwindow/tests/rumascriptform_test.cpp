@@ -451,6 +451,8 @@ private slots:
         typeProgram(QStringLiteral("vw 10"));
         QVERIFY(form->Check());
         QCOMPARE(form->Meldungen->text(), common::Text(ruma::TextId::ProgramCorrect));
+        // "Ja" saves the typed program first, under the name the dialog gives.
+        nextFile = dir.filePath(QStringLiteral("neu.rmp"));
         answers << common::ResultYes;
         form->NewItem->trigger();
         QVERIFY(form->Meldungen->text().isEmpty());

@@ -343,7 +343,7 @@ ruma::test::QtTestClass EditorTests() { return ruma::test::QtTestClassOf<RumaScr
 
 int main(int argc, char** argv)
 {
-    return ruma::test::RunQtTestClasses(argc, argv, {EditorTests(), FileTests(), ProductionTests()});
+    return ruma::test::RunQtTestClasses(argc, argv, {EditorTests(), FileTests(), TransformTests(), ProductionTests()});
 }
 
 #include "rumascriptform_test.moc"

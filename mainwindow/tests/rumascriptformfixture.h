@@ -19,6 +19,7 @@
 // The test classes of the program, in the order they run.
 ruma::test::QtTestClass EditorTests();
 ruma::test::QtTestClass FileTests();
+ruma::test::QtTestClass TransformTests();
 ruma::test::QtTestClass ProductionTests();
 
 namespace ruma::test {
@@ -68,21 +69,8 @@ protected:
         }
     }
 
-private slots:
-    void initTestCase()
-    {
-        folder = dir.filePath(QStringLiteral("home")) + '/';
-        if (HomeReady())
-            return;
-        QVERIFY(CopyFolder(QStringLiteral(RUMA_DATA_DIR), folder));
-        // The user's own settings (recent files) go to the test's folder.
-        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-        QCoreApplication::setOrganizationName(QStringLiteral("RumaCAD-test"));
-        QVERIFY(common::OpenTranslations(folder + QStringLiteral("rumacad-fl.abs")));
-        HomeReady() = true;
-    }
-
-    void init()
+    // A main window of its own for each test, started up and logged in.
+    void MakeForm()
     {
         QSettings().remove(QStringLiteral("recentFiles"));
         messages.clear();
@@ -107,6 +95,22 @@ private slots:
         QVERIFY(form->StartUp());
         QVERIFY(messages.isEmpty());
     }
+
+private slots:
+    void initTestCase()
+    {
+        folder = dir.filePath(QStringLiteral("home")) + '/';
+        if (HomeReady())
+            return;
+        QVERIFY(CopyFolder(QStringLiteral(RUMA_DATA_DIR), folder));
+        // The user's own settings (recent files) go to the test's folder.
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+        QCoreApplication::setOrganizationName(QStringLiteral("RumaCAD-test"));
+        QVERIFY(common::OpenTranslations(folder + QStringLiteral("rumacad-fl.abs")));
+        HomeReady() = true;
+    }
+
+    void init() { MakeForm(); }
 
     void cleanup() { form.reset(); }
 };

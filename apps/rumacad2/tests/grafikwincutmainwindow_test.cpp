@@ -246,13 +246,7 @@ private slots:
         machine::TSettings& s = machine::Settings();
         machine::SimClock clock;
         machine::SimPort port(s, &clock);
-        win->Cutting().openMachine = [&](const machine::TSettings&) {
-            CutMachine m;
-            m.clock = std::make_unique<machine::SimClock>();
-            m.port = std::make_unique<SharedPort>(port);
-            m.realtime = false;
-            return m;
-        };
+        OnSimClock(port);
         form.SetEditorLines({"gerade 10 0", "gerade 0 10", "gerade -10 0"});
         form.StartCut();
         QCOMPARE(starts, 1);
@@ -304,13 +298,7 @@ private slots:
         StepMachine(8, 6);
         machine::SimClock clock;
         machine::SimPort port(s, &clock);
-        win->Cutting().openMachine = [&](const machine::TSettings&) {
-            CutMachine m;
-            m.clock = std::make_unique<machine::SimClock>();
-            m.port = std::make_unique<SharedPort>(port);
-            m.realtime = false;
-            return m;
-        };
+        OnSimClock(port);
         form.ShowDrawing(false);
         QVERIFY(win->isVisible());
         win->CutExecute();

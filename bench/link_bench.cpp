@@ -59,10 +59,10 @@ void BM_TransferToSimulator(benchmark::State& state)
     } else {
         for (auto _ : state) {
             const auto t0 = std::chrono::steady_clock::now();
-            LinkResult r = controller.SendProgram(program);
+            const LinkResult sent = controller.SendProgram(program);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
-            if (!r.ok()) {
-                state.SkipWithError(LinkMessage(r).c_str());
+            if (!sent.ok()) {
+                state.SkipWithError(LinkMessage(sent).c_str());
                 break;
             }
             state.SetIterationTime(took.count());

@@ -150,7 +150,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         return fail(why);
     }
     if (::rename(tmpl.c_str(), target.c_str()) != 0) {
-        std::string why = Errno();
+        why = Errno();
         ::unlink(tmpl.c_str());
         return fail(why);
     }

@@ -38,13 +38,15 @@ void EditOperations::Arc(PointF end, PointF via)
     Send(PointerEvent::Release, via);
 }
 
-void EditOperations::Drag(PointF from, PointF to)
+void EditOperations::Reshape(int tool, PointF from, PointF to)
 {
-    Select(ToolDrag);
+    Select(tool);
     Send(PointerEvent::Press, from);
     Send(PointerEvent::Move, to, true);
     Send(PointerEvent::Release, to);
 }
+
+void EditOperations::Drag(PointF from, PointF to) { Reshape(ToolDrag, from, to); }
 
 void EditOperations::Delete(PointF p)
 {
@@ -55,13 +57,7 @@ void EditOperations::Delete(PointF p)
     Send(PointerEvent::Release, p);
 }
 
-void EditOperations::Bend(PointF from, PointF to)
-{
-    Select(ToolBend);
-    Send(PointerEvent::Press, from);
-    Send(PointerEvent::Move, to, true);
-    Send(PointerEvent::Release, to);
-}
+void EditOperations::Bend(PointF from, PointF to) { Reshape(ToolBend, from, to); }
 
 void EditOperations::Mark(PointF p, bool ctrl, bool shift)
 {

@@ -29,6 +29,8 @@ private:
     void Send(PointerEvent::Type type, script::PointF p, bool buttonDown = false, bool ctrl = false,
               bool shift = false);
     void Select(int tool);
+    // Press at from, move to with the button held, release there.
+    void Reshape(int tool, script::PointF from, script::PointF to);
 
     DrawingTools& m_tools;
     DrawingModel& m_model;

@@ -216,28 +216,28 @@ private:
         return m_in.Next();
     }
 
-    // Up to and including the section's ENDSEC; the end of the file before it is a truncation.
+    // The next group of a section, false at its ENDSEC. The end of the file
+    // (or its EOF record) before that is a truncation.
+    bool NextInSection()
+    {
+        if (!Advance())
+            throw ImportError{TextId::ImportTruncated, {QString::number(m_in.line + 2)}};
+        if (m_in.code == 0 && m_in.value == "ENDSEC")
+            return false;
+        if (m_in.code == 0 && m_in.value == "EOF")
+            throw ImportError{TextId::ImportTruncated, {QString::number(m_in.line)}};
+        return true;
+    }
+
+    // Up to and including the section's ENDSEC.
     void SkipSection()
     {
-        for (;;) {
-            if (!Advance())
-                throw ImportError{TextId::ImportTruncated, {QString::number(m_in.line + 2)}};
-            if (m_in.code == 0 && m_in.value == "ENDSEC")
-                return;
-            if (m_in.code == 0 && m_in.value == "EOF")
-                throw ImportError{TextId::ImportTruncated, {QString::number(m_in.line)}};
-        }
+        while (NextInSection()) {}
     }
 
     void Header()
     {
-        for (;;) {
-            if (!Advance())
-                throw ImportError{TextId::ImportTruncated, {QString::number(m_in.line + 2)}};
-            if (m_in.code == 0 && m_in.value == "ENDSEC")
-                return;
-            if (m_in.code == 0 && m_in.value == "EOF")
-                throw ImportError{TextId::ImportTruncated, {QString::number(m_in.line)}};
+        while (NextInSection()) {
             if (m_in.code == 9 && m_in.value == "$INSUNITS") {
                 if (!Advance())
                     throw ImportError{TextId::ImportTruncated, {QString::number(m_in.line + 2)}};
@@ -304,15 +304,9 @@ private:
     void Tables()
     {
         Record r;
-        for (;;) {
-            if (!Advance())
-                throw ImportError{TextId::ImportTruncated, {QString::number(m_in.line + 2)}};
+        while (NextInSection()) {
             if (m_in.code != 0)
                 continue;
-            if (m_in.value == "ENDSEC")
-                return;
-            if (m_in.value == "EOF")
-                throw ImportError{TextId::ImportTruncated, {QString::number(m_in.line)}};
             const bool layer = m_in.value == "LAYER";
             ReadRecord(r, layer);
             if (layer && !r.name.empty())
@@ -324,15 +318,9 @@ private:
     {
         Block* block = nullptr;
         Block ignored;
-        for (;;) {
-            if (!Advance())
-                throw ImportError{TextId::ImportTruncated, {QString::number(m_in.line + 2)}};
+        while (NextInSection()) {
             if (m_in.code != 0)
                 continue;
-            if (m_in.value == "ENDSEC")
-                return;
-            if (m_in.value == "EOF")
-                throw ImportError{TextId::ImportTruncated, {QString::number(m_in.line)}};
             Record r;
             ReadRecord(r, true);
             if (r.type == "BLOCK") {
@@ -359,15 +347,9 @@ private:
         Context top;
         top.t = Affine::Scaling(m_units * m_options.scale, m_units * m_options.scale);
         Record r;
-        for (;;) {
-            if (!Advance())
-                throw ImportError{TextId::ImportTruncated, {QString::number(m_in.line + 2)}};
+        while (NextInSection()) {
             if (m_in.code != 0)
                 continue;
-            if (m_in.value == "ENDSEC")
-                break;
-            if (m_in.value == "EOF")
-                throw ImportError{TextId::ImportTruncated, {QString::number(m_in.line)}};
             ReadRecord(r, true);
             Entity(r, top);
         }

@@ -307,7 +307,9 @@ std::vector<StoredJob> StoreJobs(const std::string& baseFolder, const std::strin
     const std::optional<std::string> baseAnsi = common::Utf8ToCp1252(base);
 
     std::lock_guard<std::mutex> guard(ProductionListLock());
-    for (const auto& [group, indices] : byGroup) {
+    for (const auto& [group, members] : byGroup) {
+        // Named apart from the binding: a lambda may not capture a structured binding before clang 16.
+        const std::vector<std::size_t>& indices = members;
         auto failAll = [&](JobRefusal why, const std::string& reason) {
             for (std::size_t i : indices) {
                 results[i].refusal = why;

@@ -26,7 +26,6 @@ namespace {
 using common::FromCp1252;
 using common::ToCp1252OrEmpty;
 
-const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
 const QColor kCounted(0xEA, 0xEA, 0xEA);
 const QColor kUncounted(0xF4, 0xFF, 0xF0);
 const QColor kSelected(0x00, 0x40, 0x80);

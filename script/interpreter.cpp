@@ -204,12 +204,12 @@ namespace {
 // Each line written remembers the line of the source it came from (through
 // the source's own origins when it was rewritten itself).
 struct Writer {
-    Writer(const CommandTable& table, const TProg& source) : out(table), table(&table), source(&source)
+    Writer(const CommandTable& commands, const TProg& original) : out(commands), table(&commands), source(&original)
     {
         // The rewritten program keeps the guards of the one it replaces.
-        out.MaxCommands = source.MaxCommands;
-        out.MaxDepth = source.MaxDepth;
-        out.MaxElements = source.MaxElements;
+        out.MaxCommands = original.MaxCommands;
+        out.MaxDepth = original.MaxDepth;
+        out.MaxElements = original.MaxElements;
     }
     void Line(std::string text, int sourceLine)
     {

@@ -199,6 +199,16 @@ TextId ReadErrorText(const common::FileBytes& f)
     return f.status == common::ReadStatus::TooLarge ? TextId::ProgramTooLarge : TextId::ProgramUnreadable;
 }
 
+// A program file's bytes within the limits of size and lines: None when
+// they are read, else the message (f.reason holds the system's).
+TextId ReadProgramBytes(const std::string& path, common::FileBytes& f)
+{
+    f = common::ReadWholeFile(path, kMaxProgramBytes);
+    if (!f.ok())
+        return ReadErrorText(f);
+    return TooManyLines(f.bytes) ? TextId::ProgramTooManyLines : TextId::None;
+}
+
 // A Lintra number: "." or "," as decimal point; anything else reads as 0.
 bool LintraNumber(std::string_view field, double& v)
 {
@@ -347,16 +357,11 @@ LoadedProgram LoadProgramText(std::string_view bytes, bool rmp, const ProgramLoa
 ProgramText ReadProgramText(const std::string& path)
 {
     ProgramText r;
-    common::FileBytes f = common::ReadWholeFile(path, kMaxProgramBytes);
+    common::FileBytes f;
+    r.message = ReadProgramBytes(path, f);
     r.reason = f.reason;
-    if (!f.ok()) {
-        r.message = ReadErrorText(f);
+    if (r.message != TextId::None)
         return r;
-    }
-    if (TooManyLines(f.bytes)) {
-        r.message = TextId::ProgramTooManyLines;
-        return r;
-    }
     std::string_view bytes(f.bytes);
     if (bytes.find('\0') != std::string_view::npos) {
         r.message = TextId::ProgramNotText;
@@ -400,16 +405,13 @@ ProgramLines ReadProgramLines(const std::string& path)
 OpenResult OpenProgram(const std::string& path, const ProgramLoadOptions& options)
 {
     OpenResult r;
-    common::FileBytes f = common::ReadWholeFile(path, kMaxProgramBytes);
+    common::FileBytes f;
+    const TextId refused = ReadProgramBytes(path, f);
     r.reason = f.reason;
     if (f.status == common::ReadStatus::Missing)
         return r;  // nothing changes, nothing to say
-    if (!f.ok()) {
-        r.message = ReadErrorText(f);
-        return r;
-    }
-    if (TooManyLines(f.bytes)) {
-        r.message = TextId::ProgramTooManyLines;
+    if (refused != TextId::None) {
+        r.message = refused;
         return r;
     }
     r.program = LoadProgramText(f.bytes, IsRmpPath(path), options);

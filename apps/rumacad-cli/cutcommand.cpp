@@ -204,7 +204,7 @@ int RunCutCommand(const CommandArgs& args, const ProgramContext& context, std::o
         CutProgram cp = PrepareCutProgram(lines, Vocabulary(), in.Origins());
         if (cp.error) {
             TProg prog;
-            err << cp.error.line + 1 << ":1:0: " << RunErrorMessage(cp.error, prog) << '\n';
+            PrintRunError(err, cp.error, prog);
             return 1;
         }
         lines = std::move(cp.lines);

@@ -68,7 +68,7 @@ int RunRunCommand(const CommandArgs& args, const ProgramContext& context, std::o
         out << row;
     });
     if (e) {
-        err << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';
+        PrintRunError(err, e, prog);
         return 1;
     }
     return 0;
@@ -88,7 +88,7 @@ int Rewrite(const CommandArgs& args, const ProgramContext& context, std::ostream
     Interpreter interp;
     RunError e = absolute ? interp.ToAbsolute(prog) : interp.MergeRun(prog);
     if (e) {
-        err << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';
+        PrintRunError(err, e, prog);
         return 1;
     }
     PrintLines(out, prog.Lines);
@@ -138,7 +138,7 @@ int RunLengthCommand(const CommandArgs& args, const ProgramContext& context, std
     TProg prog = in.Load(std::move(lines));
     Interpreter interp;
     if (RunError e = interp.RunSilently(prog)) {
-        err << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';
+        PrintRunError(err, e, prog);
         return 1;
     }
     double length = interp.TotalLength();

@@ -44,6 +44,11 @@ std::string RunErrorMessage(const RunError& e, const TProg& prog)
     return Message(e.message, {line});
 }
 
+void PrintRunError(std::ostream& err, const RunError& e, const TProg& prog)
+{
+    err << e.line + 1 << ":1:0: " << RunErrorMessage(e, prog) << '\n';
+}
+
 std::string VocabularyWarning(const std::string& file, const VocabularyLoad& load)
 {
     if (load.status == VocabularyLoad::Unreadable)

@@ -21,6 +21,8 @@ std::string Message(TextId number, const std::vector<std::string>& args = {});
 std::string Said(TextId number, const std::vector<std::string>& args = {});
 // A run's error with the numbers its text asks for.
 std::string RunErrorMessage(const script::RunError& e, const script::TProg& prog);
+// "LINE:1:0: MESSAGE" for a run's error, the line counted from 1.
+void PrintRunError(std::ostream& err, const script::RunError& e, const script::TProg& prog);
 std::string VocabularyWarning(const std::string& file, const script::VocabularyLoad& load = {});
 
 // "rumacad-cli: TEXT" on one line; returns 2.

@@ -342,9 +342,9 @@ INSTANTIATE_TEST_SUITE_P(Values, PanelNumbers,
                                          PanelCase{99.96, "100,0"}, PanelCase{123.46, "123,5"},
                                          PanelCase{1234.5, "1234,"}, PanelCase{-7.5, " -7,5"},
                                          PanelCase{-12.34, "-12,3"}, PanelCase{-0.04, "000,0"}),
-                         [](const testing::TestParamInfo<PanelCase>& info) {
+                         [](const testing::TestParamInfo<PanelCase>& param) {
                              std::ostringstream value;
-                             value << info.param.v;
+                             value << param.param.v;
                              std::string name = "value_";
                              for (char c : value.str())
                                  name += std::isdigit(static_cast<unsigned char>(c)) ? c : c == '-' ? 'm' : '_';

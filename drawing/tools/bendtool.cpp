@@ -47,14 +47,9 @@ void BendTool::Move(const PointerEvent& e)
 
 void BendTool::Release(const PointerEvent& e)
 {
-    if (!Dragging()) {
-        if (m_ctx.runningTool == Id())
-            m_ctx.running = false;
+    if (!EndReshape())
         return;
-    }
     DrawingModel& model = m_ctx.model;
-    m_ctx.running = false;
-    m_ctx.overlay.Clear();
     const int i = m_dragIndex;
     const int line = model.LineOf(i);
     const PointF via = model.View().PixelToModel(e.pos);

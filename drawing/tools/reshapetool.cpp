@@ -19,6 +19,18 @@ void ReshapeTool::BeginReshape(int element)
     m_savedText = m_ctx.model.Lines()[size_t(m_ctx.model.LineOf(element))];
 }
 
+bool ReshapeTool::EndReshape()
+{
+    if (!Dragging()) {
+        if (m_ctx.runningTool == Id())
+            m_ctx.running = false;
+        return false;
+    }
+    m_ctx.running = false;
+    m_ctx.overlay.Clear();
+    return true;
+}
+
 void ReshapeTool::Cancel()
 {
     // The program still holds the element as it was.

@@ -18,6 +18,9 @@ protected:
     // grabbed are still there.
     bool Dragging() const;
     void BeginReshape(int element);
+    // The start of a release: the run ends and the overlay goes. False when
+    // the tool was not reshaping, and there is nothing to write.
+    bool EndReshape();
 
     int m_dragIndex = -1;
     int m_nextIndex = -1;  // the following element, moved along at a joint

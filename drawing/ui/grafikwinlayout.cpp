@@ -302,7 +302,7 @@ void TGrafikWin::BuildLayout()
 void TGrafikWin::BuildMenus()
 {
     QMenuBar* bar = menuBar();
-    auto item = [this](QMenu* menu, const char* name) {
+    auto item = [](QMenu* menu, const char* name) {
         QAction* a = menu->addAction(QString());
         a->setObjectName(QString::fromLatin1(name));
         return a;

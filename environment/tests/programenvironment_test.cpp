@@ -1,6 +1,7 @@
 #include "environment/programenvironment.h"
 
 #include "copyfolder.h"
+#include "tempdir.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
 #include "machine/settings.h"
@@ -20,19 +21,11 @@ namespace {
 
 class ProgramEnvironmentTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::path(::testing::TempDir()) / ("ruma-env-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        machine::Settings() = machine::TSettings{};
-    }
+    void SetUp() override { machine::Settings() = machine::TSettings{}; }
     void TearDown() override
     {
         common::CloseTranslations();
         machine::Settings() = machine::TSettings{};
-        fs::remove_all(dir);
     }
     // A program folder of the test's own with the bundled data.
     std::string BundledCopy()
@@ -41,7 +34,8 @@ protected:
         EXPECT_TRUE(test::CopyFolder(QStringLiteral(RUMA_DATA_DIR), QString::fromStdString(folder)));
         return folder;
     }
-    fs::path dir;
+    ruma::test::TempDir tmp{"ruma-env"};
+    const fs::path dir = tmp.path;
 };
 
 TEST_F(ProgramEnvironmentTest, AnEmptyHomeIsSeededAndOpensItsStore)

@@ -191,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                  LineRef(o, place({5, 5}), place({15, 5}));
                  CurveRef(
                      o,
-                     [&](double t) {
-                         return place({15 + 5 * std::cos(t), 10 + 5 * std::sin(t)});
+                     [&](double phi) {
+                         return place({15 + 5 * std::cos(phi), 10 + 5 * std::sin(phi)});
                      },
                      -kPi / 2, kPi / 2);
              },
@@ -226,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                 LineRef(o, U(20, 60), U(20, 50));
                 for (auto [cx, cy, a] : {std::tuple{70, 50, -kPi / 2}, {70, 60, 0.0}, {30, 60, kPi / 2}, {30, 50, kPi}})
                     CurveRef(
-                        o, [&](double t) { return U(cx + 10 * std::cos(t), cy + 10 * std::sin(t)); }, a, a + kPi / 2);
+                        o, [&](double phi) { return U(cx + 10 * std::cos(phi), cy + 10 * std::sin(phi)); }, a,
+                        a + kPi / 2);
             },
             true},
         Case{"circle and ellipse",
@@ -282,9 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
              [](auto& o) {
                  // Y down in the file: the sweep flag 1 runs through smaller y.
                  CurveRef(
-                     o, [&](double t) { return U(50 + 30 * std::cos(t), 100 - 30 * std::sin(t)); }, kPi, 0);
+                     o, [&](double phi) { return U(50 + 30 * std::cos(phi), 100 - 30 * std::sin(phi)); }, kPi, 0);
                  CurveRef(
-                     o, [&](double t) { return U(120 + 40 * std::cos(t), 100 + 20 * std::sin(t)); }, kPi, 0);
+                     o, [&](double phi) { return U(120 + 40 * std::cos(phi), 100 + 20 * std::sin(phi)); }, kPi, 0);
              },
              true},
         Case{"nested g and use with transforms, text counted and left out",

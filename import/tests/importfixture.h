@@ -1,10 +1,10 @@
 // Small drawings the tests write themselves, and checks of the wire path.
 #pragma once
 #include "import/importer.h"
+#include "tempdir.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -17,31 +17,8 @@ namespace ruma::import::testing {
 using script::ContourElement;
 using script::PointF;
 
-// A file in a folder of its own that goes with the fixture.
-class TempFiles {
-public:
-    TempFiles()
-    {
-        m_dir = std::filesystem::path(::testing::TempDir()) /
-                ("ruma-import-" + std::to_string(::getpid()) + "-" + std::to_string(++Counter()));
-        std::filesystem::create_directories(m_dir);
-    }
-    ~TempFiles() { std::filesystem::remove_all(m_dir); }
-    std::string Write(const std::string& name, const std::string& content) const
-    {
-        const std::filesystem::path p = m_dir / name;
-        std::ofstream(p, std::ios::binary) << content;
-        return p.string();
-    }
-
-private:
-    static int& Counter()
-    {
-        static int n = 0;
-        return n;
-    }
-    std::filesystem::path m_dir;
-};
+// Files in a folder of their own that goes with the test.
+using TempFiles = ruma::test::TempDir;
 
 // DXF text from code/value pairs written as "code\nvalue\n".
 inline std::string Dxf(const std::string& entities, const std::string& header = "", const std::string& blocks = "")

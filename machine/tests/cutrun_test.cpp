@@ -24,7 +24,7 @@ script::TProg Program(const std::vector<std::string>& lines)
 }
 
 struct CutRig : EngineRig {
-    explicit CutRig(const TSettings& s) : EngineRig(s), run(engine) {}
+    explicit CutRig(const TSettings& settings) : EngineRig(settings), run(engine) {}
     CutResult Cut(const std::vector<std::string>& lines)
     {
         script::TProg prog = Program(lines);

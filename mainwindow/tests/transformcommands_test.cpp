@@ -1,81 +1,36 @@
 // The main window's stretch, move, workpiece size and print commands, with
 // their dialogs answered by the test.
-#include "copyfolder.h"
-#include "common/messagedlg.h"
-#include "common/translations.h"
-#include "mainwindow/rumascriptform.h"
+#include "rumascriptformfixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
-#include <QTemporaryDir>
-#include <QtTest>
 
 using namespace ruma;
-using mainwindow::TRumaScriptForm;
 
 namespace {
-
-using ruma::test::CopyFolder;
 
 using Lines = std::vector<std::string>;
 
 }  // namespace
 
-class TransformCommandsTest : public QObject {
+class TransformCommandsTest : public ruma::test::RumaScriptFormFixture {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    QString folder;
-    std::unique_ptr<drawing::StandInDrawingWindow> drawing;
-    std::unique_ptr<drawing::NoController> controller;
-    std::unique_ptr<TRumaScriptForm> form;
-    QStringList messages;
-    QList<int> answers;
-    QString nextFile;
     std::optional<double> factor;
     std::optional<std::pair<int, int>> offsets;
     int dialogs = 0;
     std::vector<production::PrintDocument> printed;
 
 private slots:
-    void initTestCase()
-    {
-        folder = dir.filePath(QStringLiteral("home")) + '/';
-        QVERIFY(CopyFolder(QStringLiteral(RUMA_DATA_DIR), folder));
-        QVERIFY(common::OpenTranslations(folder + QStringLiteral("rumacad-fl.abs")));
-    }
-
     void init()
     {
-        messages.clear();
-        answers.clear();
+        MakeForm();
         printed.clear();
         dialogs = 0;
-        drawing = std::make_unique<drawing::StandInDrawingWindow>();
-        controller = std::make_unique<drawing::NoController>();
-        form = std::make_unique<TRumaScriptForm>(mainwindow::MainWindowOptions{folder, QString()}, drawing.get(),
-                                                 controller.get());
-        form->showMessage = [this](const QString& text, std::uint8_t, std::uint16_t) {
-            messages << text;
-            return answers.isEmpty() ? int(common::ResultOk) : answers.takeFirst();
-        };
-        form->askLogin = [](bool, QString& user, QString& group) {
-            user = QStringLiteral("anna");
-            group = QStringLiteral("gruppe1");
-            return true;
-        };
-        form->chooseFile = [this](TRumaScriptForm::FileDialog, const QString&, const QString&, const QString&) {
-            return nextFile;
-        };
         form->askStretchFactor = [this] { return ++dialogs, factor; };
         form->askMoveOffsets = [this] { return ++dialogs, offsets; };
         form->showPrintDialog = [this](const production::PrintDocument& doc) { printed.push_back(doc); };
-        form->show();
-        QVERIFY(form->StartUp());
     }
-
-    void cleanup() { form.reset(); }
 
     void stretchRewritesTheEditorAndRecordsItsUndo()
     {
@@ -165,5 +120,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TransformCommandsTest)
+ruma::test::QtTestClass TransformTests() { return ruma::test::QtTestClassOf<TransformCommandsTest>(); }
 #include "transformcommands_test.moc"

@@ -4,6 +4,7 @@
 
 #include "common/fields.h"
 #include "common/fileio.h"
+#include "tempdir.h"
 
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
@@ -65,10 +66,6 @@ class JobServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::path(::testing::TempDir()) / ("ruma-server-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         cfg.bindAddress = "127.0.0.1";
         cfg.port = 0;
         cfg.computerName = "Werkstatt1";
@@ -78,12 +75,7 @@ protected:
         for (int r = int(JobRefusal::FieldMissing); r <= int(JobRefusal::ListDamaged); ++r)
             cfg.refusalReplies[JobRefusal(r)] = "R" + std::to_string(static_cast<int>(RefusalText(JobRefusal(r))));
     }
-    void TearDown() override
-    {
-        server.reset();
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { server.reset(); }
     void Start()
     {
         server = std::make_unique<JobServer>(cfg, [this](const JobEvent& e) {
@@ -109,7 +101,8 @@ protected:
     }
     bool NothingStored() { return !fs::exists(cfg.baseFolder) || fs::is_empty(cfg.baseFolder); }
 
-    fs::path dir;
+    ruma::test::TempDir tmp{"ruma-server"};
+    const fs::path dir = tmp.path;
     JobServerConfig cfg;
     std::unique_ptr<JobServer> server;
     std::mutex lock;

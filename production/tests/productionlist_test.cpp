@@ -2,6 +2,7 @@
 
 #include "common/fields.h"
 #include "common/fileio.h"
+#include "tempdir.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -19,25 +20,14 @@ const StampTexts kStamp{"16.12.2026", "13:45:10"};
 
 class ProductionListTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::path(::testing::TempDir()) / ("ruma-list-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir);
-    }
     std::string Read(const fs::path& p) { return common::ReadWholeFile(p.string(), 1 << 20).bytes; }
     void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
     std::vector<StoredJob> Store(std::vector<JobToStore> jobs)
     {
         return StoreJobs(dir.string(), "produktionsliste.lst", jobs, kStamp);
     }
-    fs::path dir;
+    ruma::test::TempDir tmp{"ruma-list"};
+    const fs::path dir = tmp.path;
 };
 
 TEST_F(ProductionListTest, FirstJobCreatesFolderListAndEntryOneSecondGoesOnTop)

@@ -23,9 +23,9 @@ INSTANTIATE_TEST_SUITE_P(AllQuadrants, DirectionOfTest,
                                            DirCase{{1, 0}, 0}, DirCase{{-1, 0}, 180}, DirCase{{0, 1}, 90},
                                            DirCase{{0, -1}, 270}, DirCase{{1, 1}, 45}, DirCase{{-1, 1}, 135},
                                            DirCase{{-1, -1}, 225}, DirCase{{1, -1}, 315}),
-                         [](const ::testing::TestParamInfo<DirCase>& info) {
+                         [](const ::testing::TestParamInfo<DirCase>& param) {
                              auto part = [](double v) { return v < 0 ? "minus" : v > 0 ? "plus" : "zero"; };
-                             return std::string("to_x_") + part(info.param.to.X) + "_y_" + part(info.param.to.Y);
+                             return std::string("to_x_") + part(param.param.to.X) + "_y_" + part(param.param.to.Y);
                          });
 
 TEST(Geometry, PolarOffsetGivesExactZerosAlongTheAxes)

@@ -206,8 +206,9 @@ TEST(Interpreter, ErrorsOfAnExpandedProgramNameTheLineOfTheFile)
     EXPECT_EQ(e.message, ruma::TextId::NotFinite);
     EXPECT_EQ(e.line, 7);
     for (size_t i = 0; i < p.lines.size(); ++i) {
-        if (p.lines[i] == "vw 1")
+        if (p.lines[i] == "vw 1") {
             EXPECT_EQ(p.origins[i], 2) << i;
+        }
     }
 }
 

@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"error after a call name is marked where it is", "go kreis xx", false, 9, 2,
                                ruma::TextId::NoSuchCommand},
                       LineCase{"procedure word without name", "prozedur", false, 8, 0, ruma::TextId::NameMissing}),
-    [](const auto& info) {
-        std::string name = info.param.label;
+    [](const auto& param) {
+        std::string name = param.param.label;
         std::replace_if(
             name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
         return name;

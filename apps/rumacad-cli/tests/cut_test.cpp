@@ -1,4 +1,5 @@
 #include "clifixture.h"
+#include "tempdir.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -32,19 +33,14 @@ CliRun RunCli(std::vector<std::string> args) { return ruma::test::RunCliInProces
 
 class CutCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::path(::testing::TempDir()) / ("ruma-cut-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string File(const std::string& name, const std::string& text)
     {
         const fs::path p = dir / name;
         std::ofstream(p, std::ios::binary) << text;
         return p.string();
     }
-    fs::path dir;
+    ruma::test::TempDir tmp{"ruma-cut"};
+    const fs::path dir = tmp.path;
 };
 
 TEST_F(CutCommandTest, PrintsTheResultAndTracesEveryWrite)

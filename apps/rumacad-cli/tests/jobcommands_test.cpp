@@ -5,6 +5,7 @@
 #include "common/fileio.h"
 #include "production/jobclient.h"
 #include "production/productionlist.h"
+#include "tempdir.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -121,15 +122,8 @@ CliRun Cli(std::vector<std::string> args) { return ruma::test::RunCliInProcess(s
 
 class JobCommandsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::path(::testing::TempDir()) / ("ruma-jobcli-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    ruma::test::TempDir tmp{"ruma-jobcli"};
+    const fs::path dir = tmp.path;
 };
 
 TEST_F(JobCommandsTest, SendToServeStoresTheJobAndBothSayWhatHappened)

@@ -1,5 +1,7 @@
 // rumacad-cli as a separate process, the way a user or a shutdown meets it:
 // signals during a cut, hostile files, and what it writes reading back.
+#include "tempdir.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -26,14 +28,6 @@ struct Outcome {
 
 class Safety : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::path(::testing::TempDir()) / ("ruma-safety-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::string File(const std::string& name, const std::string& bytes)
     {
         const fs::path p = dir / name;
@@ -113,7 +107,8 @@ protected:
         std::this_thread::sleep_for(1000ms);
     }
 
-    fs::path dir;
+    ruma::test::TempDir tmp{"ruma-safety"};
+    const fs::path dir = tmp.path;
 };
 
 // Every way a cut can be ended from outside leaves the wire and the coils

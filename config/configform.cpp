@@ -198,6 +198,13 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
     RueckEd = new TNumEdit(std::u32string(kUndoChars), 2, draw);
     RueckEd->setObjectName(QStringLiteral("RueckEd"));
     RueckEd->setGeometry(190, 116, 50, 24);
+    auto* languageLbl = new QLabel(Text(ConfigTextId::InterfaceLanguageLabel), draw);
+    languageLbl->setGeometry(10, 150, 170, 24);
+    SpracheCbx = new QComboBox(draw);
+    SpracheCbx->setObjectName(QStringLiteral("SpracheCbx"));
+    SpracheCbx->setGeometry(190, 150, 160, 24);
+    for (int i = 0; i < 3; ++i)
+        SpracheCbx->addItem(Text(TextAt(ConfigTextId::InterfaceLanguageAuto, i)));
 
     Bild = new QLabel(this);
     Bild->setObjectName(QStringLiteral("Bild"));
@@ -323,6 +330,7 @@ void TConfigForm::ReadSettings(bool withKind)
     RasterCbx->setCurrentText(QString::fromStdString(v.grid));
     ZoomCbx->setCurrentText(QString::fromStdString(v.zoom));
     RueckEd->setText(QString::fromStdString(v.undo));
+    SpracheCbx->setCurrentIndex(v.interfaceLanguage == "de" ? 1 : v.interfaceLanguage == "en" ? 2 : 0);
 }
 
 void TConfigForm::KindChanged()
@@ -520,6 +528,7 @@ bool TConfigForm::Save()
     v.snap = FangCbx->currentText().toStdString();
     v.grid = RasterCbx->currentText().toStdString();
     v.zoom = ZoomCbx->currentText().toStdString();
+    v.interfaceLanguage = SpracheCbx->currentIndex() == 1 ? "de" : SpracheCbx->currentIndex() == 2 ? "en" : "";
     if (ScriptBtn->isChecked())
         v.progMode = "1";
     else if (CADBtn->isChecked())

@@ -126,6 +126,8 @@ bool TRumaScriptForm::StartUp()
         opts.screenWidth = screen->geometry().width();
         opts.screenHeight = screen->geometry().height();
     }
+    // Keys written in the words of the windows count too (and are named).
+    opts.interfaceLanguage = common::TranslationsLanguage().toStdString();
     machine::SettingsReadResult read = Environment().ReadSettings(opts);
     if (!read.ok())
         showMessage(Text(read.message).arg(FromCp1252(read.file), FromCp1252(read.reason)), common::MsgWarning,
@@ -137,6 +139,15 @@ bool TRumaScriptForm::StartUp()
     if (!LoadCommandList(listFile)) {
         // Without a word the list would just stay empty.
         SetMessage(Text(TextId::CommandListMissing).arg(listFile), kErrorColour);
+        m_messageFlag = true;
+    }
+    if (!read.otherLanguageKeys.empty() && !m_messageFlag) {
+        QStringList keys;
+        for (const std::string& k : read.otherLanguageKeys)
+            keys << QString::fromStdString(k);
+        SetMessage(
+            Text(TextId::KeysOfOtherLanguage).arg(QString::fromStdString(s.Language), keys.join(QStringLiteral(", "))),
+            kClearedColour);
         m_messageFlag = true;
     }
     const environment::VocabularySetup vocabulary = Environment().LoadVocabulary(s.Language);

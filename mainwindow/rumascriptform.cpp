@@ -9,6 +9,7 @@
 #include "machine/settingsfile.h"
 #include "mainwindow/editorcommands.h"
 #include "mainwindow/filecommands.h"
+#include "mainwindow/helppages.h"
 #include "mainwindow/helpwindow.h"
 #include "mainwindow/machinecommands.h"
 #include "mainwindow/productioncommands.h"
@@ -489,11 +490,11 @@ void TRumaScriptForm::UpdateButtons()
 void TRumaScriptForm::ShowHelp(int context)
 {
     // Without a parent: a dialog modal to this window leaves the help free.
+    const QString folder = HelpFolderFor(m_options.programFolder, common::TranslationsLanguage());
     if (!m_help)
-        m_help = new THelpWindow(m_options.programFolder + QStringLiteral("help"));
+        m_help = new THelpWindow(folder);
     if (!m_help->ShowContext(context)) {
-        showMessage(Text(TextId::HelpPagesMissing).arg(m_options.programFolder + QStringLiteral("help")),
-                    common::MsgWarning, common::BtnOk);
+        showMessage(Text(TextId::HelpPagesMissing).arg(folder), common::MsgWarning, common::BtnOk);
         return;
     }
     if (const QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != m_help)

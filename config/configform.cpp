@@ -113,14 +113,14 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
     ExclusivChk->setObjectName(QStringLiteral("ExclusivChk"));
     ExclusivChk->setGeometry(10, 194, 260, 24);
     auto* kindBox = new QGroupBox(Text(ConfigTextId::WorkplaceKindTitle), work);
-    kindBox->setGeometry(258, 44, 292, 84);
+    kindBox->setGeometry(258, 44, 296, 84);
     KonstruktionsBtn = new QRadioButton(Text(ConfigTextId::DesignWorkplace), kindBox);
     KonstruktionsBtn->setObjectName(QStringLiteral("KonstruktionsBtn"));
-    KonstruktionsBtn->setGeometry(8, 24, 282, 24);
+    KonstruktionsBtn->setGeometry(8, 24, 286, 24);
     KonstruktionsBtn->setChecked(true);
     ProduktionsBtn = new QRadioButton(Text(ConfigTextId::ProductionWorkplace), kindBox);
     ProduktionsBtn->setObjectName(QStringLiteral("ProduktionsBtn"));
-    ProduktionsBtn->setGeometry(8, 52, 282, 24);
+    ProduktionsBtn->setGeometry(8, 52, 286, 24);
     ComportPnl = new QWidget(work);
     ComportPnl->setObjectName(QStringLiteral("ComportPnl"));
     ComportPnl->setGeometry(260, 134, 290, 160);

@@ -151,6 +151,24 @@ void CloseTranslations()
     s = Store{};
 }
 
+QString TextInStore(const QString& file, TextId id)
+{
+    const QString connection = QStringLiteral("tbtrans-once");
+    QString text;
+    if (OpenConnection(connection, file, QStringLiteral("Begriffe"), QStringLiteral("translation"))) {
+        {
+            QSqlQuery q(QSqlDatabase::database(connection, false));
+            q.prepare(QStringLiteral("SELECT \"translation\" FROM \"Begriffe\" WHERE \"Nr\" = ?"));
+            q.addBindValue(static_cast<int>(id));
+            if (q.exec() && q.next())
+                text = q.value(0).toString();
+        }
+        QSqlDatabase::database(connection, false).close();
+        QSqlDatabase::removeDatabase(connection);
+    }
+    return text;
+}
+
 QString MissingTranslationsMessage(const QString& file)
 {
     return QStringLiteral("Translation database\r\n\r\n") + file +

@@ -30,6 +30,9 @@ QString Text(ConfigTextId id);
 std::string TextUtf8(TextId id);
 std::string TextUtf8(ConfigTextId id);
 void CloseTranslations();
+// The text of that number in another store file, looked up once without
+// touching the open store; empty when the file or the text is missing.
+QString TextInStore(const QString& file, TextId id);
 
 // The warning shown when the store cannot be opened.
 QString MissingTranslationsMessage(const QString& file);

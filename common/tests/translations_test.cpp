@@ -109,6 +109,11 @@ TEST(Translations, ANumberTheStoreLacksReadsFromTheGermanStoreBehindIt)
     EXPECT_EQ(TranslationsLanguage(), "de");
     EXPECT_EQ(TextNr(1500), "???");
 
+    // Another store's text, read beside the open one without disturbing it.
+    EXPECT_EQ(TextInStore(dir.filePath("rumacad-en.abs"), static_cast<ruma::TextId>(130)), "Cancel");
+    EXPECT_EQ(TextInStore(dir.filePath("rumacad-en.abs"), static_cast<ruma::TextId>(1500)), "");
+    EXPECT_EQ(TextInStore(dir.filePath("missing.abs"), static_cast<ruma::TextId>(130)), "");
+
     // Closed means both are gone: a German store alone has no English behind it.
     ASSERT_TRUE(OpenTranslations(dir.filePath("rumacad-fl.abs")));
     EXPECT_EQ(TextNr(130), "Abbrechen");

@@ -161,6 +161,9 @@ int main(int argc, char** argv)
     // German needs its translations (without them they stay English).
     if (common::TranslationsLanguage() == QLatin1String("de"))
         common::InstallQtTranslations(QStringLiteral("de"));
+    // Qt's own number and date forms follow English windows on a desktop of another language.
+    if (common::TranslationsLanguage() == QLatin1String("en") && QLocale::system().language() != QLocale::English)
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     env.Groups();  // the login offers them
     common::StartupMark("texts, Qt translations, groups");
 

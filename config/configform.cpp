@@ -347,8 +347,13 @@ void TConfigForm::PageChanged(int page)
     static const ConfigTextId ranges[][2] = {{ConfigTextId::HelpWorkplace, ConfigTextId::HelpWorkplaceChange},
                                              {ConfigTextId::HelpOrganisation, ConfigTextId::HelpOrganisationAddress},
                                              {ConfigTextId::HelpDrawing, ConfigTextId::HelpDrawingUndo}};
-    if (page >= 0 && page < 3)
-        HelpPanel->setText(HelpText(ranges[page][0], ranges[page][1]));
+    if (page < 0 || page >= 3)
+        return;
+    QString text = HelpText(ranges[page][0], ranges[page][1]);
+    if (page == 2)  // the interface language follows the drawing defaults on that page
+        text = QString::fromStdString(
+            common::JoinText(text.toStdString(), Text(ConfigTextId::HelpDrawingLanguage).toStdString()));
+    HelpPanel->setText(text);
 }
 
 void TConfigForm::OpenEditor(int row, int column)

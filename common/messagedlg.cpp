@@ -1,5 +1,7 @@
 #include "messagedlg.h"
 
+#include "common/translations.h"
+
 #include "textfolie.h"
 
 #include <QApplication>
@@ -128,16 +130,20 @@ TUDMsgDlg::TUDMsgDlg(QWidget* parent) : QDialog(parent)
         connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
         return b;
     };
-    m_yes = make(QStringLiteral("&Ja"), ResultYes);
-    m_no = make(QStringLiteral("&Nein"), ResultNo);
+    // The captions are the dialog's own, German or, for English windows, English.
+    const bool english = TranslationsLanguage() == QLatin1String("en");
+    m_yes = make(english ? QStringLiteral("&Yes") : QStringLiteral("&Ja"), ResultYes);
+    m_no = make(english ? QStringLiteral("&No") : QStringLiteral("&Nein"), ResultNo);
     m_ok = make(QStringLiteral("&OK"), ResultOk);
-    m_cancel = make(QStringLiteral("&Abbruch"), ResultCancel);
+    m_cancel = make(english ? QStringLiteral("&Cancel") : QStringLiteral("&Abbruch"), ResultCancel);
     applyKind(MsgPlain);
 }
 
 void TUDMsgDlg::applyKind(std::uint8_t kind)
 {
-    static const char* captions[] = {"Warnung", "Fehler", "Information", "Bestätigung", "Meldung"};
+    static const char* german[] = {"Warnung", "Fehler", "Information", "Bestätigung", "Meldung"};
+    static const char* english[] = {"Warning", "Error", "Information", "Confirmation", "Message"};
+    const char* const* captions = TranslationsLanguage() == QLatin1String("en") ? english : german;
     const QStyle::StandardPixmap icons[] = {QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
                                             QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxQuestion};
     if (kind > MsgPlain)

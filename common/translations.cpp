@@ -14,14 +14,19 @@ namespace ruma::common {
 namespace {
 
 const QString kConnection = QStringLiteral("tbtrans");
+// The German store behind a store of another language: a number that the
+// other store lacks reads in German, never as "???".
+const QString kFallbackConnection = QStringLiteral("tbtrans-fallback");
 
 struct Store {
     bool open = false;
     // The database connection, and so the cache beside it, belongs to the
     // thread that opened the store.
     QThread* owner = nullptr;
+    bool fallback = false;
     QString table;
     QString column;
+    QString language;
     QHash<int, QString> cache;  // texts already looked up
 };
 
@@ -41,14 +46,44 @@ QString TextNumber(int n)
     auto it = s.cache.constFind(n);
     if (it != s.cache.constEnd())
         return *it;
-    QSqlQuery q(QSqlDatabase::database(kConnection, false));
-    q.prepare(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"Nr\" = ?").arg(s.column, s.table));
-    q.addBindValue(n);
-    QString text = QStringLiteral("???");
-    if (q.exec() && q.next())
-        text = q.value(0).toString();
+    auto lookUp = [&](const QString& connection, QString* text) {
+        QSqlQuery q(QSqlDatabase::database(connection, false));
+        q.prepare(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"Nr\" = ?").arg(s.column, s.table));
+        q.addBindValue(n);
+        if (!q.exec() || !q.next())
+            return false;
+        *text = q.value(0).toString();
+        return true;
+    };
+    QString text;
+    if (!lookUp(kConnection, &text) && !(s.fallback && lookUp(kFallbackConnection, &text)))
+        text = QStringLiteral("???");
     s.cache.insert(n, text);
     return text;
+}
+
+// Opens file read-only under that connection name and checks that it holds
+// the table with its columns; false (and the connection gone) otherwise.
+bool OpenConnection(const QString& connection, const QString& file, const QString& table, const QString& column)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        bool ok = db.open();
+        if (ok) {
+            // A file that is not a store, or lacks the table, fails here.
+            QSqlQuery probe(db);
+            ok = probe.exec(QStringLiteral("SELECT \"Nr\", \"%1\" FROM \"%2\" LIMIT 1").arg(column, table));
+        }
+        if (ok)
+            return true;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return false;
 }
 
 }  // namespace
@@ -58,32 +93,35 @@ bool OpenTranslations(const QString& file, const QString& table, const QString& 
     Store& s = TheStore();
     if (s.open)
         return true;
-    if (!QFileInfo(file).isFile())
+    const QString tableName = QString(table).replace('"', QString());
+    const QString columnName = QString(textColumn).replace('"', QString());
+    if (!OpenConnection(kConnection, file, tableName, columnName))
         return false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        bool ok = db.open();
-        if (ok) {
-            // A file that is not a store, or lacks the table, fails here.
-            QSqlQuery probe(db);
-            ok = probe.exec(
-                QStringLiteral("SELECT \"Nr\", \"%1\" FROM \"%2\" LIMIT 1")
-                    .arg(QString(textColumn).replace('"', QString()), QString(table).replace('"', QString())));
-        }
-        if (!ok) {
-            db.close();
-        } else {
-            s.open = true;
-            s.owner = QThread::currentThread();
-            s.table = QString(table).replace('"', QString());
-            s.column = QString(textColumn).replace('"', QString());
-            return true;
-        }
-    }
-    QSqlDatabase::removeDatabase(kConnection);
-    return false;
+    s.open = true;
+    s.owner = QThread::currentThread();
+    s.table = tableName;
+    s.column = columnName;
+    return true;
+}
+
+bool OpenFallbackTranslations(const QString& file)
+{
+    Store& s = TheStore();
+    if (!s.open || s.fallback || QThread::currentThread() != s.owner)
+        return false;
+    if (!OpenConnection(kFallbackConnection, file, s.table, s.column))
+        return false;
+    s.fallback = true;
+    s.cache.clear();  // a "???" from before may have a German text now
+    return true;
+}
+
+void SetTranslationsLanguage(const QString& language) { TheStore().language = language; }
+
+QString TranslationsLanguage()
+{
+    const QString& l = TheStore().language;
+    return l.isEmpty() ? QStringLiteral("de") : l;
 }
 
 bool TranslationsOpen() { return TheStore().open; }
@@ -101,12 +139,34 @@ void CloseTranslations()
     Store& s = TheStore();
     if (!s.open)
         return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
-        db.close();
+    for (const QString& connection : {kConnection, kFallbackConnection}) {
+        if (connection == kFallbackConnection && !s.fallback)
+            continue;
+        {
+            QSqlDatabase db = QSqlDatabase::database(connection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
     }
-    QSqlDatabase::removeDatabase(kConnection);
     s = Store{};
+}
+
+QString TextInStore(const QString& file, TextId id)
+{
+    const QString connection = QStringLiteral("tbtrans-once");
+    QString text;
+    if (OpenConnection(connection, file, QStringLiteral("Begriffe"), QStringLiteral("translation"))) {
+        {
+            QSqlQuery q(QSqlDatabase::database(connection, false));
+            q.prepare(QStringLiteral("SELECT \"translation\" FROM \"Begriffe\" WHERE \"Nr\" = ?"));
+            q.addBindValue(static_cast<int>(id));
+            if (q.exec() && q.next())
+                text = q.value(0).toString();
+        }
+        QSqlDatabase::database(connection, false).close();
+        QSqlDatabase::removeDatabase(connection);
+    }
+    return text;
 }
 
 QString MissingTranslationsMessage(const QString& file)

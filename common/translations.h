@@ -13,6 +13,14 @@ namespace ruma::common {
 bool OpenTranslations(const QString& file, const QString& table = QStringLiteral("Begriffe"),
                       const QString& textColumn = QStringLiteral("translation"));
 bool TranslationsOpen();
+// Opens a second store (the German one) behind the open store: a number the
+// open store lacks then reads from it. False when no store is open, one is
+// already behind it, or the file is no store with the open store's table.
+bool OpenFallbackTranslations(const QString& file);
+// The language of the texts the open store gives ("de" unless set), for
+// what follows the interface language: numbers, dates, Qt's own dialogs.
+void SetTranslationsLanguage(const QString& language);
+QString TranslationsLanguage();
 // The text of that name, or "???" when the store has none (or no store is
 // open). RumaCAD's texts are TextId, RumaConfig's (a store of its own, with
 // numbers of its own) ConfigTextId. Only the thread that opened the store may
@@ -22,6 +30,9 @@ QString Text(ConfigTextId id);
 std::string TextUtf8(TextId id);
 std::string TextUtf8(ConfigTextId id);
 void CloseTranslations();
+// The text of that number in another store file, looked up once without
+// touching the open store; empty when the file or the text is missing.
+QString TextInStore(const QString& file, TextId id);
 
 // The warning shown when the store cannot be opened.
 QString MissingTranslationsMessage(const QString& file);

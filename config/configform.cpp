@@ -113,14 +113,14 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
     ExclusivChk->setObjectName(QStringLiteral("ExclusivChk"));
     ExclusivChk->setGeometry(10, 194, 260, 24);
     auto* kindBox = new QGroupBox(Text(ConfigTextId::WorkplaceKindTitle), work);
-    kindBox->setGeometry(258, 44, 292, 84);
+    kindBox->setGeometry(258, 44, 296, 84);
     KonstruktionsBtn = new QRadioButton(Text(ConfigTextId::DesignWorkplace), kindBox);
     KonstruktionsBtn->setObjectName(QStringLiteral("KonstruktionsBtn"));
-    KonstruktionsBtn->setGeometry(8, 24, 282, 24);
+    KonstruktionsBtn->setGeometry(8, 24, 286, 24);
     KonstruktionsBtn->setChecked(true);
     ProduktionsBtn = new QRadioButton(Text(ConfigTextId::ProductionWorkplace), kindBox);
     ProduktionsBtn->setObjectName(QStringLiteral("ProduktionsBtn"));
-    ProduktionsBtn->setGeometry(8, 52, 282, 24);
+    ProduktionsBtn->setGeometry(8, 52, 286, 24);
     ComportPnl = new QWidget(work);
     ComportPnl->setObjectName(QStringLiteral("ComportPnl"));
     ComportPnl->setGeometry(260, 134, 290, 160);
@@ -198,6 +198,13 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
     RueckEd = new TNumEdit(std::u32string(kUndoChars), 2, draw);
     RueckEd->setObjectName(QStringLiteral("RueckEd"));
     RueckEd->setGeometry(190, 116, 50, 24);
+    auto* languageLbl = new QLabel(Text(ConfigTextId::InterfaceLanguageLabel), draw);
+    languageLbl->setGeometry(10, 150, 170, 24);
+    SpracheCbx = new QComboBox(draw);
+    SpracheCbx->setObjectName(QStringLiteral("SpracheCbx"));
+    SpracheCbx->setGeometry(190, 150, 160, 24);
+    for (int i = 0; i < 3; ++i)
+        SpracheCbx->addItem(Text(TextAt(ConfigTextId::InterfaceLanguageAuto, i)));
 
     Bild = new QLabel(this);
     Bild->setObjectName(QStringLiteral("Bild"));
@@ -323,6 +330,7 @@ void TConfigForm::ReadSettings(bool withKind)
     RasterCbx->setCurrentText(QString::fromStdString(v.grid));
     ZoomCbx->setCurrentText(QString::fromStdString(v.zoom));
     RueckEd->setText(QString::fromStdString(v.undo));
+    SpracheCbx->setCurrentIndex(v.interfaceLanguage == "de" ? 1 : v.interfaceLanguage == "en" ? 2 : 0);
 }
 
 void TConfigForm::KindChanged()
@@ -339,8 +347,13 @@ void TConfigForm::PageChanged(int page)
     static const ConfigTextId ranges[][2] = {{ConfigTextId::HelpWorkplace, ConfigTextId::HelpWorkplaceChange},
                                              {ConfigTextId::HelpOrganisation, ConfigTextId::HelpOrganisationAddress},
                                              {ConfigTextId::HelpDrawing, ConfigTextId::HelpDrawingUndo}};
-    if (page >= 0 && page < 3)
-        HelpPanel->setText(HelpText(ranges[page][0], ranges[page][1]));
+    if (page < 0 || page >= 3)
+        return;
+    QString text = HelpText(ranges[page][0], ranges[page][1]);
+    if (page == 2)  // the interface language follows the drawing defaults on that page
+        text = QString::fromStdString(
+            common::JoinText(text.toStdString(), Text(ConfigTextId::HelpDrawingLanguage).toStdString()));
+    HelpPanel->setText(text);
 }
 
 void TConfigForm::OpenEditor(int row, int column)
@@ -520,6 +533,7 @@ bool TConfigForm::Save()
     v.snap = FangCbx->currentText().toStdString();
     v.grid = RasterCbx->currentText().toStdString();
     v.zoom = ZoomCbx->currentText().toStdString();
+    v.interfaceLanguage = SpracheCbx->currentIndex() == 1 ? "de" : SpracheCbx->currentIndex() == 2 ? "en" : "";
     if (ScriptBtn->isChecked())
         v.progMode = "1";
     else if (CADBtn->isChecked())

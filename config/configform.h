@@ -73,6 +73,7 @@ public:
     TNumEdit* IPEd;     // cell editor of the address column
     // Zeichnen
     QComboBox *FangCbx, *RasterCbx, *ZoomCbx;
+    QComboBox* SpracheCbx;  // RumaCAD's interface language: automatic, German, English
     TNumEdit* RueckEd;
 
 protected:

@@ -1,6 +1,7 @@
 #include "configsettings.h"
 
 #include "common/fileio.h"
+#include "common/interfacelanguage.h"
 #include "common/stringhelpers.h"
 #include "common/textcodec.h"
 #include "machine/machinetypes.h"
@@ -143,6 +144,8 @@ std::string TranslationStoreName(const ConfigSettings& settings)
 {
     if (!settings.Exists())
         return "rumaconfig-fl.abs";
+    if (const std::string choice = settings.Read({}, false).interfaceLanguage; !choice.empty())
+        return "rumaconfig-" + choice + ".abs";
     std::string lang = settings.LanguageOr("eng");
     if (lang.empty() || lang.size() > 8 ||
         !std::all_of(lang.begin(), lang.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
@@ -197,15 +200,22 @@ ConfigValues ConfigSettings::Read(ConfigValues v, bool withKind) const
     const bool de = German();
     // As RumaCAD reads the file: sections play no part and the last line of
     // a key wins, so the form shows what the main program will use.
+    // A key of the other language counts where the file lacks its own, so
+    // that a save (which writes the file's own keys) loses no setting.
     auto get = [&](ConfigKey k) -> std::optional<std::string> {
-        const KeyName n = NameOf(k, de);
-        std::optional<std::string> value;
-        for (const std::string& line : plain.Lines()) {
-            const std::size_t eq = line.find('=');
-            if (eq != std::string::npos && common::EqualsIgnoreCase(Trim(std::string_view(line).substr(0, eq)), n.key))
-                value = std::string(Trim(std::string_view(line).substr(eq + 1)));
+        for (const bool german : {de, !de}) {
+            const KeyName n = NameOf(k, german);
+            std::optional<std::string> value;
+            for (const std::string& line : plain.Lines()) {
+                const std::size_t eq = line.find('=');
+                if (eq != std::string::npos &&
+                    common::EqualsIgnoreCase(Trim(std::string_view(line).substr(0, eq)), n.key))
+                    value = std::string(Trim(std::string_view(line).substr(eq + 1)));
+            }
+            if (value)
+                return value;
         }
-        return value;
+        return std::nullopt;
     };
     auto whole = [&](ConfigKey k, long fallback) {
         auto s = get(k);
@@ -240,6 +250,9 @@ ConfigValues ConfigSettings::Read(ConfigValues v, bool withKind) const
     v.material = text(ConfigKey::Material, d.material.c_str());
     v.progMode = text(ConfigKey::ProgMode, d.progMode.c_str());
     v.netCutter = text(ConfigKey::NetCutter, "");
+    std::string choice = common::LowerAnsi(
+        std::string(Trim(plain.Value(common::kInterfaceLanguageSection, common::kInterfaceLanguageKey, ""))));
+    v.interfaceLanguage = choice == "de" || choice == "en" ? choice : std::string();
     return v;
 }
 
@@ -306,6 +319,10 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
     set(ConfigKey::ProgMode, v.progMode);
     if (!v.netCutter.empty())
         set(ConfigKey::NetCutter, v.netCutter);
+    // Automatic adds no key; it clears a choice there is.
+    if (!v.interfaceLanguage.empty() ||
+        out.KeyLine(common::kInterfaceLanguageSection, common::kInterfaceLanguageKey) >= 0)
+        ok = ok && out.SetValue(common::kInterfaceLanguageSection, common::kInterfaceLanguageKey, v.interfaceLanguage);
     if (!ok)
         return std::nullopt;
     return out.Text();

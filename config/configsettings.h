@@ -38,6 +38,10 @@ struct ConfigValues {
     // NetzCutter: sending to networked cutters is offered when not empty;
     // a save with cutters switches it on.
     std::string netCutter;
+    // The language of RumaCAD's windows: "" automatic (the settings'
+    // language, else the desktop's), "de" or "en". Key "uilang" of section
+    // "country", the same in both key languages.
+    std::string interfaceLanguage;
 };
 
 // The ComPort value of a COM list entry or of a typed text: "0" for the
@@ -114,7 +118,9 @@ private:
     bool m_exists = false;
 };
 
-// The translation store RumaConfig opens: "rumaconfig-" + language + ".abs",
+// The translation store RumaConfig opens: the one of the interface language
+// when the settings choose one ("rumaconfig-de.abs", "rumaconfig-en.abs"),
+// else "rumaconfig-" + language + ".abs",
 // the language being key "language" of section "country" ("eng" without
 // one); "rumaconfig-fl.abs" without a settings file. A language that is no
 // short word of letters names no file of ours and gives "eng", so the

@@ -1,5 +1,6 @@
 #include "programenvironment.h"
 
+#include "common/interfacelanguage.h"
 #include "common/programfolder.h"
 #include "common/qtcp1252.h"
 #include "common/stringhelpers.h"
@@ -37,6 +38,26 @@ bool ProgramEnvironment::OpenTextStore(const std::string& name)
 {
     m_storeName = name;
     return common::OpenTranslations(QString::fromStdString(StoreFile()));
+}
+
+std::string ProgramEnvironment::InterfaceLanguage(const std::string& locale) const
+{
+    common::LanguageSources sources = common::ReadLanguageSources(m_folder + "rumausb-en.ini");
+    sources.locale = locale;
+    return common::ChooseInterfaceLanguage(sources);
+}
+
+bool ProgramEnvironment::OpenTextStoreFor(const std::string& language)
+{
+    if (language != "de" && OpenTextStore(kEnglishTextStore)) {
+        common::OpenFallbackTranslations(QString::fromStdString(m_folder + kTextStore));
+        common::SetTranslationsLanguage(QStringLiteral("en"));
+        return true;
+    }
+    if (!OpenTextStore(kTextStore))
+        return false;
+    common::SetTranslationsLanguage(QStringLiteral("de"));
+    return true;
 }
 
 QString ProgramEnvironment::StoreFailure() const

@@ -26,6 +26,8 @@ namespace ruma::environment {
 // The translation store of RumaCAD and of its command line; RumaConfig picks
 // one by the key language of its settings.
 inline constexpr const char* kTextStore = "rumacad-fl.abs";
+// RumaCAD's English store; the German one stands behind it.
+inline constexpr const char* kEnglishTextStore = "rumacad-en.abs";
 
 struct VocabularySetup {
     std::string file;             // the vocabulary file of the language
@@ -55,6 +57,14 @@ public:
     // nothing can be looked up then, and StoreFailure() is what to tell.
     bool OpenTextStore(const std::string& name = kTextStore);
     std::string StoreFile() const { return m_folder + m_storeName; }
+    // The language of the windows by the folder's settings (keys "uilang" and
+    // "language" of section "country") and the desktop's locale: "de" or "en".
+    std::string InterfaceLanguage(const std::string& locale) const;
+    // Opens the store of that interface language: German, or English with
+    // the German store behind it for the numbers the English one lacks. A
+    // folder without the English store opens the German one alone. False
+    // when the German store is missing. Sets common::TranslationsLanguage().
+    bool OpenTextStoreFor(const std::string& language);
     // The folder's own sentence when it has one (it says what is missing
     // where), else the store's.
     QString StoreFailure() const;

@@ -230,16 +230,28 @@ public:
             return;
         const std::string upper = ScannerUpper(line.substr(0, eq));
         const bool german = m_s.Language == "de";
-        for (size_t i = 0; i < kKeys.size(); ++i) {
-            const char* key = german ? kKeys[i].german : kKeys[i].english;
-            if (upper.find(key) == std::string::npos)
-                continue;
-            std::string_view rawValue = common::TrimControls(line.substr(eq + 1, kMaxValueChars));
-            const std::string upValue = ScannerUpper(rawValue);
-            Apply(static_cast<Key>(i + 1), upValue, rawValue);
-            return;
+        // The keys of the file's language first; a window language of the
+        // other kind also reads the other keys, so that a setting written
+        // in the words of the windows is not lost.
+        const bool both = !m_o.interfaceLanguage.empty() && (m_o.interfaceLanguage == "de") != german;
+        for (int pass = 0; pass < (both ? 2 : 1); ++pass) {
+            const bool germanKeys = pass == 0 ? german : !german;
+            for (size_t i = 0; i < kKeys.size(); ++i) {
+                const char* key = germanKeys ? kKeys[i].german : kKeys[i].english;
+                if (upper.find(key) == std::string::npos)
+                    continue;
+                std::string_view rawValue = common::TrimControls(line.substr(eq + 1, kMaxValueChars));
+                const std::string upValue = ScannerUpper(rawValue);
+                Apply(static_cast<Key>(i + 1), upValue, rawValue);
+                if (pass == 1 && std::find(m_taken.begin(), m_taken.end(), key) == m_taken.end())
+                    m_taken.push_back(key);
+                return;
+            }
         }
     }
+
+    // The keys read from the other language's set, in the order first met.
+    const std::vector<std::string>& TakenFromOtherLanguage() const { return m_taken; }
 
 private:
     // Folder texts are taken as written (Linux file names keep their case)
@@ -479,6 +491,7 @@ private:
     TSettings& m_s;
     const SettingsReadOptions& m_o;
     common::PlaceholderFolders m_folders;
+    std::vector<std::string> m_taken;
 };
 
 void AfterScan(TSettings& s, const SettingsReadOptions& o)
@@ -586,7 +599,7 @@ void ReadLanguage(TSettings& s, std::string_view text)
     s.Language = IsValidLanguage(v) ? v : "de";
 }
 
-void Scan(TSettings& s, std::string_view text, const SettingsReadOptions& o)
+std::vector<std::string> Scan(TSettings& s, std::string_view text, const SettingsReadOptions& o)
 {
     // Without their own lines these folders follow the data folder as it is
     // after the scan (the last step below), not the one before it.
@@ -596,6 +609,7 @@ void Scan(TSettings& s, std::string_view text, const SettingsReadOptions& o)
     for (const std::string& line : common::SplitLines(text))
         scanner.ScanLine(line);
     AfterScan(s, o);
+    return scanner.TakenFromOtherLanguage();
 }
 
 }  // namespace
@@ -621,7 +635,7 @@ SettingsReadResult ReadSettings(TSettings& s, const SettingsReadOptions& options
         return r;
     }
     ReadLanguage(s, f.bytes);
-    Scan(s, f.bytes, options);
+    r.otherLanguageKeys = Scan(s, f.bytes, options);
     return r;
 }
 

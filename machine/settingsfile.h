@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ruma::machine {
 
@@ -23,6 +24,10 @@ struct SettingsReadOptions {
     int screenHeight = 0;
     std::string materialListName;                       // default: translation text 171, else "werkstoffe.lst"
     std::optional<common::PlaceholderFolders> folders;  // default: this user's folders
+    // The language of the windows ("de" or "en"; empty: the file's own). When
+    // its kind differs from the file's key language, each line not matched
+    // by a key of the file's language is tried with the other language's keys.
+    std::string interfaceLanguage;
 };
 
 enum class SettingsReadStatus { Ok, Missing, Unreadable };
@@ -32,6 +37,9 @@ struct SettingsReadResult {
     TextId message = TextId::None;  // translation text number when not Ok
     std::string file;               // the settings file (for %1)
     std::string reason;             // the system's reason (for %2)
+    // Keys read from the other language's set (as the key table spells
+    // them), in the order first met; empty unless interfaceLanguage asked.
+    std::vector<std::string> otherLanguageKeys;
     bool ok() const { return status == SettingsReadStatus::Ok; }
 };
 

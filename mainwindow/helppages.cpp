@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -81,6 +82,15 @@ QString HelpPageTitle(const QString& html)
                                               QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = title.match(html);
     return m.hasMatch() ? DecodeEntities(m.captured(1)).simplified() : QString();
+}
+
+QString HelpFolderFor(const QString& programFolder, const QString& language)
+{
+    const QString german = programFolder + QStringLiteral("help");
+    if (language == QLatin1String("de"))
+        return german;
+    const QString english = german + QStringLiteral("/en");
+    return QFileInfo::exists(english + QStringLiteral("/contexts.txt")) ? english : german;
 }
 
 std::vector<HelpHit> SearchHelp(const QString& helpFolder, const QString& query)

@@ -7,6 +7,12 @@
 
 namespace ruma::mainwindow {
 
+// The help folder of the interface language: "help/en/" of the program
+// folder for English when it holds the contexts, else "help/". The English
+// folder is laid out complete by the build: an English page where there is
+// one, the German page where not, so contexts, links and search all work.
+QString HelpFolderFor(const QString& programFolder, const QString& language);
+
 // The readable text of an HTML page: no head, tags or comments, entities
 // decoded, runs of white space as one blank.
 QString HelpPageText(const QString& html);

@@ -43,7 +43,7 @@ QMap<int, QString> ReadHelpContexts(const QString& helpFolder)
 THelpWindow::THelpWindow(const QString& helpFolder, QWidget* parent)
     : QWidget(parent, Qt::Window), m_folder(helpFolder), m_contexts(ReadHelpContexts(helpFolder))
 {
-    setWindowTitle(QStringLiteral("RumaCAD 2 - Hilfe"));
+    setWindowTitle(Text(TextId::HelpWindowCaption));
     m_browser = new QTextBrowser(this);
     m_browser->setOpenLinks(true);
     // Links out of the help (a web address) go to the desktop's browser.

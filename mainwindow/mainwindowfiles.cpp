@@ -276,7 +276,8 @@ std::optional<production::PrintDocument> TRumaScriptForm::PrintHeader(size_t lin
         doc.user = User();
     if (!Group().isEmpty())
         doc.group = Group();
-    doc.decimalComma = Settings().Language == "de";
+    // The printout speaks the language of the windows.
+    doc.decimalComma = common::TranslationsLanguage() == QLatin1String("de");
     return doc;
 }
 

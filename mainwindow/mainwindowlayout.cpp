@@ -9,6 +9,7 @@
 #include "common/translations.h"
 #include "machine/settings.h"
 #include "mainwindow/editorcommands.h"
+#include "mainwindow/languagemenu.h"
 #include "mainwindow/machinecommands.h"
 #include "mainwindow/productioncommands.h"
 #include "mainwindow/recentfilesmenu.h"
@@ -375,6 +376,12 @@ void TRumaScriptForm::BuildMenus()
             m_drawing->PictureDialog();
     });
     UserDataItem = add(TemplateMenu, [this] { AskUser(false); });
+    TemplateMenu->addSeparator();
+    m_languageMenu = new InterfaceLanguageMenu(
+        TemplateMenu, [this] { return m_options.programFolder + QStringLiteral("rumausb-en.ini"); },
+        [this](const QString& text, std::uint8_t kind, std::uint16_t buttons) {
+            return showMessage(text, kind, buttons);
+        });
 
     HelpMenu = menuBar()->addMenu(QString());
     const int contexts[5] = {3500, 3000, 2000, 1000, 1};
@@ -419,7 +426,8 @@ void TRumaScriptForm::ApplyTexts()
     HomeItem->setText(Text(TextId::ToZeroPointItem));
     StartItem->setText(Text(TextId::StartCutItem));
     MachineMenu->setTitle(Text(TextId::MachineMenu));
-    N16->setText(QString::fromUtf8("Verbindungstest"));
+    N16->setText(Text(TextId::ConnectionTestItem));
+    m_languageMenu->ApplyTexts();
     SizeItem->setText(Text(TextId::WorkpieceSizeItem));
     ReplaceItem->setText(Text(TextId::SearchReplaceItem));
     StretchItem->setText(Text(TextId::StretchItem));

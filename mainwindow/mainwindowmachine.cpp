@@ -37,7 +37,7 @@ void TRumaScriptForm::StartCut()
 {
     const bool controller = m_controller && Settings().MachineType == machine::MachineKind::Controller;
     if (controller && m_controller->MachineBusy()) {
-        showMessage(QString::fromUtf8("Maschine arbeitet"), common::MsgWarning, common::BtnOk);
+        showMessage(Text(TextId::MachineBusy), common::MsgWarning, common::BtnOk);
         return;
     }
     // The editor keeps its text; the controller gets the absolute program.

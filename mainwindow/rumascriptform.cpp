@@ -9,6 +9,7 @@
 #include "machine/settingsfile.h"
 #include "mainwindow/editorcommands.h"
 #include "mainwindow/filecommands.h"
+#include "mainwindow/helppages.h"
 #include "mainwindow/helpwindow.h"
 #include "mainwindow/machinecommands.h"
 #include "mainwindow/productioncommands.h"
@@ -126,6 +127,8 @@ bool TRumaScriptForm::StartUp()
         opts.screenWidth = screen->geometry().width();
         opts.screenHeight = screen->geometry().height();
     }
+    // Keys written in the words of the windows count too (and are named).
+    opts.interfaceLanguage = common::TranslationsLanguage().toStdString();
     machine::SettingsReadResult read = Environment().ReadSettings(opts);
     if (!read.ok())
         showMessage(Text(read.message).arg(FromCp1252(read.file), FromCp1252(read.reason)), common::MsgWarning,
@@ -137,6 +140,15 @@ bool TRumaScriptForm::StartUp()
     if (!LoadCommandList(listFile)) {
         // Without a word the list would just stay empty.
         SetMessage(Text(TextId::CommandListMissing).arg(listFile), kErrorColour);
+        m_messageFlag = true;
+    }
+    if (!read.otherLanguageKeys.empty() && !m_messageFlag) {
+        QStringList keys;
+        for (const std::string& k : read.otherLanguageKeys)
+            keys << QString::fromStdString(k);
+        SetMessage(
+            Text(TextId::KeysOfOtherLanguage).arg(QString::fromStdString(s.Language), keys.join(QStringLiteral(", "))),
+            kClearedColour);
         m_messageFlag = true;
     }
     const environment::VocabularySetup vocabulary = Environment().LoadVocabulary(s.Language);
@@ -478,11 +490,11 @@ void TRumaScriptForm::UpdateButtons()
 void TRumaScriptForm::ShowHelp(int context)
 {
     // Without a parent: a dialog modal to this window leaves the help free.
+    const QString folder = HelpFolderFor(m_options.programFolder, common::TranslationsLanguage());
     if (!m_help)
-        m_help = new THelpWindow(m_options.programFolder + QStringLiteral("help"));
+        m_help = new THelpWindow(folder);
     if (!m_help->ShowContext(context)) {
-        showMessage(Text(TextId::HelpPagesMissing).arg(m_options.programFolder + QStringLiteral("help")),
-                    common::MsgWarning, common::BtnOk);
+        showMessage(Text(TextId::HelpPagesMissing).arg(folder), common::MsgWarning, common::BtnOk);
         return;
     }
     if (const QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != m_help)

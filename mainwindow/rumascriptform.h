@@ -49,6 +49,7 @@ class ImportPreview;
 class THelpWindow;
 class ProductionCommands;
 class RecentFilesMenu;
+class InterfaceLanguageMenu;
 
 struct MainWindowOptions {
     QString programFolder;   // ends with "/"
@@ -195,6 +196,7 @@ public:
         *ReplaceItem, *SizeItem;
     QAction *StartItem, *HomeItem, *N16;
     QAction *SampleItem, *TemplateVisibleItem, *PictureItem, *UserDataItem;
+    InterfaceLanguageMenu* LanguageMenu() const { return m_languageMenu; }
     QAction *AboutItem, *HelpItems[5];
     QAction *FindItem, *FindNextItem, *CheckItem, *ContextHelpItem;
     QMenu *FileMenu, *EditMenu, *MachineMenu, *TemplateMenu, *HelpMenu, *RecentMenu;
@@ -275,6 +277,7 @@ private:
     QPointer<THelpWindow> m_help;
     std::unique_ptr<ProductionCommands> m_production;
     std::unique_ptr<RecentFilesMenu> m_recentMenu;
+    InterfaceLanguageMenu* m_languageMenu = nullptr;  // owned by the Extras menu
 };
 
 // A file filter of the "Name|*.ext|Name|*.ext" kind in Qt's form.

@@ -100,7 +100,7 @@ void TBenutzerDlg::done(int result)
         return;
     }
     if (!group || CheckLogin(*user, *group, m_protection, m_groups) != LoginVerdict::Accept) {
-        QString text = QString::fromUtf8("Die Gruppe %s ist ungültig!");
+        QString text = common::Text(TextId::GroupInvalid);
         m_showError(text.replace(QStringLiteral("%s"), GruppenEd->text()));
         return;
     }

@@ -138,7 +138,12 @@ PrintDocument PresetDocument()
     return d;
 }
 
-QString PrintDate(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+QString PrintDate(const QDate& date)
+{
+    // German dates for German windows, else the one form every reader takes alike.
+    return date.toString(common::TranslationsLanguage() == QLatin1String("de") ? QStringLiteral("dd.MM.yyyy")
+                                                                               : QStringLiteral("yyyy-MM-dd"));
+}
 
 void ChooseDrawingScale(PrintDocument& doc, const script::Extents& extents)
 {

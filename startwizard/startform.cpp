@@ -30,7 +30,8 @@ using common::ToCp1252OrEmpty;
 
 using common::Text;
 
-char DecimalSeparator() { return machine::Settings().Language == "de" ? ',' : '.'; }
+// Numbers in the window follow its language; programs keep their ".".
+char DecimalSeparator() { return common::TranslationsLanguage() == QLatin1String("de") ? ',' : '.'; }
 
 QString Formatted(double value, TextId pictureText)
 {

@@ -72,8 +72,8 @@ TStartProfiDlg::TStartProfiDlg(int speed, int maxSpeed, WizardMachine* machine, 
     connect(SpinDownBtn, &QToolButton::clicked, this, [this] { SetSpeed(SpeedDown(m_speed, CheckBox1->isChecked())); });
     connect(SpeedButton1, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    TempoLbl->setText(QString::fromStdString(
-        FormatPicture(m_speed / 10.0, "##0.0 mm/s", machine::Settings().Language == "de" ? ',' : '.')));
+    TempoLbl->setText(QString::fromStdString(FormatPicture(
+        m_speed / 10.0, "##0.0 mm/s", common::TranslationsLanguage() == QLatin1String("de") ? ',' : '.')));
 }
 
 void TStartProfiDlg::SetSpeed(int speed)
@@ -81,8 +81,8 @@ void TStartProfiDlg::SetSpeed(int speed)
     if (speed == m_speed)
         return;
     m_speed = speed;
-    TempoLbl->setText(QString::fromStdString(
-        FormatPicture(m_speed / 10.0, "##0.0 mm/s", machine::Settings().Language == "de" ? ',' : '.')));
+    TempoLbl->setText(QString::fromStdString(FormatPicture(
+        m_speed / 10.0, "##0.0 mm/s", common::TranslationsLanguage() == QLatin1String("de") ? ',' : '.')));
     if (m_machine)
         m_machine->SendSpeed(m_speed);
 }

@@ -141,7 +141,7 @@ int RunServeCommand(const CommandArgs& args, const ProgramContext& context, std:
     return 0;
 }
 
-int RunSendCommand(const CommandArgs& args, const ProgramContext&, std::ostream& out, std::ostream& err)
+int RunSendCommand(const CommandArgs& args, const ProgramContext& context, std::ostream& out, std::ostream& err)
 {
     const std::vector<std::string>& positional = args.positional;
     std::string host;
@@ -204,8 +204,16 @@ int RunSendCommand(const CommandArgs& args, const ProgramContext&, std::ostream&
     case SendOutcome::Stage::Done: break;
     }
     out << "reply: " << Utf8(o.reply) << "\n";
-    const auto received = common::Utf8ToCp1252(common::TextUtf8(TextId::JobReceived));
-    return received && o.reply == *received ? 0 : 3;
+    // A job server whose windows are English replies in English.
+    for (const QString& text :
+         {common::Text(TextId::JobReceived),
+          common::TextInStore(QString::fromStdString(context.folder + environment::kEnglishTextStore),
+                              TextId::JobReceived)}) {
+        const auto received = common::Utf8ToCp1252(text.toStdString());
+        if (!text.isEmpty() && received && o.reply == *received)
+            return 0;
+    }
+    return 3;
 }
 
 }  // namespace ruma::cli

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -146,16 +147,23 @@ int main(int argc, char** argv)
 
     // The application owns the environment, and with it the job server.
     environment::ProgramEnvironment env(home.toStdString());
-    if (!env.OpenTextStore()) {
+    // The windows speak the language chosen for them, else the settings',
+    // else the desktop's.
+    const std::string language = env.InterfaceLanguage(QLocale::system().name().toStdString());
+    if (!env.OpenTextStoreFor(language)) {
         // Without the store there are no texts to look up.
         common::ShowMessageDlg(env.StoreFailure(), common::MsgError, common::BtnOk);
         return 1;
     }
     if (!env.FolderWarning().empty())
         common::ShowMessageDlg(QString::fromStdString(env.FolderWarning()), common::MsgWarning, common::BtnOk);
-    // RumaCAD's captions are German whatever the program language; Qt's
-    // dialogs follow them. Without Qt's translations they stay English.
-    common::InstallQtTranslations(QStringLiteral("de"));
+    // Qt's dialogs follow the captions; its own texts are English, so only
+    // German needs its translations (without them they stay English).
+    if (common::TranslationsLanguage() == QLatin1String("de"))
+        common::InstallQtTranslations(QStringLiteral("de"));
+    // Qt's own number and date forms follow English windows on a desktop of another language.
+    if (common::TranslationsLanguage() == QLatin1String("en") && QLocale::system().language() != QLocale::English)
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     env.Groups();  // the login offers them
     common::StartupMark("texts, Qt translations, groups");
 

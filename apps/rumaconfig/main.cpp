@@ -44,6 +44,8 @@ int main(int argc, char** argv)
     // The English store needs none: Qt's own texts are English.
     if (store.find("-en") == std::string::npos)
         common::InstallQtTranslations(QStringLiteral("de"));
+    else
+        common::SetTranslationsLanguage(QStringLiteral("en"));  // the message dialog's own captions
     {
         // The window is the program: closing it, saved or not, ends it.
         config::TConfigForm form(folder);

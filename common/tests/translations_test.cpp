@@ -81,3 +81,41 @@ TEST(Translations, CatalogueErrorsNameTheLine)
     EXPECT_TRUE(CompileCatalogue(tsv, dir.filePath("x.abs")).contains("twice"));
     EXPECT_FALSE(QFile::exists(dir.filePath("x.abs")));
 }
+
+// An English store that lacks a number (a text added to the German catalogue
+// later) reads the German text for it rather than "???".
+TEST(Translations, ANumberTheStoreLacksReadsFromTheGermanStoreBehindIt)
+{
+    QTemporaryDir dir;
+    const QString de = dir.filePath("de.tsv"), en = dir.filePath("en.tsv");
+    Write(de, "20\tDas Programm wurde ge\xC3\xA4ndert.\n130\tAbbrechen\n1500\tNeuer Text\n");
+    Write(en, "20\tThe program has been changed.\n130\tCancel\n");
+    ASSERT_EQ(CompileCatalogue(de, dir.filePath("rumacad-fl.abs")), QString());
+    ASSERT_EQ(CompileCatalogue(en, dir.filePath("rumacad-en.abs")), QString());
+
+    EXPECT_FALSE(OpenFallbackTranslations(dir.filePath("rumacad-fl.abs")));  // nothing open to stand behind
+    ASSERT_TRUE(OpenTranslations(dir.filePath("rumacad-en.abs")));
+    EXPECT_EQ(TextNr(1500), "???");  // looked up before the German store stands behind
+    EXPECT_FALSE(OpenFallbackTranslations(dir.filePath("missing.abs")));
+    ASSERT_TRUE(OpenFallbackTranslations(dir.filePath("rumacad-fl.abs")));
+    EXPECT_FALSE(OpenFallbackTranslations(dir.filePath("rumacad-fl.abs")));  // one store behind at most
+    EXPECT_EQ(TextNr(20), "The program has been changed.");
+    EXPECT_EQ(TextNr(130), "Cancel");
+    EXPECT_EQ(TextNr(1500), "Neuer Text");  // the earlier "???" did not stay in the cache
+    EXPECT_EQ(TextNr(4711), "???");         // in neither store
+    SetTranslationsLanguage("en");
+    EXPECT_EQ(TranslationsLanguage(), "en");
+    CloseTranslations();
+    EXPECT_EQ(TranslationsLanguage(), "de");
+    EXPECT_EQ(TextNr(1500), "???");
+
+    // Another store's text, read beside the open one without disturbing it.
+    EXPECT_EQ(TextInStore(dir.filePath("rumacad-en.abs"), static_cast<ruma::TextId>(130)), "Cancel");
+    EXPECT_EQ(TextInStore(dir.filePath("rumacad-en.abs"), static_cast<ruma::TextId>(1500)), "");
+    EXPECT_EQ(TextInStore(dir.filePath("missing.abs"), static_cast<ruma::TextId>(130)), "");
+
+    // Closed means both are gone: a German store alone has no English behind it.
+    ASSERT_TRUE(OpenTranslations(dir.filePath("rumacad-fl.abs")));
+    EXPECT_EQ(TextNr(130), "Abbrechen");
+    CloseTranslations();
+}

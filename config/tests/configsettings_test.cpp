@@ -220,6 +220,36 @@ TEST(ConfigSettings, AKeyInAnotherSectionIsChangedThereNotShadowed)
     fs::remove_all(dir);
 }
 
+// A key written in the other language is read where the file lacks its own
+// and is saved under the file's own key; the interface language is kept in
+// a key of its own, which automatic clears rather than adds.
+TEST(ConfigSettings, KeysOfTheOtherLanguageAndTheInterfaceLanguage)
+{
+    ConfigSettings s;
+    s.SetText("[country]\nlanguage=de\n[Machine - Data]\nWidth=250\nBreite=260\nHeight=210\n");
+    ConfigValues v = s.Read({}, true);
+    EXPECT_EQ(v.width, 260) << "the file's own key wins";
+    EXPECT_EQ(v.height, 210) << "a key of the other language is not lost";
+    EXPECT_EQ(v.interfaceLanguage, "");
+    std::optional<std::string> text = s.Write(v);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("Hoehe=210"), std::string::npos) << *text;
+    EXPECT_EQ(text->find("uilang"), std::string::npos) << "automatic adds no key";
+
+    v.interfaceLanguage = "en";
+    text = s.Write(v);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("[country]\nlanguage=de\nuilang=en\n"), std::string::npos) << *text;
+    ConfigSettings again;
+    again.SetText(*text);
+    EXPECT_EQ(again.Read({}, true).interfaceLanguage, "en");
+    v.interfaceLanguage.clear();
+    text = again.Write(v);
+    ASSERT_TRUE(text);
+    again.SetText(*text);
+    EXPECT_EQ(again.Read({}, true).interfaceLanguage, "");
+}
+
 TEST(ConfigSettings, TranslationStoreOfTheSettingsLanguage)
 {
     struct Case {
@@ -231,6 +261,10 @@ TEST(ConfigSettings, TranslationStoreOfTheSettingsLanguage)
         {"[country]\nLanguage = EN  * english\n", "rumaconfig-en.abs"},
         {"[Maschine]\nGeraet=1\n", "rumaconfig-eng.abs"},
         {"[country]\nlanguage=../../etc/x\n", "rumaconfig-eng.abs"},
+        // The interface language chosen for RumaCAD is RumaConfig's too.
+        {"[country]\nlanguage=de\nuilang=en\n", "rumaconfig-en.abs"},
+        {"[country]\nlanguage=fl\nuilang = DE\n", "rumaconfig-de.abs"},
+        {"[country]\nlanguage=de\nuilang=xx\n", "rumaconfig-de.abs"},
     };
     for (const Case& c : cases) {
         ConfigSettings s;

@@ -172,7 +172,7 @@ void TGrafikWin::BuildLayout()
     UndoBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("UndoBtn"), st->standardIcon(QStyle::SP_ArrowBack));
     ZoomOutBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("ZoomOutBtn"), Glyph(QStringLiteral("−")));
     ZoomInBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("ZoomInBtn"), Glyph(QStringLiteral("+")));
-    PictureBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("PictureBtn"), Glyph(QStringLiteral("Bild")));
+    PictureBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("PictureBtn"), Glyph(Text(TextId::PictureGlyph)));
     verschiebenbtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("verschiebenbtn"), Glyph(QStringLiteral("↔")));
     Schnittbtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("Schnittbtn"), ToolImage(7));
     HomeBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("HomeBtn"), Glyph(QStringLiteral("0")));

@@ -1,5 +1,7 @@
 #include "mathline.h"
 
+#include "common/translations.h"
+
 #include <QPainter>
 
 namespace ruma::drawing {
@@ -38,10 +40,12 @@ void TMathLine::paintEvent(QPaintEvent*)
     p.setFont(f);
     p.setPen(Qt::black);
     int cell = 0;
+    // The decimal mark of the window language sits on the border before the next cell.
+    const QString mark =
+        common::TranslationsLanguage() == QLatin1String("de") ? QStringLiteral(",") : QStringLiteral(".");
     for (QChar c : m_text) {
         if (c == ',' || c == '.') {
-            // The comma sits on the border before the next cell.
-            p.drawText(QRect(cell * kCell - 4, 2, 8, kCell), Qt::AlignCenter, QStringLiteral(","));
+            p.drawText(QRect(cell * kCell - 4, 2, 8, kCell), Qt::AlignCenter, mark);
             continue;
         }
         if (cell >= m_cells)

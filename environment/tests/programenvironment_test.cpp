@@ -59,6 +59,44 @@ TEST_F(ProgramEnvironmentTest, AFolderWithoutStoreSaysWhichStoreIsMissing)
     EXPECT_TRUE(env->StoreFailure().contains(QStringLiteral("rumacad-en.abs")));
 }
 
+// The windows' language: chosen in the settings, else the settings' program
+// language, else the desktop's; English reads German where it lacks a text.
+TEST_F(ProgramEnvironmentTest, TheInterfaceLanguageChoosesTheStore)
+{
+    const std::string folder = BundledCopy();
+    auto env = ProgramEnvironment::InFolder(folder);
+    auto settings = [&](const char* text) { std::ofstream(folder + "rumausb-en.ini", std::ios::binary) << text; };
+    settings("[country]\r\nlanguage=de\r\n");
+    EXPECT_EQ(env->InterfaceLanguage("en_US.UTF-8"), "de");
+    settings("[country]\r\nlanguage=de\r\nuilang=en\r\n");
+    EXPECT_EQ(env->InterfaceLanguage("de_DE.UTF-8"), "en");
+    settings("[Maschine]\r\nGeraet=1\r\n");
+    EXPECT_EQ(env->InterfaceLanguage("de_DE.UTF-8"), "de");
+    EXPECT_EQ(env->InterfaceLanguage("sv_SE.UTF-8"), "en");
+
+    ASSERT_TRUE(env->OpenTextStoreFor("en"));
+    EXPECT_EQ(env->StoreFile(), folder + "rumacad-en.abs");
+    EXPECT_EQ(common::TranslationsLanguage(), "en");
+    EXPECT_EQ(common::Text(TextId::DialogCancel), "Cancel");
+    EXPECT_EQ(common::Text(TextId::ProcedureWordStart), "pr");  // the parser's words stay
+    common::CloseTranslations();
+
+    ASSERT_TRUE(env->OpenTextStoreFor("de"));
+    EXPECT_EQ(common::Text(TextId::DialogCancel), QString::fromUtf8("Abbrechen"));
+    EXPECT_EQ(common::TranslationsLanguage(), "de");
+    common::CloseTranslations();
+
+    // A folder seeded before the English store existed opens the German one.
+    fs::remove(folder + "rumacad-en.abs");
+    ASSERT_TRUE(env->OpenTextStoreFor("en"));
+    EXPECT_EQ(common::Text(TextId::DialogCancel), QString::fromUtf8("Abbrechen"));
+    EXPECT_EQ(common::TranslationsLanguage(), "de");
+    common::CloseTranslations();
+    fs::remove(folder + "rumacad-fl.abs");
+    EXPECT_FALSE(env->OpenTextStoreFor("en"));
+    EXPECT_TRUE(env->StoreFailure().contains(QStringLiteral("rumacad-fl.abs")));
+}
+
 TEST_F(ProgramEnvironmentTest, MissingSettingsLeaveTheStartValuesAndGerman)
 {
     const std::string folder = BundledCopy();

@@ -314,3 +314,62 @@ TEST_F(SettingsFileTest, BundledSettingsDescribeASimulatedMachine)
 }
 
 }  // namespace
+
+// Windows of one language over a file of the other: each line is tried with
+// the file's own keys first, then with the other set, and the keys taken from
+// the other set are named. Windows of the file's own language read its keys
+// alone, as they always did.
+TEST_F(SettingsFileTest, WindowsOfTheOtherLanguageReadBothKeySets)
+{
+    const std::string file = dir.Folder() + kSettingsFileName;
+    auto read = [&](const std::string& text, const char* windows, TSettings& s) {
+        std::ofstream(file, std::ios::binary) << text;
+        SettingsReadOptions o = Options();
+        o.interfaceLanguage = windows;
+        return ReadSettings(s, o);
+    };
+    struct Case {
+        const char* why;
+        const char* text;
+        const char* windows;
+        int width;
+        int height;
+        std::vector<std::string> taken;
+    } cases[] = {
+        {"German file, German windows: English keys stay unknown",
+         "[country]\r\nlanguage=de\r\nWidth=300\r\n",
+         "de",
+         270,
+         180,
+         {}},
+        {"German file, English windows: English keys are read",
+         "[country]\r\nlanguage=de\r\nWidth=300\r\nHeight=200\r\n",
+         "en",
+         300,
+         200,
+         {"WIDTH", "HEIGHT"}},
+        {"no language is German keys", "Breite=310\r\nheight=220\r\nheight=230\r\n", "en", 310, 230, {"HEIGHT"}},
+        {"English file, German windows",
+         "[country]\r\nlanguage=en\r\nBreite=320\r\nHeight=190\r\n",
+         "de",
+         320,
+         190,
+         {"BREITE"}},
+        {"the file's own key wins on a line that holds both",
+         "[country]\r\nlanguage=en\r\nBreite Width=330\r\n",
+         "de",
+         330,
+         180,
+         {}},
+        {"no window language: the file's keys alone", "[country]\r\nlanguage=en\r\nBreite=320\r\n", "", 270, 180, {}},
+        {"English file, English windows", "[country]\r\nlanguage=fl\r\nBreite=320\r\n", "en", 270, 180, {}},
+    };
+    for (const Case& c : cases) {
+        TSettings s;
+        const SettingsReadResult r = read(c.text, c.windows, s);
+        EXPECT_TRUE(r.ok()) << c.why;
+        EXPECT_EQ(s.MachineWidth, c.width) << c.why;
+        EXPECT_EQ(s.MachineHeight, c.height) << c.why;
+        EXPECT_EQ(r.otherLanguageKeys, c.taken) << c.why;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,37 @@ TEST(HelpPages, BundledPagesAreFoundWithUmlauts)
     const std::vector<HelpHit> hits = SearchHelp(QStringLiteral(RUMA_DATA_DIR "/help"), QStringLiteral("maßstab"));
     ASSERT_FALSE(hits.empty());
     EXPECT_NE(hits[0].title.toStdString().find("RumaScript"), std::string::npos);
+}
+
+// The English help: its own pages where written, the German ones beside
+// them, every context and every link of the German help reachable.
+TEST(HelpPages, TheEnglishHelpIsCompleteAndChosenByLanguage)
+{
+    const QString folder = QStringLiteral(RUMA_DATA_DIR "/");
+    EXPECT_EQ(HelpFolderFor(folder, QStringLiteral("de")), folder + QStringLiteral("help"));
+    EXPECT_EQ(HelpFolderFor(folder, QStringLiteral("en")), folder + QStringLiteral("help/en"));
+    QTemporaryDir tmp;
+    EXPECT_EQ(HelpFolderFor(tmp.path() + '/', QStringLiteral("en")), tmp.path() + QStringLiteral("/help"))
+        << "a folder without English help shows the German one";
+
+    const QDir german(folder + QStringLiteral("help")), english(folder + QStringLiteral("help/en"));
+    for (const QString& name : german.entryList(QDir::Files))
+        EXPECT_TRUE(english.exists(name)) << name.toStdString();
+    QFile index(english.filePath(QStringLiteral("index.html")));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    EXPECT_EQ(HelpPageTitle(QString::fromUtf8(index.readAll())).toStdString(), "RumaCAD – Overview");
+    EXPECT_FALSE(SearchHelp(english.path(), QStringLiteral("production list")).empty());
+    // Every page an English page links to is there.
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)"));
+    for (const QString& name : english.entryList({QStringLiteral("*.html")}, QDir::Files)) {
+        QFile f(english.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(f.readAll());
+        for (auto it = link.globalMatch(html); it.hasNext();) {
+            const QString target = it.next().captured(1);
+            EXPECT_TRUE(english.exists(target)) << name.toStdString() << " -> " << target.toStdString();
+        }
+    }
 }
 
 TEST(HelpPages, HelpWindowLeavesTheDialogFree)

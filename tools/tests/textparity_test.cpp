@@ -6,7 +6,6 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -54,9 +53,13 @@ std::string Shape(const std::string& t)
     s << "lead " << (t.find_first_not_of(' ') == std::string::npos ? t.size() : t.find_first_not_of(' '));
     s << ", trail " << (t.size() - (t.find_last_not_of(' ') + 1));
     std::set<std::string> holes;
-    static const std::regex hole("%[0-9]+");
-    for (auto it = std::sregex_iterator(t.begin(), t.end(), hole); it != std::sregex_iterator(); ++it)
-        holes.insert(it->str());
+    for (size_t i = t.find('%'); i != std::string::npos; i = t.find('%', i + 1)) {
+        size_t end = i + 1;
+        while (end < t.size() && t[end] >= '0' && t[end] <= '9')
+            ++end;
+        if (end > i + 1)
+            holes.insert(t.substr(i, end - i));
+    }
     for (const std::string& h : holes)
         s << ", " << h;
     auto count = [&](const std::string& what) {
@@ -109,13 +112,15 @@ TEST(TextParity, EveryNumberOfOneCatalogueIsInTheOther)
             if (it == de.end())
                 continue;
             const Entry& g = it->second;
-            if (p.englishNamed)
+            if (p.englishNamed) {
                 EXPECT_EQ(e.name, g.name) << p.english << ", line " << e.line << ": text " << nr;
+            }
             EXPECT_EQ(Shape(e.text), Shape(g.text)) << p.english << ", line " << e.line << ": text " << nr << " \""
                                                     << e.text << "\" against \"" << g.text << "\"";
-            if (p.verbatim.count(nr))
+            if (p.verbatim.count(nr)) {
                 EXPECT_EQ(e.text, g.text) << p.english << ", line " << e.line << ": text " << nr
                                           << " is read by code and must stay as in German";
+            }
         }
     }
 }

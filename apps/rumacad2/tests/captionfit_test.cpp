@@ -20,6 +20,8 @@
 #include "drawing/ui/rastdlg.h"
 #include "drawing/ui/textdlg.h"
 #include "machine/settings.h"
+#include "mainwindow/importdlg.h"
+#include "mainwindow/importpreview.h"
 #include "mainwindow/replacedlg.h"
 #include "mainwindow/rumascriptform.h"
 #include "mainwindow/sampledlg.h"
@@ -207,6 +209,7 @@ private slots:
         in.length = 450;
         in.blockWidth = 120;
         in.blockHeight = 80;
+        std::unique_ptr<mainwindow::ImportPreview> importPreview;  // outlives the import dialog it feeds
         const std::vector<std::pair<QString, std::function<std::unique_ptr<QWidget>()>>> dialogs = {
             {"start wizard", [&] { return std::make_unique<startwizard::TStartForm>(in, folder, nullptr); }},
             {"start dialog", [] { return std::make_unique<startwizard::TStartProfiDlg>(150, 350, nullptr); }},
@@ -228,6 +231,12 @@ private slots:
              [] { return std::make_unique<drawing::TBildDlg>(QString(), QFont(), QString(), false); }},
             {"lettering dialog", [] { return std::make_unique<drawing::TTextDlg>(QFont(), QStringLiteral("Ruma")); }},
             {"home run", [] { return std::make_unique<drawing::THomeRunDlg>(); }},
+            {"import dialog",
+             [&] {
+                 importPreview =
+                     std::make_unique<mainwindow::ImportPreview>(folder + QStringLiteral("none.svg"), 270, 180);
+                 return std::make_unique<mainwindow::TImportDlg>(*importPreview, 270, 180);
+             }},
         };
         const std::map<QString, const char*> shots = {{"start wizard", "en-startwizard.png"},
                                                       {"production list", "en-produktionsliste.png"},

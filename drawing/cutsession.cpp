@@ -4,6 +4,9 @@
 #include "machine/portaccess.h"
 #include "script/commandtable.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ruma::drawing {
 
 using machine::MachineKind;
@@ -178,6 +181,20 @@ machine::FollowReading CutSession::Read(std::int64_t nowMs)
     return r;
 }
 
+std::optional<double> CutSession::HomeRemainingMm() const
+{
+    if (!m_engine || m_kind != Outcome::Home)
+        return std::nullopt;
+    // The probe steps towards smaller coordinates: each axis is home when
+    // its count from the start is used up.
+    const machine::StepPoint p = m_engine->MachinePosition();
+    const double x = std::max<std::int64_t>(m_homeFrom.X + p.X, 0) * m_s.StepX;
+    const double y = std::max<std::int64_t>(m_homeFrom.Y + p.Y, 0) * m_s.StepY;
+    if (x <= 0 && y <= 0)
+        return std::nullopt;
+    return std::hypot(x, y);
+}
+
 void CutSession::SetHold(bool on)
 {
     m_hold = on;
@@ -193,7 +210,8 @@ bool CutSession::StartHome(bool quick)
     m_kind = Outcome::Home;
     // Machines without switches count their way home from where the cuts
     // since the last home run left the motors.
-    m_worker->StartHome(m_atHome ? machine::StepPoint{} : m_lastSteps, quick);
+    m_homeFrom = m_atHome ? machine::StepPoint{} : m_lastSteps;
+    m_worker->StartHome(m_homeFrom, quick);
     return true;
 }
 

@@ -96,6 +96,11 @@ public:
     bool StartResume();
     // Forgets the point to go on from (the machine was moved by other means).
     void ForgetResume() { m_resumeProgram.clear(); }
+    // Where a resumed cut starts: the machine's place on the path (mm).
+    script::PointF ResumeFrom() const { return m_resumeFrom; }
+    // While a home run goes on: how far the machine still is from home
+    // (mm), or nothing once that way is gone and it looks for its switches.
+    std::optional<double> HomeRemainingMm() const;
     // The home run: at the cutting speed, or at MaxSpeed when quick.
     bool StartHome(bool quick);
     const machine::MachineError& StartError() const { return m_startError; }
@@ -163,6 +168,7 @@ private:
     std::atomic<int> m_drawn{0};  // commands the drawing has executed in this run
     bool m_hold = false;
     std::vector<std::string> m_resumeProgram;
+    machine::StepPoint m_homeFrom;  // where the home run began, from home (steps)
     script::PointF m_resumeFrom;
     mutable int m_requested = 0;  // a speed asked for that the engine has not shown yet
 

@@ -5,6 +5,7 @@
 #include "script/prog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <numbers>
 
@@ -169,6 +170,20 @@ std::vector<FollowElement> FollowPath(const std::vector<std::string>& lines, boo
     if (error)
         path.clear();
     return path;
+}
+
+std::string ClockText(double seconds)
+{
+    if (!(seconds >= 0) || seconds > 1e7)
+        return "--:--";
+    // Rounded up: a cut never ends while the screen says 0:00.
+    const long long t = static_cast<long long>(std::ceil(seconds - 1e-9));
+    char buf[32];
+    if (t >= 3600)
+        std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", t / 3600, t / 60 % 60, t % 60);
+    else
+        std::snprintf(buf, sizeof buf, "%lld:%02lld", t / 60, t % 60);
+    return buf;
 }
 
 CutFollow::CutFollow(std::vector<FollowElement> path, std::int64_t startMs)

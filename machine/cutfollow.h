@@ -70,6 +70,10 @@ struct ResumePoint {
     script::PointF target;  // the start of the element
 };
 
+// A time still to go as the cut screen shows it: "m:ss", "h:mm:ss" from
+// an hour on, whole seconds rounded up; "--:--" when unknown (negative).
+std::string ClockText(double seconds);
+
 class CutFollow {
 public:
     enum class State { Running, Completed, Stopped };

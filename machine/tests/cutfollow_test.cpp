@@ -212,3 +212,13 @@ TEST(CutFollow, ResumeGoesBackAlongTheStoppedElementThenCutsOn)
     end.Finish(false);
     EXPECT_FALSE(end.Resume());
 }
+
+TEST(CutFollow, ClockTextRoundsUpAndSaysWhenUnknown)
+{
+    const std::pair<double, const char*> cases[] = {
+        {-1, "--:--"}, {0, "0:00"},         {0.2, "0:01"},     {59.5, "1:00"},
+        {61, "1:01"},  {3599.2, "1:00:00"}, {3725, "1:02:05"}, {std::nan(""), "--:--"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(machine::ClockText(seconds), text) << seconds;
+}

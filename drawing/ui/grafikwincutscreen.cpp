@@ -1,0 +1,171 @@
+// Following a step-driven cut on the cut screen: the wire's marker and the
+// part already cut, the bar and the remaining time, pause and stop, and
+// after the run its end over the drawing with the way to go on after a
+// stop. What is shown comes from the cut session's follow model.
+#include "grafikwin.h"
+
+#include "common/messagedlg.h"
+#include "common/translations.h"
+#include "drawing/coordinatepanel.h"
+#include "drawing/ui/cutfollowpanel.h"
+#include "drawing/ui/drawingcanvas.h"
+#include "drawing/ui/mathline.h"
+#include "machine/machineerror.h"
+#include "machine/settings.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <chrono>
+
+namespace ruma::drawing {
+
+namespace {
+
+std::int64_t SteadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void TGrafikWin::SetupCutScreen()
+{
+    CutPanel = new TCutFollowPanel(PaintBox1);
+    CutPanel->move(8, 8);
+    CutPanel->hide();
+    connect(CutPanel, &TCutFollowPanel::pauseToggled, this, [this](bool hold) {
+        m_cutSession->SetHold(hold);
+        FollowTick();
+    });
+    connect(CutPanel, &TCutFollowPanel::stopRequested, this, [this] { m_cutSession->Stop(); });
+    connect(CutPanel, &TCutFollowPanel::resumeRequested, this, [this] {
+        if (ResumeCut() && services.cutCompleted)
+            services.cutCompleted();
+    });
+    connect(CutPanel, &TCutFollowPanel::closeRequested, this, &TGrafikWin::CloseCutEnd);
+
+    FortsetzenAbStopp1 = Maschine1->addAction(common::Text(TextId::ResumeFromStop));
+    FortsetzenAbStopp1->setObjectName(QStringLiteral("FortsetzenAbStopp1"));
+    FortsetzenAbStopp1->setEnabled(false);
+    connect(FortsetzenAbStopp1, &QAction::triggered, this, [this] {
+        if (ResumeCut() && services.cutCompleted)
+            services.cutCompleted();
+    });
+
+    PaintBox1->paintRun = [this](QPainter& p) {
+        if (m_following)
+            m_wireRect = PaintWire(p, View(), m_cutSession->Follow());
+    };
+    auto crop = PaintBox1->paintOver;
+    PaintBox1->paintOver = [this, crop](QPainter& p) {
+        if (crop)
+            crop(p);
+        PaintCutEnd(p);
+    };
+    // A changed drawing is no longer the one the end was shown on.
+    connect(this, &TGrafikWin::ProgramChanged, this, &TGrafikWin::CloseCutEnd);
+}
+
+bool TGrafikWin::RunStepCut(const std::function<bool()>& start)
+{
+    if (!start()) {
+        EndCutScreen();
+        if (m_cutSession->StartError())
+            showMessage(QString::fromStdString(machine::MachineErrorText(m_cutSession->StartError())),
+                        common::MsgWarning);
+        return false;
+    }
+    m_following = true;
+    m_cutDone = 0;
+    m_wireRect = {};
+    m_followStart = SteadyMs();
+    CutPanel->Start();
+    CutPanel->show();
+    CutPanel->raise();
+    FollowRun();
+    const CutSession::Outcome o = m_cutSession->Finish();
+    m_following = false;
+    CutPanel->hide();
+    EndCutScreen();
+    ShowRunEnd(o);
+    if (o.cut.ready)
+        ShowCutEnd();
+    UpdateMachineCommands();
+    return o.cut.completed;
+}
+
+void TGrafikWin::FollowTick()
+{
+    if (!m_following)
+        return;
+    m_cutSession->UpdateFollow(SteadyMs() - m_followStart);
+    const machine::CutFollow& f = m_cutSession->Follow();
+    // Elements behind the wire go into the image in the cut colour once;
+    // the element being cut is painted over the image at each refresh.
+    QRect dirty = m_wireRect;
+    if (f.Element() > m_cutDone) {
+        QPainter p(&PaintBox1->Image());
+        PaintCutElements(p, View(), f, m_cutDone, f.Element());
+        for (int i = m_cutDone; i < f.Element(); ++i) {
+            const machine::FollowElement& e = f.Path()[static_cast<size_t>(i)];
+            const script::PointI a = View().ModelToPixel(e.start), b = View().ModelToPixel(e.end);
+            dirty |= QRect(QPoint(a.X, a.Y), QPoint(b.X, b.Y)).normalized().adjusted(-3, -3, 3, 3);
+            if (e.kind == machine::FollowElement::Arc) {
+                const script::PointI c = View().ModelToPixel(e.centre);
+                const int r = static_cast<int>(e.radius * View().ZoomScale) + 3;
+                dirty |= QRect(c.X - r, c.Y - r, 2 * r + 1, 2 * r + 1);
+            }
+        }
+        m_cutDone = f.Element();
+    }
+    dirty |= WireRect(View(), f);
+    PaintBox1->update(dirty);
+    CutPanel->ShowRunning(f, m_cutSession->HoldRequested());
+    XAnz->setText(QString::fromStdString(PanelNumber(f.Wire().X)));
+    YAnz->setText(QString::fromStdString(PanelNumber(f.Wire().Y)));
+}
+
+void TGrafikWin::ShowCutEnd()
+{
+    m_cutEndShown = true;
+    CutPanel->ShowEnd(m_cutSession->Follow(), m_cutSession->CanResume());
+    CutPanel->show();
+    CutPanel->raise();
+    const machine::CutFollow& f = m_cutSession->Follow();
+    XAnz->setText(QString::fromStdString(PanelNumber(f.Wire().X)));
+    YAnz->setText(QString::fromStdString(PanelNumber(f.Wire().Y)));
+    PaintBox1->update();
+}
+
+void TGrafikWin::CloseCutEnd()
+{
+    if (!m_cutEndShown)
+        return;
+    m_cutEndShown = false;
+    CutPanel->hide();
+    PaintBox1->update();
+}
+
+void TGrafikWin::PaintCutEnd(QPainter& p)
+{
+    if (!m_cutEndShown)
+        return;
+    const machine::CutFollow& f = m_cutSession->Follow();
+    PaintCutElements(p, View(), f, 0, f.Element());
+    PaintWire(p, View(), f);
+}
+
+bool TGrafikWin::ResumeCut()
+{
+    if (m_busy || !CutSession::MachineAvailable(machine::Settings()) || !m_cutSession->CanResume())
+        return false;
+    BeginCutScreen();
+    // The drawing of the run starts where the machine stands.
+    m_cutPaint->Turtle().Position = m_cutSession->ResumeFrom();
+    return RunStepCut([this] { return m_cutSession->StartResume(); });
+}
+
+}  // namespace ruma::drawing

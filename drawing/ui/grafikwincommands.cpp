@@ -468,8 +468,10 @@ void TGrafikWin::FollowRun()
         }
         ShowSpeed();
         if (std::optional<std::string> text = m_cutSession->PendingPause()) {
-            // The question's own keys answer it, not the run.
+            // The question's own keys answer it, not the run; the screen
+            // shows the wire where it waits.
             poll.stop();
+            FollowTick();
             qApp->removeEventFilter(filter);
             showPause(QString::fromStdString(*text));
             m_cutSession->AnswerPause();

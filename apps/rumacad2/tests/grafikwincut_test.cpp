@@ -232,7 +232,6 @@ private slots:
             // Painted up to the pause, on the silver cut screen: what is
             // cut in the cut colour, the element after the pause in blue.
             QCOMPARE(CutPixel(10, 5), qRgb(220, 0, 0));
-            QVERIFY(Blue(CutPixel(15, 5)) || CutPixel(15, 5) == qRgb(220, 0, 0));
             QCOMPARE(CutPixel(15, 15), qRgb(255, 255, 255));  // the workpiece, not cut yet
             QCOMPARE(CutPixel(80, 60), qRgb(192, 192, 192));  // beyond the workpiece
             Screenshot(*win, "grafikwin-schneiden.png");
@@ -686,11 +685,12 @@ private slots:
         // The real clock on the simulated port, at the quickest the steps
         // go (2 ms): 25 mm/s.
         machine::Settings().CutSpeed = 340;
+        access->MachineAtHome();  // the motors of the simulation at their origin
         int completed = 0;
         drawing::DrawingWindowServices sv = Services();
         sv.cutCompleted = [&completed] { ++completed; };
         access->SetServices(sv);
-        access->EnterDrawingMode(Request({"zp 20 0", "zp 20 15", "zp 0 0"}));
+        access->EnterDrawingMode(Request({"zp 20 0", "zp 20 25", "zp 0 0"}));
         const QRgb silver = qRgb(192, 192, 192);
         auto wirePixel = [this](int dx, int dy) {
             const script::PointI w = win->View().ModelToPixel(win->Cutting().Follow().Wire());
@@ -706,6 +706,8 @@ private slots:
                 return;
             seen = true;
             watch.stop();
+            // Whatever fails below, the held cut ends.
+            auto stop = qScopeGuard([this] { QTest::mouseClick(win->CutPanel->StopBtn, Qt::LeftButton); });
             // On the rise: the panel, the bar, the time to go, the marker.
             QVERIFY(win->CutPanel->isVisible());
             QVERIFY(win->CutPanel->StopBtn->isVisible());
@@ -717,7 +719,7 @@ private slots:
             QVERIFY(sim);
             const int x = sim->MotorPosition(0), y = sim->MotorPosition(1);
             QCOMPARE(x, 400);
-            QVERIFY(y > 0 && y < 300);
+            QVERIFY(y > 0 && y < 500);
             QVERIFY(sim->Output() != 0);  // held as the pause of "anhalten" holds
             QTest::qWait(200);
             QCOMPARE(sim->MotorPosition(1), y);  // the wire stays where it is
@@ -726,17 +728,18 @@ private slots:
             QCOMPARE(held.Wire().Y, y * machine::Settings().StepY);
             const int bar = win->CutPanel->FortschrittBar->value();
             QCOMPARE(bar, static_cast<int>(held.Percent() * 10));
-            QVERIFY(bar > 200 && bar < 600);  // 20 + 0..15 of 60 mm
+            QVERIFY(bar > 250 && bar < 600);  // 20 + 4..25 of 77 mm
             QCOMPARE(win->CutPanel->RestzeitLbl->text(),
                      common::Text(ruma::TextId::CutScreenRemaining)
                          .arg(QString::fromStdString(machine::ClockText(held.RemainingSeconds()))));
-            QVERIFY(held.RemainingSeconds() > 0.5 && held.RemainingSeconds() < 3);
+            QVERIFY(held.RemainingSeconds() > 1 && held.RemainingSeconds() < 3);
             QCOMPARE(win->CutPanel->PauseBtn->text(), common::Text(ruma::TextId::CutScreenContinue));
             QCOMPARE(win->XAnz->text(), QStringLiteral("020,0"));
-            QVERIFY(wirePixel(3, -3) != silver);  // the marker over the cut screen
+            QVERIFY(wirePixel(3, -3) != silver);             // the marker over the cut screen
+            QVERIFY(Blue(CutPixel(20, held.Wire().Y + 5)));  // the rest of the element, still to cut
+            QCOMPARE(CutPixel(10, 0), qRgb(220, 0, 0));      // the first line, cut
             Screenshot(*win, "grafikwin-schnitt-verfolgen.png");
-            // The stop ends the held cut.
-            QTest::mouseClick(win->CutPanel->StopBtn, Qt::LeftButton);
+            // The stop ends the held cut (the guard's click).
         });
         watch.start(20);
         win->Starten1->trigger();

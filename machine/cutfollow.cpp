@@ -187,7 +187,7 @@ std::string ClockText(double seconds)
 }
 
 CutFollow::CutFollow(std::vector<FollowElement> path, std::int64_t startMs)
-    : m_path(std::move(path)), m_startMs(startMs), m_lastMs(startMs)
+    : m_path(std::move(path)), m_startMs(startMs), m_lastMs(startMs), m_elementMs(startMs)
 {
     m_before.reserve(m_path.size());
     for (const FollowElement& e : m_path) {

@@ -125,7 +125,7 @@ private:
     std::int64_t m_lastMs = 0;
     // When the element being cut was first reported: a source that tells
     // only the element is placed along it by the time since.
-    int m_timedElement = -1;
+    int m_timedElement = 0;  // the first element begins with the cut
     std::int64_t m_elementMs = 0;
     double m_elementStartFraction = 0;
 };

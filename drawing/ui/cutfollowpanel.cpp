@@ -119,12 +119,12 @@ TCutFollowPanel::TCutFollowPanel(QWidget* parent) : QFrame(parent)
     Start();
 }
 
-void TCutFollowPanel::Start()
+void TCutFollowPanel::Start(bool canHold)
 {
     m_held = false;
     PauseBtn->setText(Text(TextId::CutScreenPause));
     for (QWidget* w : {static_cast<QWidget*>(PauseBtn), static_cast<QWidget*>(StopBtn)})
-        w->setVisible(true);
+        w->setVisible(canHold);
     for (QWidget* w :
          {static_cast<QWidget*>(EndeLbl), static_cast<QWidget*>(FortsetzenBtn), static_cast<QWidget*>(SchliessenBtn)})
         w->setVisible(false);

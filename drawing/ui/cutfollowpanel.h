@@ -33,8 +33,9 @@ public:
     QPushButton* FortsetzenBtn;
     QPushButton* SchliessenBtn;
 
-    // A new cut: running, not held.
-    void Start();
+    // A new cut: running, not held; canHold: the machine can hold the
+    // wire (the pause button), and the stop is here.
+    void Start(bool canHold = true);
     // The model as it stands; held: the pause button shows "continue".
     void ShowRunning(const machine::CutFollow& f, bool held);
     // The end: completed, or stopped and where; resume offered when the

@@ -212,7 +212,10 @@ private:
     void SetupCutScreen();
     bool RunStepCut(const std::function<bool()>& start);
     void FollowTick();
-    void ShowCutEnd();
+    void ShowFollow(const machine::CutFollow& f);
+    void ShowControllerFollow(const machine::CutFollow& f);
+    void ShowCutEnd(bool canResume);
+    bool FollowControllerCut(const std::vector<std::string>& program);
     void CloseCutEnd();
     void PaintCutEnd(QPainter& p);
     QRect PaintReportedCommands();
@@ -247,8 +250,12 @@ private:
     std::unique_ptr<CutSession> m_cutSession;
     std::unique_ptr<script::Interpreter> m_cutPaint;  // replays the run's commands in the view
     std::unique_ptr<QObject> m_operatorFilter;
-    QTimer* m_homeClick = nullptr;   // a single click waits to be no double click
-    bool m_following = false;        // a step-driven cut is followed on the cut screen
+    QTimer* m_homeClick = nullptr;  // a single click waits to be no double click
+    bool m_following = false;       // a cut is followed on the cut screen
+    // What the cut screen shows: the session's follow, or the controller's
+    // (a copy of it once its cut ended).
+    const machine::CutFollow* m_shownFollow = nullptr;
+    machine::CutFollow m_controllerEnd;
     bool m_cutEndShown = false;      // the end of the last cut is shown over the drawing
     int m_cutDone = 0;               // elements painted in the cut colour so far
     QRect m_wireRect;                // where the wire's marker was painted last

@@ -330,7 +330,8 @@ bool TGrafikWin::RunCut(const std::vector<std::string>& absolute)
             if (!converted.ToAbsolute())
                 program = converted.Lines();
         }
-        completed = services.controller && services.controller->Cut(program);
+        if (services.controller)
+            return FollowControllerCut(program);
     } else {
         return RunStepCut([&] { return m_cutSession->StartCut(absolute); });
     }

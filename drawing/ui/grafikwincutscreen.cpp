@@ -56,8 +56,8 @@ void TGrafikWin::SetupCutScreen()
     });
 
     PaintBox1->paintRun = [this](QPainter& p) {
-        if (m_following)
-            m_wireRect = PaintWire(p, View(), m_cutSession->Follow());
+        if (m_following && m_shownFollow)
+            m_wireRect = PaintWire(p, View(), *m_shownFollow);
     };
     auto crop = PaintBox1->paintOver;
     PaintBox1->paintOver = [this, crop](QPainter& p) {
@@ -79,10 +79,11 @@ bool TGrafikWin::RunStepCut(const std::function<bool()>& start)
         return false;
     }
     m_following = true;
+    m_shownFollow = &m_cutSession->Follow();
     m_cutDone = 0;
     m_wireRect = {};
     m_followStart = SteadyMs();
-    CutPanel->Start();
+    CutPanel->Start(true);
     CutPanel->show();
     CutPanel->raise();
     FollowRun();
@@ -92,7 +93,7 @@ bool TGrafikWin::RunStepCut(const std::function<bool()>& start)
     EndCutScreen();
     ShowRunEnd(o);
     if (o.cut.ready)
-        ShowCutEnd();
+        ShowCutEnd(m_cutSession->CanResume());
     UpdateMachineCommands();
     return o.cut.completed;
 }
@@ -102,7 +103,25 @@ void TGrafikWin::FollowTick()
     if (!m_following)
         return;
     m_cutSession->UpdateFollow(SteadyMs() - m_followStart);
-    const machine::CutFollow& f = m_cutSession->Follow();
+    ShowFollow(m_cutSession->Follow());
+}
+
+void TGrafikWin::ShowControllerFollow(const machine::CutFollow& f)
+{
+    if (!m_following)
+        return;
+    // The dialog's model lives as long as its cut; its end stays here.
+    if (f.Ended() != machine::CutFollow::State::Running) {
+        m_controllerEnd = f;
+        m_shownFollow = &m_controllerEnd;
+    } else {
+        m_shownFollow = &f;
+    }
+    ShowFollow(*m_shownFollow);
+}
+
+void TGrafikWin::ShowFollow(const machine::CutFollow& f)
+{
     // Elements behind the wire go into the image in the cut colour once;
     // the element being cut is painted over the image at each refresh.
     QRect dirty = m_wireRect;
@@ -123,18 +142,20 @@ void TGrafikWin::FollowTick()
     }
     dirty |= WireRect(View(), f);
     PaintBox1->update(dirty);
-    CutPanel->ShowRunning(f, m_cutSession->HoldRequested());
+    CutPanel->ShowRunning(f, !m_cutSession->OnController() && m_cutSession->HoldRequested());
     XAnz->setText(QString::fromStdString(PanelNumber(f.Wire().X)));
     YAnz->setText(QString::fromStdString(PanelNumber(f.Wire().Y)));
 }
 
-void TGrafikWin::ShowCutEnd()
+void TGrafikWin::ShowCutEnd(bool canResume)
 {
+    if (!m_shownFollow)
+        return;
+    const machine::CutFollow& f = *m_shownFollow;
     m_cutEndShown = true;
-    CutPanel->ShowEnd(m_cutSession->Follow(), m_cutSession->CanResume());
+    CutPanel->ShowEnd(f, canResume);
     CutPanel->show();
     CutPanel->raise();
-    const machine::CutFollow& f = m_cutSession->Follow();
     XAnz->setText(QString::fromStdString(PanelNumber(f.Wire().X)));
     YAnz->setText(QString::fromStdString(PanelNumber(f.Wire().Y)));
     PaintBox1->update();
@@ -151,11 +172,35 @@ void TGrafikWin::CloseCutEnd()
 
 void TGrafikWin::PaintCutEnd(QPainter& p)
 {
-    if (!m_cutEndShown)
+    if (!m_cutEndShown || !m_shownFollow)
         return;
-    const machine::CutFollow& f = m_cutSession->Follow();
+    const machine::CutFollow& f = *m_shownFollow;
     PaintCutElements(p, View(), f, 0, f.Element());
     PaintWire(p, View(), f);
+}
+
+bool TGrafikWin::FollowControllerCut(const std::vector<std::string>& program)
+{
+    ControllerAccess& c = *services.controller;
+    m_following = true;
+    m_shownFollow = nullptr;
+    m_cutDone = 0;
+    m_wireRect = {};
+    // The controller's own dialog has the stop; it cannot hold the wire.
+    CutPanel->Start(false);
+    CutPanel->show();
+    CutPanel->raise();
+    c.followCut = [this](const machine::CutFollow& f) { ShowControllerFollow(f); };
+    const bool completed = c.Cut(program);
+    c.followCut = nullptr;
+    // Only the end of a cut that started stays to be shown.
+    if (m_shownFollow != &m_controllerEnd)
+        m_shownFollow = nullptr;
+    m_following = false;
+    CutPanel->hide();
+    EndCutScreen();
+    ShowCutEnd(false);
+    return completed;
 }
 
 bool TGrafikWin::ResumeCut()

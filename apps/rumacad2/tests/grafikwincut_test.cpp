@@ -386,17 +386,29 @@ private slots:
             access->SetServices(Services(&controller));
             access->EnterDrawingMode(Request({"zp 10 10", "zp 30 10", "zp 30 20", "zp 0 0"}));
             int seen = 0;
+            QString left;
+            bool panel = false;
             QTimer watch;
             connect(&watch, &QTimer::timeout, this, [&] {
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* d = qobject_cast<machine::TCutMessageDlg*>(w); d && d->isVisible())
+                    if (auto* d = qobject_cast<machine::TCutMessageDlg*>(w); d && d->isVisible()) {
                         seen = std::max(seen, d->ProgressTotal());
+                        left = d->RestzeitLbl->text();
+                        // The cut screen follows the controller's records, without
+                        // a pause of its own.
+                        panel = panel || (win->CutPanel->isVisible() && !win->CutPanel->PauseBtn->isVisible());
+                    }
             });
             watch.start(20);
             win->CutExecute();
             watch.stop();
             QCOMPARE(starts, 1);
             QCOMPARE(seen, 4);  // the dialog ran with the controller's four records
+            QVERIFY2(left.startsWith(common::Text(ruma::TextId::CutScreenRemaining).arg(QString())), qPrintable(left));
+            QVERIFY(panel);
+            QVERIFY(win->CutEndShown());
+            QCOMPARE(win->CutPanel->EndeLbl->text(), common::Text(ruma::TextId::CutCompleted));
+            QVERIFY(!win->CutPanel->FortsetzenBtn->isVisible());
             QVERIFY(messages.isEmpty());
             QVERIFY(!win->Busy());
             // Home goes to the controller every time.

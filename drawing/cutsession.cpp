@@ -113,6 +113,7 @@ bool CutSession::Begin()
     m_drawn.store(0, std::memory_order_relaxed);
     m_input = std::make_unique<machine::InputQueue>();
     m_engine = std::make_unique<machine::StepEngine>(m_s, *m_machine.port, *m_machine.clock, *m_input);
+    m_engine->SetTimingObserver(timing);
     // Runs on the stepping thread: the window shows the question and answers.
     m_engine->SetPauseHandler([this](const std::string& text) {
         std::unique_lock lock(m_mutex);

@@ -54,6 +54,8 @@ public:
 
     // Tests give the run a simulated port and clock.
     std::function<CutMachine(const machine::TSettings&)> openMachine = OpenCutMachine;
+    // Told the time of every step of the next runs (benchmarks).
+    machine::StepTimingObserver* timing = nullptr;
 
     // --- what is offered ------------------------------------------------
     // The machine menu, cut and home: a machine and machine operation on.

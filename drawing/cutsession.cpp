@@ -144,10 +144,12 @@ bool CutSession::StartResume()
     if (m_resumeProgram.empty())
         return false;
     const std::vector<std::string> lines = m_resumeProgram;
-    return StartProgram(lines, m_resumeFrom);
+    const std::vector<int> origin = m_resumeLines;
+    return StartProgram(lines, m_resumeFrom, origin);
 }
 
-bool CutSession::StartProgram(const std::vector<std::string>& lines, script::PointF start)
+bool CutSession::StartProgram(const std::vector<std::string>& lines, script::PointF start,
+                              const std::vector<int>& origin)
 {
     if (lines.empty()) {
         m_startError = {TextId::NothingToCut, {}};
@@ -162,6 +164,8 @@ bool CutSession::StartProgram(const std::vector<std::string>& lines, script::Poi
     m_kind = Outcome::Cut;
     m_runStart = start;
     m_follow = machine::CutFollow(machine::FollowPath(lines, false, start));
+    if (!origin.empty())
+        m_follow.Relabel(origin);
     m_worker->StartCut(std::move(prog), {}, start);
     return true;
 }
@@ -295,6 +299,7 @@ CutSession::Outcome CutSession::Finish()
             m_follow.Finish(r.completed);
             if (!r.completed && drawn > 0) {
                 m_resumeProgram = m_follow.ResumeProgram();
+                m_resumeLines = m_follow.ResumeLines();
                 m_resumeFrom = *last.position;
             }
         } else {

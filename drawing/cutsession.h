@@ -150,7 +150,7 @@ public:
 
 private:
     bool Begin();
-    bool StartProgram(const std::vector<std::string>& lines, script::PointF start);
+    bool StartProgram(const std::vector<std::string>& lines, script::PointF start, const std::vector<int>& origin = {});
 
     machine::TSettings& m_s;
     bool m_atHome = false;
@@ -170,7 +170,8 @@ private:
     std::atomic<int> m_drawn{0};  // commands the drawing has executed in this run
     bool m_hold = false;
     std::vector<std::string> m_resumeProgram;
-    machine::StepPoint m_homeFrom;  // where the home run began, from home (steps)
+    std::vector<int> m_resumeLines;  // the first program's line of each resume line
+    machine::StepPoint m_homeFrom;   // where the home run began, from home (steps)
     script::PointF m_resumeFrom;
     mutable int m_requested = 0;  // a speed asked for that the engine has not shown yet
 

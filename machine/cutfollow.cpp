@@ -352,3 +352,29 @@ std::vector<std::string> CutFollow::ResumeProgram(const script::CommandTable& ta
 }
 
 }  // namespace ruma::machine
+
+namespace ruma::machine {
+
+std::vector<int> CutFollow::ResumeLines() const
+{
+    std::vector<int> out;
+    const std::optional<ResumePoint> r = Resume();
+    if (!r)
+        return out;
+    // The same steps as ResumeProgram, one entry per line it writes.
+    if (r->element == m_element && m_fraction > 0 && Squared(r->wire, r->target) > 1e-12)
+        out.push_back(r->line);
+    for (size_t i = static_cast<size_t>(r->element); i < m_path.size(); ++i)
+        if (m_path[i].kind != FollowElement::Still)
+            out.push_back(m_path[i].line);
+    return out;
+}
+
+void CutFollow::Relabel(const std::vector<int>& origin)
+{
+    for (FollowElement& e : m_path)
+        if (e.line >= 0 && e.line < static_cast<int>(origin.size()))
+            e.line = origin[static_cast<size_t>(e.line)];
+}
+
+}  // namespace ruma::machine

@@ -109,6 +109,12 @@ public:
     // to its start, then that element and all after it. Empty without a
     // resume point.
     std::vector<std::string> ResumeProgram(const script::CommandTable& table = script::Vocabulary()) const;
+    // For each line of ResumeProgram, the line of this path's program it
+    // cuts (the way back: the stopped element's).
+    std::vector<int> ResumeLines() const;
+    // The lines of the program the path's elements came from, through
+    // origin (the resumed cut names the lines of the first program).
+    void Relabel(const std::vector<int>& origin);
 
 private:
     void Place(int element, double fraction);

@@ -245,8 +245,13 @@ TEST(CutSession, AStoppedCutGoesOnFromWhereItStoppedAndEndsWhereTheProgramEnds)
 
     ASSERT_TRUE(rig.session.StartResume());
     EXPECT_FALSE(rig.session.CanResume());
-    // The way back is the first element of the new cut.
+    // The way back is the first element of the new cut; its elements name
+    // the lines of the first program.
     EXPECT_NEAR(rig.session.Follow().TotalMm(), stoppedY * rig.s.StepY + 20 + std::hypot(10.0, 20.0), 1e-6);
+    ASSERT_EQ(rig.session.Follow().Path().size(), 3u);
+    EXPECT_EQ(rig.session.Follow().Path()[0].line, 2);
+    EXPECT_EQ(rig.session.Follow().Path()[1].line, 2);
+    EXPECT_EQ(rig.session.Follow().Path()[2].line, 3);
     o = rig.RunToEnd();
     EXPECT_TRUE(o.cut.completed);
     EXPECT_EQ(rig.session.Follow().Ended(), machine::CutFollow::State::Completed);

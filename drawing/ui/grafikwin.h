@@ -256,6 +256,8 @@ private:
     // (a copy of it once its cut ended).
     const machine::CutFollow* m_shownFollow = nullptr;
     machine::CutFollow m_controllerEnd;
+    // The stopped cut a resumed one goes on from: its cut part stays shown.
+    std::optional<machine::CutFollow> m_resumedFrom;
     bool m_cutEndShown = false;      // the end of the last cut is shown over the drawing
     int m_cutDone = 0;               // elements painted in the cut colour so far
     QRect m_wireRect;                // where the wire's marker was painted last

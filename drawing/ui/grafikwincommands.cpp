@@ -342,6 +342,7 @@ bool TGrafikWin::RunCut(const std::vector<std::string>& absolute)
 void TGrafikWin::BeginCutScreen()
 {
     CloseCutEnd();
+    m_resumedFrom.reset();
     LockForRun(true);
     m_tools.Cancel();
     // The whole area at the zoom that fits the machine.

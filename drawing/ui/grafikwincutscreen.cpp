@@ -174,6 +174,8 @@ void TGrafikWin::PaintCutEnd(QPainter& p)
 {
     if (!m_cutEndShown || !m_shownFollow)
         return;
+    if (m_resumedFrom)
+        PaintCutElements(p, View(), *m_resumedFrom, 0, m_resumedFrom->Element());
     const machine::CutFollow& f = *m_shownFollow;
     PaintCutElements(p, View(), f, 0, f.Element());
     PaintWire(p, View(), f);
@@ -207,7 +209,14 @@ bool TGrafikWin::ResumeCut()
 {
     if (m_busy || !CutSession::MachineAvailable(machine::Settings()) || !m_cutSession->CanResume())
         return false;
+    const machine::CutFollow stopped = m_cutSession->Follow();
     BeginCutScreen();
+    // What the stopped cut cut stays in the cut colour.
+    m_resumedFrom = stopped;
+    {
+        QPainter p(&PaintBox1->Image());
+        PaintCutElements(p, View(), stopped, 0, stopped.Element());
+    }
     // The drawing of the run starts where the machine stands.
     m_cutPaint->Turtle().Position = m_cutSession->ResumeFrom();
     return RunStepCut([this] { return m_cutSession->StartResume(); });

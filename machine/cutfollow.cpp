@@ -378,3 +378,17 @@ void CutFollow::Relabel(const std::vector<int>& origin)
 }
 
 }  // namespace ruma::machine
+
+namespace ruma::machine {
+
+bool ResumableFromRecord(const CutFollow& f)
+{
+    const std::optional<ResumePoint> r = f.Resume();
+    if (!r)
+        return false;
+    if (r->element != f.Element() || f.Fraction() <= 0)
+        return true;  // no way back to go
+    return f.Path()[static_cast<size_t>(r->element)].kind != FollowElement::Arc;
+}
+
+}  // namespace ruma::machine

@@ -74,6 +74,14 @@ struct ResumePoint {
 // an hour on, whole seconds rounded up; "--:--" when unknown (negative).
 std::string ClockText(double seconds);
 
+class CutFollow;
+
+// Whether a stop that a source told only by its element (the RumaCUT
+// controller's record; the wire's place is the time's estimate) can go
+// on: back along a line is along the kerf wherever the wire stands on it;
+// along an arc only when the wire had not left its start.
+bool ResumableFromRecord(const CutFollow& f);
+
 class CutFollow {
 public:
     enum class State { Running, Completed, Stopped };

@@ -154,10 +154,15 @@ void TCutFollowPanel::ShowRunning(const CutFollow& f, bool held)
     ElementLbl->setText(where);
 }
 
-QString TCutFollowPanel::EndText(const CutFollow& f)
+QString TCutFollowPanel::EndText(const CutFollow& f, bool byRecord)
 {
     if (f.Ended() == CutFollow::State::Completed)
         return Text(TextId::CutCompleted);
+    if (byRecord)
+        return Text(TextId::CutControllerStoppedWhere)
+            .arg(f.Element() + 1)
+            .arg(f.Path().size())
+            .arg(static_cast<int>(std::floor(f.Percent())));
     int line = 0;
     if (!f.Path().empty())
         line = f.Path()[static_cast<size_t>(f.Element())].line + 1;
@@ -168,13 +173,13 @@ QString TCutFollowPanel::EndText(const CutFollow& f)
         .arg(static_cast<int>(std::floor(f.Percent())));
 }
 
-void TCutFollowPanel::ShowEnd(const CutFollow& f, bool canResume)
+void TCutFollowPanel::ShowEnd(const CutFollow& f, bool canResume, bool byRecord)
 {
     ShowRunning(f, false);
     ElementLbl->setVisible(false);
     PauseBtn->setVisible(false);
     StopBtn->setVisible(false);
-    EndeLbl->setText(EndText(f));
+    EndeLbl->setText(EndText(f, byRecord));
     EndeLbl->setVisible(true);
     if (canResume) {
         if (const std::optional<machine::ResumePoint> r = f.Resume())

@@ -39,10 +39,11 @@ public:
     // The model as it stands; held: the pause button shows "continue".
     void ShowRunning(const machine::CutFollow& f, bool held);
     // The end: completed, or stopped and where; resume offered when the
-    // machine can go on from there.
-    void ShowEnd(const machine::CutFollow& f, bool canResume);
+    // machine can go on from there. byRecord: the source told only the
+    // element (the place is named by it, not by an estimate).
+    void ShowEnd(const machine::CutFollow& f, bool canResume, bool byRecord = false);
     // The end's sentence (also what a test reads).
-    static QString EndText(const machine::CutFollow& f);
+    static QString EndText(const machine::CutFollow& f, bool byRecord = false);
 
 signals:
     void pauseToggled(bool hold);

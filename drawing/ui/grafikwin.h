@@ -176,6 +176,8 @@ public:
     // Cuts on from where the last cut stopped; true when it reached the end.
     bool ResumeCut();
     bool CutEndShown() const { return m_cutEndShown; }
+    // A cut can go on from where the last one stopped.
+    bool CanResume() const;
 
 signals:
     void ProgramChanged();  // the editor takes the drawing program
@@ -258,6 +260,8 @@ private:
     machine::CutFollow m_controllerEnd;
     // The stopped cut a resumed one goes on from: its cut part stays shown.
     std::optional<machine::CutFollow> m_resumedFrom;
+    // The controller's stopped cut can go on (ResumableFromRecord).
+    bool m_controllerResumable = false;
     bool m_cutEndShown = false;      // the end of the last cut is shown over the drawing
     int m_cutDone = 0;               // elements painted in the cut colour so far
     QRect m_wireRect;                // where the wire's marker was painted last

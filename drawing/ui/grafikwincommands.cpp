@@ -260,7 +260,7 @@ void TGrafikWin::UpdateMachineCommands()
         a->setEnabled(on);
     for (QToolButton* b : {HomeBtn, CutterBtn})
         b->setEnabled(on);
-    FortsetzenAbStopp1->setEnabled(on && m_cutSession->CanResume());
+    FortsetzenAbStopp1->setEnabled(on && CanResume());
 }
 
 // ---------------------------------------------------------------- speed
@@ -516,12 +516,15 @@ void TGrafikWin::CutHomeExecute(bool quick)
             return;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        // A home run leaves the place a stopped cut would go on from.
+        m_controllerResumable = false;
         if (services.controller && services.controller->Home())
             m_cutSession->ControllerWentHome();
         QApplication::restoreOverrideCursor();
         return;
     }
     CloseCutEnd();
+    m_controllerResumable = false;
     if (!m_cutSession->StartHome(quick)) {
         if (m_cutSession->StartError())
             showMessage(MachineText(m_cutSession->StartError()), common::MsgWarning);

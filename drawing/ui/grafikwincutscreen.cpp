@@ -153,7 +153,7 @@ void TGrafikWin::ShowCutEnd(bool canResume)
         return;
     const machine::CutFollow& f = *m_shownFollow;
     m_cutEndShown = true;
-    CutPanel->ShowEnd(f, canResume);
+    CutPanel->ShowEnd(f, canResume, m_cutSession->OnController());
     CutPanel->show();
     CutPanel->raise();
     XAnz->setText(QString::fromStdString(PanelNumber(f.Wire().X)));
@@ -199,16 +199,39 @@ bool TGrafikWin::FollowControllerCut(const std::vector<std::string>& program)
     if (m_shownFollow != &m_controllerEnd)
         m_shownFollow = nullptr;
     m_following = false;
+    m_controllerResumable = m_shownFollow && machine::ResumableFromRecord(m_controllerEnd);
     CutPanel->hide();
     EndCutScreen();
-    ShowCutEnd(false);
+    ShowCutEnd(m_controllerResumable);
+    UpdateMachineCommands();
     return completed;
+}
+
+bool TGrafikWin::CanResume() const
+{
+    return m_cutSession->OnController() ? m_controllerResumable : m_cutSession->CanResume();
 }
 
 bool TGrafikWin::ResumeCut()
 {
-    if (m_busy || !CutSession::MachineAvailable(machine::Settings()) || !m_cutSession->CanResume())
+    if (m_busy || !CutSession::MachineAvailable(machine::Settings()) || !CanResume())
         return false;
+    if (m_cutSession->OnController()) {
+        if (!services.controller)
+            return false;
+        // The controller stands where it stopped: it takes the way back
+        // and the rest as a program of its own.
+        const machine::CutFollow stopped = m_controllerEnd;
+        const std::vector<std::string> program = stopped.ResumeProgram();
+        m_controllerResumable = false;
+        BeginCutScreen();
+        m_resumedFrom = stopped;
+        {
+            QPainter p(&PaintBox1->Image());
+            PaintCutElements(p, View(), stopped, 0, stopped.Element());
+        }
+        return FollowControllerCut(program);
+    }
     const machine::CutFollow stopped = m_cutSession->Follow();
     BeginCutScreen();
     // What the stopped cut cut stays in the cut colour.

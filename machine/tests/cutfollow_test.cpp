@@ -222,3 +222,28 @@ TEST(CutFollow, ClockTextRoundsUpAndSaysWhenUnknown)
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(machine::ClockText(seconds), text) << seconds;
 }
+
+TEST(CutFollow, AStopToldByTheRecordGoesOnOnlyWhereTheWayBackIsSure)
+{
+    struct Case {
+        const char* name;
+        int element;
+        std::int64_t ms;  // since the record began, at 10 mm/s
+        bool completed;
+        bool resumable;
+    };
+    const Case cases[] = {
+        {"inside a line: back along it", 0, 400, false, true},
+        {"inside an arc: its place is a guess", 1, 400, false, false},
+        {"at the start of an arc: no way back", 1, 0, false, true},
+        {"completed", 3, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CutFollow f(machine::FollowPath(kProgram, true));
+        f.Update(At(0, c.element, std::nullopt, 10));
+        f.Update(At(c.ms, c.element, std::nullopt, 10));
+        f.Finish(c.completed);
+        EXPECT_EQ(machine::ResumableFromRecord(f), c.resumable);
+    }
+}

@@ -120,6 +120,29 @@ struct DialogAnswers {
     const char* shot = nullptr;  // the screenshot of the next dialog
 };
 
+// A controller that stops the first cut inside its second record and cuts
+// the next one to its end, telling the window how far it came.
+class StoppingController : public drawing::NoController {
+public:
+    bool ControllerPresent() override { return true; }
+    bool Cut(const Lines& program) override
+    {
+        cuts.push_back(program);
+        machine::CutFollow f(machine::FollowPath(program, true), 0);
+        machine::FollowReading r;
+        r.speedMmPerS = 10;
+        r.element = cuts.size() == 1 ? 1 : int(program.size()) - 1;
+        f.Update(r);
+        r.nowMs = 500;  // 5 mm into the record
+        f.Update(r);
+        f.Finish(cuts.size() > 1);
+        if (followCut)
+            followCut(f);
+        return cuts.size() > 1;
+    }
+    std::vector<Lines> cuts;
+};
+
 // The visible window of a running home run, if any.
 THomeRunDlg* HomeWindow()
 {
@@ -690,6 +713,38 @@ private slots:
         // The way home the cuts left is gone (the probe above ran it off):
         // the window says that the machine looks for its switches.
         QCOMPARE(shown, common::Text(ruma::TextId::HomeSeekingSwitch));
+    }
+
+    void aStoppedControllerCutGoesOnFromItsRecord()
+    {
+        machine::Settings().MachineType = machine::MachineKind::Controller;
+        StoppingController controller;
+        int completed = 0;
+        drawing::DrawingWindowServices sv = Services(&controller);
+        sv.cutCompleted = [&completed] { ++completed; };
+        access->SetServices(sv);
+        access->EnterDrawingMode(Request({"zp 10 0", "zp 10 20", "zp 0 0"}));
+        win->Starten1->trigger();
+        QCOMPARE(controller.cuts.size(), size_t(1));
+        QCOMPARE(completed, 0);
+        QVERIFY(win->CutEndShown());
+        // The place is the record's, not a guess in millimetres.
+        QCOMPARE(win->CutPanel->EndeLbl->text(), common::Text(ruma::TextId::CutControllerStoppedWhere)
+                                                     .arg(2)
+                                                     .arg(3)
+                                                     .arg(int(100 * 15 / (30 + std::hypot(10, 20)))));
+        QVERIFY(win->FortsetzenAbStopp1->isEnabled());
+        QVERIFY(win->CutPanel->FortsetzenBtn->isVisible());
+
+        win->FortsetzenAbStopp1->trigger();
+        QCOMPARE(controller.cuts.size(), size_t(2));
+        const std::string zp = script::Vocabulary().LongWord(script::CmdZumPunkt);
+        // Back along the rise to its start, then the rise and the rest.
+        QCOMPARE(controller.cuts[1], (Lines{zp + " 10  0", zp + " 10  20", zp + " 0  0"}));
+        QCOMPARE(completed, 1);
+        QCOMPARE(win->CutPanel->EndeLbl->text(), common::Text(ruma::TextId::CutCompleted));
+        QVERIFY(!win->FortsetzenAbStopp1->isEnabled());
+        access->SetServices(Services());
     }
 
     void cutScreenFollowsTheWirePausesStopsAndGoesOnFromTheStop()

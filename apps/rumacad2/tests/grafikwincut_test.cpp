@@ -757,7 +757,7 @@ private slots:
         drawing::DrawingWindowServices sv = Services();
         sv.cutCompleted = [&completed] { ++completed; };
         access->SetServices(sv);
-        access->EnterDrawingMode(Request({"zp 20 0", "zp 20 25", "zp 0 0"}));
+        access->EnterDrawingMode(Request({"zp 8 0", "zp 8 12", "zp 0 12"}));
         const QRgb silver = qRgb(192, 192, 192);
         auto wirePixel = [this](int dx, int dy) {
             const script::PointI w = win->View().ModelToPixel(win->Cutting().Follow().Wire());
@@ -769,7 +769,7 @@ private slots:
         QTimer watch;
         connect(&watch, &QTimer::timeout, win, [&] {
             const machine::CutFollow& f = win->Cutting().Follow();
-            if (seen || f.Element() < 1 || f.DoneMm() < 24)
+            if (seen || f.Element() < 1 || f.DoneMm() < 12)
                 return;
             seen = true;
             watch.stop();
@@ -785,8 +785,8 @@ private slots:
             machine::SimPort* sim = win->Cutting().Sim();
             QVERIFY(sim);
             const int x = sim->MotorPosition(0), y = sim->MotorPosition(1);
-            QCOMPARE(x, 400);
-            QVERIFY(y > 0 && y < 500);
+            QCOMPARE(x, 160);
+            QVERIFY(y > 0 && y < 220);
             QVERIFY(sim->Output() != 0);  // held as the pause of "anhalten" holds
             QTest::qWait(200);
             QCOMPARE(sim->MotorPosition(1), y);  // the wire stays where it is
@@ -795,16 +795,16 @@ private slots:
             QCOMPARE(held.Wire().Y, y * machine::Settings().StepY);
             const int bar = win->CutPanel->FortschrittBar->value();
             QCOMPARE(bar, static_cast<int>(held.Percent() * 10));
-            QVERIFY(bar > 250 && bar < 600);  // 20 + 4..25 of 77 mm
+            QVERIFY(bar > 400 && bar < 750);  // 8 + 4..11 of 28 mm
             QCOMPARE(win->CutPanel->RestzeitLbl->text(),
                      common::Text(ruma::TextId::CutScreenRemaining)
                          .arg(QString::fromStdString(machine::ClockText(held.RemainingSeconds()))));
-            QVERIFY(held.RemainingSeconds() > 1 && held.RemainingSeconds() < 3);
+            QVERIFY(held.RemainingSeconds() > 0.3 && held.RemainingSeconds() < 1.2);
             QCOMPARE(win->CutPanel->PauseBtn->text(), common::Text(ruma::TextId::CutScreenContinue));
-            QCOMPARE(win->XAnz->text(), QStringLiteral("020,0"));
-            QVERIFY(wirePixel(3, -3) != silver);             // the marker over the cut screen
-            QVERIFY(Blue(CutPixel(20, held.Wire().Y + 5)));  // the rest of the element, still to cut
-            QCOMPARE(CutPixel(10, 0), qRgb(220, 0, 0));      // the first line, cut
+            QCOMPARE(win->XAnz->text(), QStringLiteral("008,0"));
+            QVERIFY(wirePixel(3, -3) != silver);        // the marker over the cut screen
+            QVERIFY(Blue(CutPixel(8, 11.5)));           // the rest of the element, still to cut
+            QCOMPARE(CutPixel(4, 0), qRgb(220, 0, 0));  // the first line, cut
             Screenshot(*win, "grafikwin-schnitt-verfolgen.png");
             // The stop ends the held cut (the guard's click).
         });
@@ -820,7 +820,7 @@ private slots:
         QVERIFY(win->CutEndShown());
         QVERIFY(win->CutPanel->isVisible());
         QCOMPARE(win->CutPanel->EndeLbl->text(), TCutFollowPanel::EndText(f));
-        QVERIFY2(win->CutPanel->EndeLbl->text().startsWith(QStringLiteral("Schnitt gestoppt in Zeile 2 bei X 20,0 mm")),
+        QVERIFY2(win->CutPanel->EndeLbl->text().startsWith(QStringLiteral("Schnitt gestoppt in Zeile 2 bei X 8,0 mm")),
                  qPrintable(win->CutPanel->EndeLbl->text()));
         QVERIFY(win->CutPanel->FortsetzenBtn->isVisible());
         QVERIFY(win->FortsetzenAbStopp1->isEnabled());
@@ -831,7 +831,7 @@ private slots:
         QTest::mouseClick(win->CutPanel->FortsetzenBtn, Qt::LeftButton);
         QCOMPARE(completed, 1);  // marked once the cut reached the end
         QCOMPARE(win->Cutting().Sim()->MotorPosition(0), 0);
-        QCOMPARE(win->Cutting().Sim()->MotorPosition(1), 0);
+        QCOMPARE(win->Cutting().Sim()->MotorPosition(1), 240);  // the program's end, 12 mm up
         QCOMPARE(win->Cutting().Sim()->Output(), std::uint8_t(0));
         QCOMPARE(win->CutPanel->EndeLbl->text(), common::Text(ruma::TextId::CutCompleted));
         QVERIFY(!win->CutPanel->FortsetzenBtn->isVisible());
@@ -841,17 +841,17 @@ private slots:
         QVERIFY(!win->CutEndShown());
 
         // A home run tells the way still to go.
-        access->EnterDrawingMode(Request({"zp 20 10"}));
+        access->EnterDrawingMode(Request({"zp 10 5"}));
         win->Starten1->trigger();
         QString shown;
-        QTimer::singleShot(300, win, [&shown] {
+        QTimer::singleShot(150, win, [&shown] {
             if (THomeRunDlg* d = HomeWindow())
                 shown = d->RestLbl->text();
         });
         win->CutHomeExecute(false);
         QVERIFY2(shown.startsWith(QStringLiteral("Restweg: ")), qPrintable(shown));
         const double left = shown.mid(9).section(' ', 0, 0).replace(',', '.').toDouble();
-        QVERIFY2(left > 0 && left < std::hypot(20.0, 10.0), qPrintable(shown));
+        QVERIFY2(left > 0 && left < std::hypot(10.0, 17.0), qPrintable(shown));  // from 10, 17 mm
         QVERIFY(win->Cutting().AtHome());
     }
 

@@ -149,26 +149,33 @@ std::vector<FollowElement> FollowPath(const std::vector<std::string>& lines, boo
         prog.AddLines({script::FormatCommand(to, table)});
     }
     prog.AddLines(lines);
+    // Command by command, as the cut runs it: the interpreter keeps no
+    // element list of its own beside the path.
     script::Interpreter run(script::DefaultView(), table);
+    run.ResetTurtle();
+    prog.Reset();
     bool first = moved;
-    const script::RunError error = run.RunSilently(prog, [&](const script::TDrawCommand& c) {
+    while (!prog.AtEnd()) {
+        script::TDrawCommand c = prog.NextCommand();
+        if (prog.Error)
+            return {};
         if (c.Cmd == 0)
-            return;
+            continue;
+        c.BuildOutline(run.Turtle().Position, run.View());
+        run.Execute(c, false);
+        const script::TurtleState& t = run.Turtle();
+        if (!std::isfinite(t.Position.X) || !std::isfinite(t.Position.Y) || !std::isfinite(t.Heading))
+            return {};
         if (first) {
             first = false;
-            return;
+            continue;
         }
         if (movesOnly && c.Cmd != script::CmdZumPunkt && c.Cmd != script::CmdBogen)
-            return;
-        FollowElement e = Element(c, run.Turtle().Position, run.Turtle().Heading);
+            continue;
+        FollowElement e = Element(c, t.Position, t.Heading);
         e.line = prog.OriginOf(c.LineNo) - (moved ? 1 : 0);
         path.push_back(e);
-    });
-    // The run keeps its own copy of every element; only the path is wanted.
-    run.Elements().clear();
-    run.Elements().shrink_to_fit();
-    if (error)
-        path.clear();
+    }
     return path;
 }
 

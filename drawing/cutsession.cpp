@@ -4,6 +4,9 @@
 #include "machine/portaccess.h"
 #include "script/commandtable.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ruma::drawing {
 
 using machine::MachineKind;
@@ -46,6 +49,7 @@ bool CutSession::HomeNeeded() const
 
 void CutSession::ResetToHome()
 {
+    m_resumeProgram.clear();
     m_lastPos = {};
     m_lastSteps = {};
     m_simMotors = {};  // a simulated machine at home stands at its origin
@@ -105,8 +109,11 @@ bool CutSession::Begin()
         m_abort = false;
     }
     m_requested = 0;
+    m_hold = false;
+    m_drawn.store(0, std::memory_order_relaxed);
     m_input = std::make_unique<machine::InputQueue>();
     m_engine = std::make_unique<machine::StepEngine>(m_s, *m_machine.port, *m_machine.clock, *m_input);
+    m_engine->SetTimingObserver(timing);
     // Runs on the stepping thread: the window shows the question and answers.
     m_engine->SetPauseHandler([this](const std::string& text) {
         std::unique_lock lock(m_mutex);
@@ -122,6 +129,7 @@ bool CutSession::Begin()
         // The empty command past the last line shows nothing.
         if (c.Cmd == 0)
             return;
+        m_drawn.fetch_add(1, std::memory_order_relaxed);
         std::lock_guard lock(m_mutex);
         m_commands.push_back(c);
     });
@@ -129,7 +137,19 @@ bool CutSession::Begin()
     return true;
 }
 
-bool CutSession::StartCut(const std::vector<std::string>& lines)
+bool CutSession::StartCut(const std::vector<std::string>& lines) { return StartProgram(lines, {}); }
+
+bool CutSession::StartResume()
+{
+    if (m_resumeProgram.empty())
+        return false;
+    const std::vector<std::string> lines = m_resumeProgram;
+    const std::vector<int> origin = m_resumeLines;
+    return StartProgram(lines, m_resumeFrom, origin);
+}
+
+bool CutSession::StartProgram(const std::vector<std::string>& lines, script::PointF start,
+                              const std::vector<int>& origin)
 {
     if (lines.empty()) {
         m_startError = {TextId::NothingToCut, {}};
@@ -137,21 +157,66 @@ bool CutSession::StartCut(const std::vector<std::string>& lines)
     }
     if (!Begin())
         return false;
+    // Any cut moves the machine away from where the last one stopped.
+    m_resumeProgram.clear();
     script::TProg prog;
     prog.AddLines(lines);
     m_kind = Outcome::Cut;
-    m_worker->StartCut(std::move(prog));
+    m_runStart = start;
+    m_follow = machine::CutFollow(machine::FollowPath(lines, false, start));
+    if (!origin.empty())
+        m_follow.Relabel(origin);
+    m_worker->StartCut(std::move(prog), {}, start);
     return true;
+}
+
+machine::FollowReading CutSession::Read(std::int64_t nowMs)
+{
+    machine::FollowReading r;
+    r.nowMs = nowMs;
+    r.speedMmPerS = Speed() / 10.0;
+    if (!m_engine || m_kind != Outcome::Cut)
+        return r;
+    const int drawn = m_drawn.load(std::memory_order_relaxed);
+    if (drawn == 0)
+        return r;
+    r.element = drawn - 1;
+    const machine::StepPoint p = m_engine->MachinePosition();
+    r.position = script::PointF{m_runStart.X + p.X * m_s.StepX, m_runStart.Y + p.Y * m_s.StepY};
+    return r;
+}
+
+std::optional<double> CutSession::HomeRemainingMm() const
+{
+    if (!m_engine || m_kind != Outcome::Home)
+        return std::nullopt;
+    // The probe steps towards smaller coordinates: each axis is home when
+    // its count from the start is used up.
+    const machine::StepPoint p = m_engine->MachinePosition();
+    const double x = std::max<std::int64_t>(m_homeFrom.X + p.X, 0) * m_s.StepX;
+    const double y = std::max<std::int64_t>(m_homeFrom.Y + p.Y, 0) * m_s.StepY;
+    if (x <= 0 && y <= 0)
+        return std::nullopt;
+    return std::hypot(x, y);
+}
+
+void CutSession::SetHold(bool on)
+{
+    m_hold = on;
+    if (m_engine && m_worker)
+        m_engine->RequestHold(on);
 }
 
 bool CutSession::StartHome(bool quick)
 {
     if (!HomeNeeded() || !Begin())
         return false;
+    m_resumeProgram.clear();
     m_kind = Outcome::Home;
     // Machines without switches count their way home from where the cuts
     // since the last home run left the motors.
-    m_worker->StartHome(m_atHome ? machine::StepPoint{} : m_lastSteps, quick);
+    m_homeFrom = m_atHome ? machine::StepPoint{} : m_lastSteps;
+    m_worker->StartHome(m_homeFrom, quick);
     return true;
 }
 
@@ -163,8 +228,12 @@ void CutSession::Post(OperatorEvent e)
 
 void CutSession::Stop()
 {
-    if (m_engine && m_worker)
+    if (m_engine && m_worker) {
         m_engine->RequestStop();
+        // A held wire is released into the stop.
+        m_engine->RequestHold(false);
+    }
+    m_hold = false;
 }
 
 std::vector<script::TDrawCommand> CutSession::TakeCommands()
@@ -211,8 +280,30 @@ CutSession::Outcome CutSession::Finish()
                 m_lastSteps = {};
             }
             m_atHome = false;
-            m_lastPos = {m_lastPos.X + r.drawingEnd.X, m_lastPos.Y + r.drawingEnd.Y};
+            // A stop inside a move leaves the drawing at the move's end and
+            // the motors short of it: the motors tell where the machine is.
+            if (r.completed)
+                m_lastPos = {m_lastPos.X + r.drawingEnd.X - r.drawingStart.X,
+                             m_lastPos.Y + r.drawingEnd.Y - r.drawingStart.Y};
+            else
+                m_lastPos = {m_lastPos.X + r.machineEnd.X * m_s.StepX, m_lastPos.Y + r.machineEnd.Y * m_s.StepY};
             m_lastSteps = {m_lastSteps.X + r.machineEnd.X, m_lastSteps.Y + r.machineEnd.Y};
+            // Where the motors stopped, on the path: the last reading.
+            const int drawn = m_drawn.load(std::memory_order_relaxed);
+            machine::FollowReading last;
+            last.element = std::max(drawn - 1, 0);
+            last.position =
+                script::PointF{m_runStart.X + r.machineEnd.X * m_s.StepX, m_runStart.Y + r.machineEnd.Y * m_s.StepY};
+            if (drawn > 0)
+                m_follow.Update(last);
+            m_follow.Finish(r.completed);
+            if (!r.completed && drawn > 0) {
+                m_resumeProgram = m_follow.ResumeProgram();
+                m_resumeLines = m_follow.ResumeLines();
+                m_resumeFrom = *last.position;
+            }
+        } else {
+            m_follow.Finish(false);
         }
         // The speed keys' speed stays in force after the run.
         if (r.cutSpeed > 0)

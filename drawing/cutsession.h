@@ -11,6 +11,7 @@
 // run through Post. Whatever ends the run, the engine switches the outputs
 // off; a session destroyed while a run goes on stops it first.
 #pragma once
+#include "machine/cutfollow.h"
 #include "machine/cutrun.h"
 #include "machine/cutworker.h"
 #include "machine/portio.h"
@@ -18,6 +19,7 @@
 #include "machine/simport.h"
 #include "machine/stepclock.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -41,17 +43,19 @@ struct CutMachine {
 // or direct access).
 CutMachine OpenCutMachine(const machine::TSettings& s);
 
-class CutSession {
+class CutSession final : public machine::FollowSource {
 public:
     // speed: the settings record whose CutSpeed the speed controls and keys
     // change (the program's one record in the window).
     explicit CutSession(machine::TSettings& settings);
-    ~CutSession();
+    ~CutSession() override;
     CutSession(const CutSession&) = delete;
     CutSession& operator=(const CutSession&) = delete;
 
     // Tests give the run a simulated port and clock.
     std::function<CutMachine(const machine::TSettings&)> openMachine = OpenCutMachine;
+    // Told the time of every step of the next runs (benchmarks).
+    machine::StepTimingObserver* timing = nullptr;
 
     // --- what is offered ------------------------------------------------
     // The machine menu, cut and home: a machine and machine operation on.
@@ -87,6 +91,18 @@ public:
     // not offered, the program is empty, or the port cannot be used (then
     // error() says why).
     bool StartCut(const std::vector<std::string>& lines);
+    // After a cut that stopped inside the program, while the machine
+    // stands where it stopped: cuts on from the element it stopped in (the
+    // wire first goes back along that element to its start).
+    bool CanResume() const { return !m_resumeProgram.empty(); }
+    bool StartResume();
+    // Forgets the point to go on from (the machine was moved by other means).
+    void ForgetResume() { m_resumeProgram.clear(); }
+    // Where a resumed cut starts: the machine's place on the path (mm).
+    script::PointF ResumeFrom() const { return m_resumeFrom; }
+    // While a home run goes on: how far the machine still is from home
+    // (mm), or nothing once that way is gone and it looks for its switches.
+    std::optional<double> HomeRemainingMm() const;
     // The home run: at the cutting speed, or at MaxSpeed when quick.
     bool StartHome(bool quick);
     const machine::MachineError& StartError() const { return m_startError; }
@@ -96,6 +112,19 @@ public:
     // From the window thread while a run goes on.
     void Post(machine::OperatorEvent e);
     void Stop();
+    // The pause of the cut screen: the wire stays where it is.
+    void SetHold(bool on);
+    bool HoldRequested() const { return m_hold; }
+    bool Holding() const { return m_engine && m_engine->Holding(); }
+
+    // --- following the cut ----------------------------------------------------
+    // The path of the cut being made (of the last one once it ended), fed
+    // by UpdateFollow and, at the end, by Finish.
+    const machine::CutFollow& Follow() const { return m_follow; }
+    // A reading of the engine: the element being cut, where the motors
+    // stand in the path's frame and the speed.
+    machine::FollowReading Read(std::int64_t nowMs) override;
+    void UpdateFollow(std::int64_t nowMs) { m_follow.Update(Read(nowMs)); }
     // Commands the drawing executed since the last call, in order.
     std::vector<script::TDrawCommand> TakeCommands();
     // The text of an "anhalten" waiting for the operator; the run goes on
@@ -121,6 +150,7 @@ public:
 
 private:
     bool Begin();
+    bool StartProgram(const std::vector<std::string>& lines, script::PointF start, const std::vector<int>& origin = {});
 
     machine::TSettings& m_s;
     bool m_atHome = false;
@@ -135,6 +165,14 @@ private:
     std::unique_ptr<machine::CutRun> m_run;
     std::unique_ptr<machine::CutWorker> m_worker;
     Outcome::Kind m_kind = Outcome::None;
+    machine::CutFollow m_follow;
+    script::PointF m_runStart;    // the path's point where the motors stood at the start
+    std::atomic<int> m_drawn{0};  // commands the drawing has executed in this run
+    bool m_hold = false;
+    std::vector<std::string> m_resumeProgram;
+    std::vector<int> m_resumeLines;  // the first program's line of each resume line
+    machine::StepPoint m_homeFrom;   // where the home run began, from home (steps)
+    script::PointF m_resumeFrom;
     mutable int m_requested = 0;  // a speed asked for that the engine has not shown yet
 
     mutable std::mutex m_mutex;

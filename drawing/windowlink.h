@@ -14,6 +14,10 @@
 
 class QWidget;
 
+namespace ruma::machine {
+class CutFollow;
+}
+
 namespace ruma::drawing {
 
 class ControllerAccess;
@@ -172,6 +176,9 @@ public:
     // Sends the program (absolute commands) and follows the cut; true when
     // it ran to its end.
     virtual bool Cut(const std::vector<std::string>& program) = 0;
+    // Told the cut's progress along its path while Cut runs (the drawing
+    // window's cut screen); unset: nobody.
+    std::function<void(const machine::CutFollow&)> followCut;
 };
 
 // No controller on this workstation.

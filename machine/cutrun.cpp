@@ -23,7 +23,7 @@ std::string Millimetres(double mm)
 
 }  // namespace
 
-CutResult CutRun::Cut(script::TProg& prog)
+CutResult CutRun::Cut(script::TProg& prog, PointF start)
 {
     CutResult r;
     StepEngine& e = m_engine;
@@ -39,6 +39,8 @@ CutResult CutRun::Cut(script::TProg& prog)
     }
     e.ResetTurtle();
     m_drawing.ResetTurtle();
+    m_drawing.Turtle().Position = start;
+    r.drawingStart = start;
     m_drawing.Elements().clear();
     r.ready = e.Start();
     if (!r.ready) {

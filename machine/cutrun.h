@@ -17,6 +17,7 @@ struct CutResult {
     StopCause cause = StopCause::None;
     MachineError error;                        // why it was not ready or ended early
     int errorLine = -1;                        // 0-based program line of a refused move
+    script::PointF drawingStart;               // where the drawing began (mm)
     script::PointF drawingEnd;                 // the drawing's position at the end (mm)
     double endX = 0, endY = 0;                 // EnginePosX/Y at the end (steps)
     StepPoint machineEnd;                      // where the motors really are (steps)
@@ -52,8 +53,10 @@ public:
     // as the motors start on it (and all of them before an "anhalten").
     void OnCommandDrawn(std::function<void(const script::TDrawCommand&)> f) { m_onDrawn = std::move(f); }
 
-    // The program as prepared for cutting (PrepareCutProgram).
-    CutResult Cut(script::TProg& prog);
+    // The program as prepared for cutting (PrepareCutProgram). start: the
+    // drawing's position where the machine stands (a cut that goes on
+    // after a stop); the machine moves by the differences from there.
+    CutResult Cut(script::TProg& prog, script::PointF start = {});
 
     // Back to the home position from where the last cut left the machine
     // (its real position, StepEngine's MachinePosX/Y, in steps). quick runs

@@ -17,15 +17,15 @@ void CutWorker::Join()
         m_thread.join();
 }
 
-bool CutWorker::StartCut(script::TProg prog, std::function<void(const CutResult&)> done)
+bool CutWorker::StartCut(script::TProg prog, std::function<void(const CutResult&)> done, script::PointF start)
 {
     if (!Begin())
         return false;
     m_prog = std::move(prog);
-    m_thread = std::thread([this, done = std::move(done)] {
+    m_thread = std::thread([this, start, done = std::move(done)] {
         m_stepping = PrepareSteppingThread(m_realtime);
         const Nanos cpu0 = ThreadCpuTime();
-        m_cut = m_run.Cut(m_prog);
+        m_cut = m_run.Cut(m_prog, start);
         m_cpu = ThreadCpuTime() - cpu0;
         EndSteppingThread(m_stepping);
         m_finished.store(true, std::memory_order_release);

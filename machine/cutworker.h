@@ -25,7 +25,8 @@ public:
     CutWorker& operator=(const CutWorker&) = delete;
 
     // False when a run is still going on.
-    bool StartCut(script::TProg prog, std::function<void(const CutResult&)> done = {});
+    // start: the drawing's position where the machine stands (CutRun::Cut).
+    bool StartCut(script::TProg prog, std::function<void(const CutResult&)> done = {}, script::PointF start = {});
     bool StartHome(StepPoint from, bool quick, std::function<void(const HomeResult&)> done = {});
 
     void Stop() { m_engine.RequestStop(); }

@@ -127,6 +127,8 @@ void StepEngine::MachineStart(std::uint16_t base)
     m_m.EnginePosX = m_m.EnginePosY = 0;
     m_m.PlanX = m_m.PlanY = 0;
     m_m.MachinePosX = m_m.MachinePosY = 0;
+    m_posXShown.store(0, std::memory_order_relaxed);
+    m_posYShown.store(0, std::memory_order_relaxed);
     m_stepsMade = {0, 0};
     const auto& only = m_row.startOnlyWith;
     if (m_row.startsBoard && (only.empty() || std::find(only.begin(), only.end(), m_s.InterfaceType) != only.end()))
@@ -297,6 +299,8 @@ void StepEngine::MachineStep(int sx, int sy)
         // A direction value of +1 lowers the coordinate.
         m_m.MachinePosX -= mx;
         m_m.MachinePosY -= my;
+        m_posXShown.store(m_m.MachinePosX, std::memory_order_relaxed);
+        m_posYShown.store(m_m.MachinePosY, std::memory_order_relaxed);
     }
 
     const Nanos step = StepNanos(period);
@@ -351,6 +355,8 @@ bool StepEngine::TakeInput(std::uint64_t& periodTicks)
         Stop(StopCause::Operator);
         return false;
     }
+    if (m_holdRequest.load(std::memory_order_relaxed) && !Hold())
+        return false;
     const std::uint16_t before = m_s.CutSpeed;
     if (std::uint16_t v = m_speedRequest.exchange(0, std::memory_order_relaxed); v != 0 && v != before)
         ApplySpeed(v);
@@ -365,6 +371,42 @@ bool StepEngine::TakeInput(std::uint64_t& periodTicks)
     if (m_s.CutSpeed != before)
         periodTicks = m_m.CurrentDelay;
     return true;
+}
+
+// The operator's pause: no step until released. False when the run is to
+// stop (a stop asked for, the emergency input, a wait that failed).
+bool StepEngine::Hold()
+{
+    constexpr Nanos kLook = 20'000'000;
+    m_holding.store(true, std::memory_order_relaxed);
+    bool go = true;
+    while (m_holdRequest.load(std::memory_order_relaxed)) {
+        if (m_stopRequest.load(std::memory_order_relaxed)) {
+            Stop(StopCause::Operator);
+            go = false;
+            break;
+        }
+        if (m_board->EmergencyActive()) {
+            Stop(StopCause::Emergency);
+            go = false;
+            break;
+        }
+        std::string why;
+        if (!m_clock.WaitUntil(m_clock.Now() + kLook, &why)) {
+            Stop(StopCause::Failure, {TextId::WaitFailed, {why}});
+            go = false;
+            break;
+        }
+    }
+    // A stop releases the hold too: it must not let one more step out.
+    if (go && m_stopRequest.load(std::memory_order_relaxed)) {
+        Stop(StopCause::Operator);
+        go = false;
+    }
+    m_holding.store(false, std::memory_order_relaxed);
+    // The steps go on at their pace from now, without catching up the pause.
+    Reschedule();
+    return go;
 }
 
 // Waits until the step's time; a speed key changes periodTicks to the new

@@ -123,6 +123,16 @@ public:
     // key's.
     void RequestSpeed(std::uint16_t v) { m_speedRequest.store(v, std::memory_order_relaxed); }
     std::uint16_t CurrentSpeed() const { return m_speedShown.load(std::memory_order_relaxed); }
+    // Holds the wire where it is at the next wait, until released or
+    // stopped; the outputs stay as they are, as in the pause of "anhalten",
+    // and the emergency input is watched meanwhile.
+    void RequestHold(bool on) { m_holdRequest.store(on, std::memory_order_relaxed); }
+    bool Holding() const { return m_holding.load(std::memory_order_relaxed); }
+    // Where the motors stand (MachinePosX/Y), as the last step left them.
+    StepPoint MachinePosition() const
+    {
+        return {m_posXShown.load(std::memory_order_relaxed), m_posYShown.load(std::memory_order_relaxed)};
+    }
     // The cursor image (1..4) of the animated cursor, 0 before the first.
     int CursorImage() const { return m_cursorShown.load(std::memory_order_relaxed); }
 
@@ -167,6 +177,7 @@ private:
     void LimitRule(int& s, std::int32_t& block, std::int32_t& debounce, std::uint8_t mask, std::uint8_t in);
     bool Wait(std::uint64_t& periodTicks);
     bool TakeInput(std::uint64_t& periodTicks);
+    bool Hold();
     void ChangeSpeed(int delta);
     void ApplySpeed(std::uint16_t v);
     Nanos StepNanos(std::uint64_t periodTicks) const;
@@ -206,6 +217,10 @@ private:
     std::atomic<std::uint16_t> m_speedRequest{0};
     std::atomic<std::uint16_t> m_speedShown{0};
     std::atomic<int> m_cursorShown{0};
+    std::atomic<bool> m_holdRequest{false};
+    std::atomic<bool> m_holding{false};
+    std::atomic<std::int64_t> m_posXShown{0};
+    std::atomic<std::int64_t> m_posYShown{0};
 };
 
 }  // namespace ruma::machine

@@ -68,6 +68,7 @@ bool UsbController::Cut(const std::vector<std::string>& program)
     o.parent = m_parent;
     // The main window and the drawing window ask before the start wizard.
     o.checkArea = false;
+    o.onFollow = followCut;
     auto outcome = machine::CutOnController(Link(), program, o);
     return outcome && *outcome == machine::CutProgress::Outcome::Completed;
 }

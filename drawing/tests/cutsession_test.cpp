@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace ruma::drawing {
@@ -185,6 +186,89 @@ TEST(CutSession, StopKeyAndAbortEndTheRunWithTheOutputsOff)
         ASSERT_TRUE(rig->WaitFor([&] { return rig->session.Finished(); }));
         EXPECT_FALSE(rig->session.Finish().cut.completed);
     }
+}
+
+TEST(CutSession, PauseHoldsTheWireWhereItIsUntilContinuedOrStopped)
+{
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped while held" : "continued");
+        Rig rig(Machine());
+        ASSERT_TRUE(rig.session.StartCut({"zp 10 0", "anhalten", "zp 10 20"}));
+        ASSERT_TRUE(rig.WaitFor([&] { return rig.session.PendingPause().has_value(); }));
+        rig.session.SetHold(true);
+        rig.session.AnswerPause();
+        ASSERT_TRUE(rig.WaitFor([&] { return rig.session.Holding(); }));
+        EXPECT_EQ(rig.sim.MotorPosition(0), 200);
+        EXPECT_EQ(rig.sim.MotorPosition(1), 0);
+        EXPECT_NE(rig.sim.Output(), 0) << "the outputs stay as the pause of anhalten leaves them";
+        rig.session.UpdateFollow(0);
+        EXPECT_EQ(rig.session.Follow().Element(), 2);
+        EXPECT_NEAR(rig.session.Follow().Wire().X, 10, 1e-9);
+        if (stop)
+            rig.session.Stop();
+        else
+            rig.session.SetHold(false);
+        const CutSession::Outcome o = rig.RunToEnd();
+        EXPECT_EQ(o.cut.completed, !stop);
+        EXPECT_EQ(rig.sim.Output(), 0) << "outputs off at the end";
+        EXPECT_EQ(rig.sim.MotorPosition(1), stop ? 0 : 400);
+        EXPECT_EQ(rig.session.Follow().Ended(),
+                  stop ? machine::CutFollow::State::Stopped : machine::CutFollow::State::Completed);
+        EXPECT_EQ(rig.session.CanResume(), stop);
+    }
+}
+
+TEST(CutSession, AStoppedCutGoesOnFromWhereItStoppedAndEndsWhereTheProgramEnds)
+{
+    Rig rig(Machine());
+    const std::vector<std::string> program{"zp 10 0", "anhalten", "zp 10 20", "zp 0 0"};
+    ASSERT_TRUE(rig.session.StartCut(program));
+    ASSERT_TRUE(rig.WaitFor([&] { return rig.session.PendingPause().has_value(); }));
+    // One event per wait: forty waits into the rise, then the stop key.
+    for (int i = 0; i < 40; ++i)
+        rig.session.Post(OperatorEvent::LeftButtonUp);
+    rig.session.Post(OperatorEvent::OtherKey);
+    rig.session.AnswerPause();
+    CutSession::Outcome o = rig.RunToEnd();
+    ASSERT_FALSE(o.cut.completed);
+    const machine::CutFollow& f = rig.session.Follow();
+    EXPECT_EQ(f.Ended(), machine::CutFollow::State::Stopped);
+    EXPECT_EQ(f.Element(), 2);
+    const int stoppedY = rig.sim.MotorPosition(1);
+    EXPECT_GT(stoppedY, 0);
+    EXPECT_LT(stoppedY, 400);
+    EXPECT_NEAR(f.Wire().Y, stoppedY * rig.s.StepY, 1e-9);
+    const std::optional<machine::ResumePoint> r = f.Resume();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->line, 2);
+    ASSERT_TRUE(rig.session.CanResume());
+
+    ASSERT_TRUE(rig.session.StartResume());
+    EXPECT_FALSE(rig.session.CanResume());
+    // The way back is the first element of the new cut; its elements name
+    // the lines of the first program.
+    EXPECT_NEAR(rig.session.Follow().TotalMm(), stoppedY * rig.s.StepY + 20 + std::hypot(10.0, 20.0), 1e-6);
+    ASSERT_EQ(rig.session.Follow().Path().size(), 3u);
+    EXPECT_EQ(rig.session.Follow().Path()[0].line, 2);
+    EXPECT_EQ(rig.session.Follow().Path()[1].line, 2);
+    EXPECT_EQ(rig.session.Follow().Path()[2].line, 3);
+    o = rig.RunToEnd();
+    EXPECT_TRUE(o.cut.completed);
+    EXPECT_EQ(rig.session.Follow().Ended(), machine::CutFollow::State::Completed);
+    EXPECT_EQ(rig.sim.MotorPosition(0), 0);
+    EXPECT_EQ(rig.sim.MotorPosition(1), 0);
+    EXPECT_EQ(rig.sim.Output(), 0);
+    EXPECT_NEAR(rig.session.LastMachinePos().X, 0, 1e-9);
+    EXPECT_NEAR(rig.session.LastMachinePos().Y, 0, 1e-9);
+    EXPECT_FALSE(rig.session.CanResume());
+
+    // A home run in between moves the machine away from the stop.
+    ASSERT_TRUE(rig.session.StartCut({"zp 0 50"}));
+    rig.session.Stop();
+    rig.RunToEnd();
+    ASSERT_TRUE(rig.session.StartHome(false));
+    rig.RunToEnd();
+    EXPECT_FALSE(rig.session.CanResume());
 }
 
 TEST(CutSession, SpeedControlsStayStrictlyBetweenZeroAndMaxSpeed)

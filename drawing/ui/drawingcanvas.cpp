@@ -113,8 +113,12 @@ void TDrawingCanvas::paintEvent(QPaintEvent*)
     QPainter p(this);
     RenderIfStale();
     p.drawImage(0, 0, m_image);
-    if (busy)
-        return;  // the cut screen shows the run alone
+    if (busy) {
+        // The cut screen shows the run alone.
+        if (paintRun)
+            paintRun(p);
+        return;
+    }
     const DrawingView& view = m_model.View();
     if (showArrow)
         PaintArrow(p, view.ModelToPixel(m_model.Turtle().Position), m_model.Turtle().Heading);

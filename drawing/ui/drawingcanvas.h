@@ -54,6 +54,8 @@ public:
     // (changed: the image needs a render); rendered follows each render.
     std::function<bool(QPainter&)> background;
     std::function<void(QPainter&)> paintOver;
+    // Over the cut screen's image while busy (the wire's marker).
+    std::function<void(QPainter&)> paintRun;
     std::function<bool(QMouseEvent*, int type)> pointerFilter;
     std::function<void(bool changed)> toolEvent;
     std::function<void()> rendered;

@@ -24,6 +24,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPainter;
 class QPushButton;
 class QScrollBar;
 class QTimer;
@@ -40,6 +41,7 @@ class TCutDlg;
 class TMathLine;
 class TTextDlg;
 class TDrawingCanvas;
+class TCutFollowPanel;
 class TSkala;
 
 class TGrafikWin : public QMainWindow {
@@ -166,6 +168,17 @@ public:
     QWidget* UpDown1;
     QToolButton *UpDown1Up, *UpDown1Down;
 
+    // --- following the cut on the cut screen (grafikwincutscreen.cpp) ----
+    // Over the drawing area: bar, remaining time, pause and stop while a
+    // step-driven cut runs; the end and "Fortsetzen ab Stopp" after it.
+    TCutFollowPanel* CutPanel = nullptr;
+    QAction* FortsetzenAbStopp1 = nullptr;
+    // Cuts on from where the last cut stopped; true when it reached the end.
+    bool ResumeCut();
+    bool CutEndShown() const { return m_cutEndShown; }
+    // A cut can go on from where the last one stopped.
+    bool CanResume() const;
+
 signals:
     void ProgramChanged();  // the editor takes the drawing program
     void WindowHidden();    // the editor is writable again
@@ -198,6 +211,16 @@ private:
     void ShowSpeed();
     bool SpeedClick(int delta);
     void ShowRunEnd(const CutSession::Outcome& o);
+    void SetupCutScreen();
+    bool RunStepCut(const std::function<bool()>& start);
+    void FollowTick();
+    void ShowFollow(const machine::CutFollow& f);
+    void ShowControllerFollow(const machine::CutFollow& f);
+    void ShowCutEnd(bool canResume);
+    bool FollowControllerCut(const std::vector<std::string>& program);
+    void CloseCutEnd();
+    void PaintCutEnd(QPainter& p);
+    QRect PaintReportedCommands();
     void FileCommand(const std::function<bool()>& command, bool reload);
     void PrintDrawing();
     bool ControllerPresent() const;
@@ -230,6 +253,19 @@ private:
     std::unique_ptr<script::Interpreter> m_cutPaint;  // replays the run's commands in the view
     std::unique_ptr<QObject> m_operatorFilter;
     QTimer* m_homeClick = nullptr;  // a single click waits to be no double click
+    bool m_following = false;       // a cut is followed on the cut screen
+    // What the cut screen shows: the session's follow, or the controller's
+    // (a copy of it once its cut ended).
+    const machine::CutFollow* m_shownFollow = nullptr;
+    machine::CutFollow m_controllerEnd;
+    // The stopped cut a resumed one goes on from: its cut part stays shown.
+    std::optional<machine::CutFollow> m_resumedFrom;
+    // The controller's stopped cut can go on (ResumableFromRecord).
+    bool m_controllerResumable = false;
+    bool m_cutEndShown = false;      // the end of the last cut is shown over the drawing
+    int m_cutDone = 0;               // elements painted in the cut colour so far
+    QRect m_wireRect;                // where the wire's marker was painted last
+    std::int64_t m_followStart = 0;  // the follow clock's start (ms since epoch of the steady clock)
 };
 
 }  // namespace ruma::drawing

@@ -8,6 +8,7 @@
 #include "common/translations.h"
 #include "drawing/coordinatepanel.h"
 #include "drawing/ui/drawingpainter.h"
+#include "drawing/ui/cutfollowpanel.h"
 #include "drawing/ui/homerundlg.h"
 #include "drawing/ui/mathline.h"
 #include "drawing/ui/drawingcanvas.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -41,7 +43,8 @@ using machine::Settings;
 
 namespace {
 
-constexpr int kPollMs = 30;  // how often the window looks at the run
+constexpr int kPollMs = 30;     // how often the window looks at the run
+constexpr int kFollowMs = 100;  // how often the wire's place and the bar are shown
 const QColor kCutPen(0, 0, 255);
 const QColor kCutBackground(192, 192, 192);  // silver
 const QColor kWorkpieceBorder(128, 128, 128);
@@ -134,6 +137,7 @@ QString MachineText(const machine::MachineError& e) { return QString::fromStdStr
 void TGrafikWin::SetupMachineCommands()
 {
     m_cutSession = std::make_unique<CutSession>(Settings());
+    SetupCutScreen();
     showPause = [this](const QString& text) {
         common::ShowMessageDlg(text, common::MsgInformation, common::BtnOk, this);
     };
@@ -257,6 +261,7 @@ void TGrafikWin::UpdateMachineCommands()
         a->setEnabled(on);
     for (QToolButton* b : {HomeBtn, CutterBtn})
         b->setEnabled(on);
+    FortsetzenAbStopp1->setEnabled(on && CanResume());
 }
 
 // ---------------------------------------------------------------- speed
@@ -326,19 +331,10 @@ bool TGrafikWin::RunCut(const std::vector<std::string>& absolute)
             if (!converted.ToAbsolute())
                 program = converted.Lines();
         }
-        completed = services.controller && services.controller->Cut(program);
-    } else if (!m_cutSession->StartCut(absolute)) {
-        EndCutScreen();
-        if (m_cutSession->StartError())
-            showMessage(MachineText(m_cutSession->StartError()), common::MsgWarning);
-        return false;
+        if (services.controller)
+            return FollowControllerCut(program);
     } else {
-        FollowRun();
-        const CutSession::Outcome o = m_cutSession->Finish();
-        completed = o.cut.completed;
-        EndCutScreen();
-        ShowRunEnd(o);
-        return completed;
+        return RunStepCut([&] { return m_cutSession->StartCut(absolute); });
     }
     EndCutScreen();
     return completed;
@@ -346,6 +342,8 @@ bool TGrafikWin::RunCut(const std::vector<std::string>& absolute)
 
 void TGrafikWin::BeginCutScreen()
 {
+    CloseCutEnd();
+    m_resumedFrom.reset();
     LockForRun(true);
     m_tools.Cancel();
     // The whole area at the zoom that fits the machine.
@@ -408,9 +406,18 @@ void TGrafikWin::EndCutScreen()
 
 void TGrafikWin::PaintReported()
 {
+    // Only what the commands painted goes to the screen again.
+    const QRect dirty = PaintReportedCommands();
+    if (!dirty.isEmpty())
+        PaintBox1->update(dirty);
+}
+
+QRect TGrafikWin::PaintReportedCommands()
+{
     std::vector<script::TDrawCommand> commands = m_cutSession->TakeCommands();
     if (commands.empty() || !m_cutPaint)
-        return;
+        return {};
+    QRect dirty;
     QPainter p(&PaintBox1->Image());
     p.setRenderHint(QPainter::Antialiasing, false);
     PathPainter painter(p, View());
@@ -422,6 +429,14 @@ void TGrafikWin::PaintReported()
         run.Execute(c, true);
         // A small black arrowhead where the command ends.
         const script::PointI end = View().ModelToPixel(run.Turtle().Position);
+        const script::TCanvasLine& sh = c.Shape;
+        QRect r = QRect(QPoint(sh.P1.X, sh.P1.Y), QPoint(sh.P2.X, sh.P2.Y)).normalized();
+        if (sh.Kind == script::ShapeArc) {
+            const int radius = static_cast<int>(std::ceil(std::hypot(sh.P1.X - sh.CX, sh.P1.Y - sh.CY)));
+            r |= QRect(sh.CX - radius, sh.CY - radius, 2 * radius + 1, 2 * radius + 1);
+        }
+        r |= QRect(end.X - 13, end.Y - 13, 27, 27);
+        dirty |= r.adjusted(-3, -3, 3, 3);
         p.setPen(QPen(Qt::black, 1));
         for (double turn : {160.0, -160.0}) {
             const double a = (run.Turtle().Heading + turn) * M_PI / 180;
@@ -429,25 +444,37 @@ void TGrafikWin::PaintReported()
         }
     }
     run.SetObserver(nullptr);
-    XAnz->setText(QString::fromStdString(PanelNumber(run.Turtle().Position.X)));
-    YAnz->setText(QString::fromStdString(PanelNumber(run.Turtle().Position.Y)));
-    PaintBox1->update();
+    // A followed cut shows where the wire is, not where the command ends.
+    if (!m_following) {
+        XAnz->setText(QString::fromStdString(PanelNumber(run.Turtle().Position.X)));
+        YAnz->setText(QString::fromStdString(PanelNumber(run.Turtle().Position.Y)));
+    }
+    return dirty;
 }
 
 void TGrafikWin::FollowRun()
 {
-    auto* filter = new OperatorFilter(*m_cutSession, {UpDown1, Label4});
+    auto* filter = new OperatorFilter(*m_cutSession, {UpDown1, static_cast<QWidget*>(Label4), CutPanel});
     m_operatorFilter.reset(filter);
     qApp->installEventFilter(filter);
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(kPollMs);
+    QElapsedTimer sinceFollow;
+    sinceFollow.start();
     connect(&poll, &QTimer::timeout, &loop, [&] {
         PaintReported();
+        // The bar and the wire at a pace the eye follows, never per step.
+        if (m_following && sinceFollow.elapsed() >= kFollowMs) {
+            sinceFollow.restart();
+            FollowTick();
+        }
         ShowSpeed();
         if (std::optional<std::string> text = m_cutSession->PendingPause()) {
-            // The question's own keys answer it, not the run.
+            // The question's own keys answer it, not the run; the screen
+            // shows the wire where it waits.
             poll.stop();
+            FollowTick();
             qApp->removeEventFilter(filter);
             showPause(QString::fromStdString(*text));
             m_cutSession->AnswerPause();
@@ -490,11 +517,15 @@ void TGrafikWin::CutHomeExecute(bool quick)
             return;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        // A home run leaves the place a stopped cut would go on from.
+        m_controllerResumable = false;
         if (services.controller && services.controller->Home())
             m_cutSession->ControllerWentHome();
         QApplication::restoreOverrideCursor();
         return;
     }
+    CloseCutEnd();
+    m_controllerResumable = false;
     if (!m_cutSession->StartHome(quick)) {
         if (m_cutSession->StartError())
             showMessage(MachineText(m_cutSession->StartError()), common::MsgWarning);
@@ -505,8 +536,16 @@ void TGrafikWin::CutHomeExecute(bool quick)
     // whose switches never close would otherwise seem to hang.
     THomeRunDlg dlg(this);
     connect(&dlg, &THomeRunDlg::stopRequested, this, [this] { m_cutSession->Stop(); });
+    // How far the machine still has to go, or that it looks for its switches.
+    QTimer distance;
+    distance.setInterval(kFollowMs);
+    auto showDistance = [&] { dlg.ShowRemaining(m_cutSession->HomeRemainingMm()); };
+    connect(&distance, &QTimer::timeout, &dlg, showDistance);
+    showDistance();
+    distance.start();
     dlg.show();
     FollowRun();
+    distance.stop();
     const CutSession::Outcome o = m_cutSession->Finish();
     dlg.hide();
     LockForRun(false);

@@ -2,6 +2,7 @@
 // it. The run itself is followed by the drawing window.
 #pragma once
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -13,7 +14,10 @@ class THomeRunDlg : public QDialog {
 public:
     explicit THomeRunDlg(QWidget* parent = nullptr);
     QLabel* InfoLbl;
+    QLabel* RestLbl;
     QPushButton* StopBtn;
+    // The way still to go (mm), or nothing: the machine looks for its switches.
+    void ShowRemaining(std::optional<double> mm);
 
 signals:
     void stopRequested();

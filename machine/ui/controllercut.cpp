@@ -58,6 +58,10 @@ std::optional<CutProgress::Outcome> CutOnController(ControllerLink& link, const 
     dlg.SetTotal(total);
     if (speed > 0)
         dlg.SetPace(RecordStartsMm(records), speed / 10.0);
+    // Without a speed the time to go follows the pace the records come at.
+    dlg.SetFollow(FollowPath(program, true), speed > 0 ? speed / 10.0 : 0);
+    if (options.onFollow)
+        dlg.onFollow = options.onFollow;
     if (options.showError)
         dlg.setErrorSink(options.showError);
     if (options.runDialog)

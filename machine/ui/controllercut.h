@@ -14,6 +14,8 @@ class QWidget;
 
 namespace ruma::machine {
 
+class CutFollow;
+
 struct ControllerCutOptions {
     QWidget* parent = nullptr;
     // How failures are shown; the system's message dialog unless set.
@@ -27,6 +29,8 @@ struct ControllerCutOptions {
     double areaWidth = 0, areaHeight = 0;
     // False when the caller asked before the start dialog (WorkAreaQuestion).
     bool checkArea = true;
+    // Told the progress of the cut along its path after every poll.
+    std::function<void(const CutFollow&)> onFollow;
 };
 
 // Asks first when the path leaves the working area. Sends the program

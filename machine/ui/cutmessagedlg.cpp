@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace ruma::machine {
 
@@ -27,6 +28,9 @@ TCutMessageDlg::TCutMessageDlg(ControllerLink& link, QWidget* parent)
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
+    RestzeitLbl = new QLabel(this);
+    RestzeitLbl->setObjectName(QStringLiteral("RestzeitLbl"));
+    RestzeitLbl->setMinimumWidth(110);
     StopBtn = new QPushButton(Text(TextId::StopButton), this);
     QFont big = StopBtn->font();
     big.setBold(true);
@@ -40,6 +44,7 @@ TCutMessageDlg::TCutMessageDlg(ControllerLink& link, QWidget* parent)
     auto* bar = new QHBoxLayout;
     bar->addWidget(FortschrittLbl);
     bar->addWidget(ProgressBar1, 1);
+    bar->addWidget(RestzeitLbl);
     layout->addLayout(bar);
     layout->addWidget(StopBtn);
 
@@ -68,8 +73,20 @@ void TCutMessageDlg::showEvent(QShowEvent* event)
     // A missing acknowledgement is not final: the polls decide whether the
     // controller is there.
     m_link.StartStop(true);
+    const std::int64_t now = m_link.Clock().NowMs();
     if (m_mmPerSecond > 0 && !m_starts.empty())
-        m_progress.SetPace(m_starts, m_mmPerSecond, m_link.Clock().NowMs());
+        m_progress.SetPace(m_starts, m_mmPerSecond, now);
+    // One element per record, or the bar would tell another path.
+    if (!m_path.empty() && static_cast<int>(m_path.size()) == m_progress.Total()) {
+        m_follow = CutFollow(m_path, now);
+        FollowReading start;
+        start.nowMs = now;
+        start.element = 0;
+        start.speedMmPerS = m_followSpeed;
+        m_follow.Update(start);
+        ProgressBar1->setTextVisible(true);
+        ShowFollow();
+    }
     CutTimer->start();
 }
 
@@ -93,6 +110,16 @@ void TCutMessageDlg::CutTimerTimer()
         return;
     }
     ProgressBar1->setValue(m_progress.Position());
+    if (!m_follow.Path().empty()) {
+        FollowReading r;
+        r.nowMs = m_link.Clock().NowMs();
+        r.element = m_progress.Position();
+        r.speedMmPerS = m_followSpeed;
+        m_follow.Update(r);
+        if (o != CutProgress::Outcome::Running)
+            m_follow.Finish(o == CutProgress::Outcome::Completed);
+        ShowFollow();
+    }
     ProgressBar1->repaint();
     if (o == CutProgress::Outcome::Completed) {
         Finish(QDialog::Accepted);
@@ -115,6 +142,15 @@ void TCutMessageDlg::CutTimerTimer()
     }
 }
 
+void TCutMessageDlg::ShowFollow()
+{
+    ProgressBar1->setFormat(Text(TextId::CutScreenPercent).arg(static_cast<int>(std::floor(m_follow.Percent()))));
+    RestzeitLbl->setText(
+        Text(TextId::CutScreenRemaining).arg(QString::fromStdString(ClockText(m_follow.RemainingSeconds()))));
+    if (onFollow)
+        onFollow(m_follow);
+}
+
 void TCutMessageDlg::StopBtnClick()
 {
     if (!m_production) {
@@ -130,6 +166,10 @@ void TCutMessageDlg::StopBtnClick()
     m_stopAfterPoll = false;
     CutTimer->stop();
     m_progress.Stop();
+    if (!m_follow.Path().empty()) {
+        m_follow.Finish(false);
+        ShowFollow();
+    }
     const bool confirmed = m_link.StartStop(false);
     Finish(QDialog::Rejected);
     if (!confirmed && m_showError)

@@ -2,6 +2,7 @@
 // it starts the loaded program when shown, polls the record being cut every
 // 250 ms and lets the operator stop the machine.
 #pragma once
+#include "machine/cutfollow.h"
 #include "machine/cutprogress.h"
 
 #include <QDialog>
@@ -30,6 +31,17 @@ public:
         m_starts = std::move(recordStartsMm);
         m_mmPerSecond = mmPerSecond;
     }
+    // The path of the records (FollowPath of the program, moves only) and
+    // the controller's speed: the bar then tells the share of the path's
+    // length and the label the time still to go. From the start on.
+    void SetFollow(std::vector<FollowElement> path, double mmPerSecond)
+    {
+        m_path = std::move(path);
+        m_followSpeed = mmPerSecond;
+    }
+    const CutFollow& Follow() const { return m_follow; }
+    // Told after every poll (the drawing window's cut screen).
+    std::function<void(const CutFollow&)> onFollow;
     // Without production mode the dialog neither starts nor polls the
     // machine; it can only be closed. Taken from the settings at creation.
     void setProductionMode(bool on) { m_production = on; }
@@ -44,6 +56,7 @@ public:
     QLabel* Label1;
     QLabel* FortschrittLbl;
     QProgressBar* ProgressBar1;
+    QLabel* RestzeitLbl;
     QPushButton* StopBtn;
     QTimer* CutTimer;
 
@@ -58,11 +71,15 @@ protected:
 
 private:
     void Finish(int result);
+    void ShowFollow();
 
     ControllerLink& m_link;
     CutProgress m_progress;
     std::vector<double> m_starts;
     double m_mmPerSecond = 0;
+    std::vector<FollowElement> m_path;
+    double m_followSpeed = 0;
+    CutFollow m_follow;
     bool m_production = false;
     bool m_started = false;
     bool m_polling = false;

@@ -3,11 +3,13 @@
 // of an "anhalten", the speed keys and controls and the stop key; the
 // question for a path beyond the working area; the home runs.
 #include "grafikwincutfixture.h"
+#include "drawing/ui/cutfollowpanel.h"
 #include "drawing/ui/drawingcanvas.h"
 #include "drawing/ui/homerundlg.h"
 #include "drawing/ui/mathline.h"
 #include "drawing/ui/skala.h"
 
+#include <QProgressBar>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
@@ -71,8 +73,9 @@ private slots:
             QVERIFY(win->Busy());
             QVERIFY(win->TempoAnz->isVisible());
             QVERIFY(!win->menuBar()->isEnabled());  // nothing edits or zooms meanwhile
-            // Painted up to the pause, on the silver cut screen.
-            QVERIFY(Blue(CutPixel(10, 5)));
+            // Painted up to the pause, on the silver cut screen: what is
+            // cut in the cut colour, the element after the pause in blue.
+            QCOMPARE(CutPixel(10, 5), qRgb(220, 0, 0));
             QCOMPARE(CutPixel(15, 15), qRgb(255, 255, 255));  // the workpiece, not cut yet
             QCOMPARE(CutPixel(80, 60), qRgb(192, 192, 192));  // beyond the workpiece
             Screenshot(*win, "grafikwin-schneiden.png");
@@ -334,9 +337,12 @@ private slots:
 
         messages.clear();
         win->Cutting().openMachine = drawing::OpenCutMachine;  // the real clock
-        QTimer::singleShot(200, win, [] {
-            if (THomeRunDlg* d = HomeWindow())
+        QString shown;
+        QTimer::singleShot(200, win, [&shown] {
+            if (THomeRunDlg* d = HomeWindow()) {
+                shown = d->RestLbl->text();
                 d->StopBtn->click();
+            }
         });
         QElapsedTimer t;
         t.start();
@@ -345,6 +351,117 @@ private slots:
         QVERIFY(messages.isEmpty());  // the operator's stop is what he wanted
         QVERIFY(!win->Cutting().AtHome());
         QVERIFY(win->Cutting().Sim()->MotorSteps(0) > 0);
+        // The way home the cuts left is gone (the probe above ran it off):
+        // the window says that the machine looks for its switches.
+        QCOMPARE(shown, common::Text(ruma::TextId::HomeSeekingSwitch));
+    }
+
+    void cutScreenFollowsTheWirePausesStopsAndGoesOnFromTheStop()
+    {
+        // The real clock on the simulated port, at the quickest the steps
+        // go (2 ms): 25 mm/s.
+        machine::Settings().CutSpeed = 340;
+        access->MachineAtHome();  // the motors of the simulation at their origin
+        int completed = 0;
+        drawing::DrawingWindowServices sv = Services();
+        sv.cutCompleted = [&completed] { ++completed; };
+        access->SetServices(sv);
+        access->EnterDrawingMode(Request({"zp 8 0", "zp 8 12", "zp 0 12"}));
+        const QRgb silver = qRgb(192, 192, 192);
+        auto wirePixel = [this](int dx, int dy) {
+            const script::PointI w = win->View().ModelToPixel(win->Cutting().Follow().Wire());
+            return win->PaintBox1->grab().toImage().pixel(QPoint(w.X + dx, w.Y + dy) *
+                                                          win->PaintBox1->devicePixelRatio());
+        };
+
+        bool seen = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, win, [&] {
+            const machine::CutFollow& f = win->Cutting().Follow();
+            if (seen || f.Element() < 1 || f.DoneMm() < 12)
+                return;
+            seen = true;
+            watch.stop();
+            // Whatever fails below, the held cut ends.
+            auto stop = qScopeGuard([this] { QTest::mouseClick(win->CutPanel->StopBtn, Qt::LeftButton); });
+            // On the rise: the panel, the bar, the time to go, the marker.
+            QVERIFY(win->CutPanel->isVisible());
+            QVERIFY(win->CutPanel->StopBtn->isVisible());
+            QVERIFY(win->CutPanel->PauseBtn->isVisible());
+            QTest::mouseClick(win->CutPanel->PauseBtn, Qt::LeftButton);
+            QTRY_VERIFY(win->Cutting().Holding());
+            QTest::qWait(250);  // a refresh of the screen
+            machine::SimPort* sim = win->Cutting().Sim();
+            QVERIFY(sim);
+            const int x = sim->MotorPosition(0), y = sim->MotorPosition(1);
+            QCOMPARE(x, 160);
+            QVERIFY(y > 0 && y < 220);
+            QVERIFY(sim->Output() != 0);  // held as the pause of "anhalten" holds
+            QTest::qWait(200);
+            QCOMPARE(sim->MotorPosition(1), y);  // the wire stays where it is
+            const machine::CutFollow& held = win->Cutting().Follow();
+            QCOMPARE(held.Element(), 1);
+            QCOMPARE(held.Wire().Y, y * machine::Settings().StepY);
+            const int bar = win->CutPanel->FortschrittBar->value();
+            QCOMPARE(bar, static_cast<int>(held.Percent() * 10));
+            QVERIFY(bar > 400 && bar < 750);  // 8 + 4..11 of 28 mm
+            QCOMPARE(win->CutPanel->RestzeitLbl->text(),
+                     common::Text(ruma::TextId::CutScreenRemaining)
+                         .arg(QString::fromStdString(machine::ClockText(held.RemainingSeconds()))));
+            QVERIFY(held.RemainingSeconds() > 0.3 && held.RemainingSeconds() < 1.2);
+            QCOMPARE(win->CutPanel->PauseBtn->text(), common::Text(ruma::TextId::CutScreenContinue));
+            QCOMPARE(win->XAnz->text(), QStringLiteral("008,0"));
+            QVERIFY(wirePixel(3, -3) != silver);        // the marker over the cut screen
+            QVERIFY(Blue(CutPixel(8, 11.5)));           // the rest of the element, still to cut
+            QCOMPARE(CutPixel(4, 0), qRgb(220, 0, 0));  // the first line, cut
+            Screenshot(*win, "grafikwin-schnitt-verfolgen.png");
+            // The stop ends the held cut (the guard's click).
+        });
+        watch.start(20);
+        win->Starten1->trigger();
+        QVERIFY(seen);
+        QCOMPARE(completed, 0);  // no marking of a stopped cut
+        machine::SimPort* sim = win->Cutting().Sim();
+        QCOMPARE(sim->Output(), std::uint8_t(0));
+        const machine::CutFollow& f = win->Cutting().Follow();
+        QCOMPARE(f.Ended(), machine::CutFollow::State::Stopped);
+        // The end, over the drawing: stopped, and where.
+        QVERIFY(win->CutEndShown());
+        QVERIFY(win->CutPanel->isVisible());
+        QCOMPARE(win->CutPanel->EndeLbl->text(), TCutFollowPanel::EndText(f));
+        QVERIFY2(win->CutPanel->EndeLbl->text().startsWith(QStringLiteral("Schnitt gestoppt in Zeile 2 bei X 8,0 mm")),
+                 qPrintable(win->CutPanel->EndeLbl->text()));
+        QVERIFY(win->CutPanel->FortsetzenBtn->isVisible());
+        QVERIFY(win->FortsetzenAbStopp1->isEnabled());
+        QCOMPARE(wirePixel(3, -3), qRgb(255, 140, 0));
+        Screenshot(*win, "grafikwin-schnitt-gestoppt.png");
+
+        // Going on from the stop: back to the start of the rise, then the rest.
+        QTest::mouseClick(win->CutPanel->FortsetzenBtn, Qt::LeftButton);
+        QCOMPARE(completed, 1);  // marked once the cut reached the end
+        QCOMPARE(win->Cutting().Sim()->MotorPosition(0), 0);
+        QCOMPARE(win->Cutting().Sim()->MotorPosition(1), 240);  // the program's end, 12 mm up
+        QCOMPARE(win->Cutting().Sim()->Output(), std::uint8_t(0));
+        QCOMPARE(win->CutPanel->EndeLbl->text(), common::Text(ruma::TextId::CutCompleted));
+        QVERIFY(!win->CutPanel->FortsetzenBtn->isVisible());
+        QVERIFY(!win->FortsetzenAbStopp1->isEnabled());
+        QCOMPARE(win->Cutting().Follow().Percent(), 100.0);
+        QTest::mouseClick(win->CutPanel->SchliessenBtn, Qt::LeftButton);
+        QVERIFY(!win->CutEndShown());
+
+        // A home run tells the way still to go.
+        access->EnterDrawingMode(Request({"zp 10 5"}));
+        win->Starten1->trigger();
+        QString shown;
+        QTimer::singleShot(150, win, [&shown] {
+            if (THomeRunDlg* d = HomeWindow())
+                shown = d->RestLbl->text();
+        });
+        win->CutHomeExecute(false);
+        QVERIFY2(shown.startsWith(QStringLiteral("Restweg: ")), qPrintable(shown));
+        const double left = shown.mid(9).section(' ', 0, 0).replace(',', '.').toDouble();
+        QVERIFY2(left > 0 && left < std::hypot(10.0, 17.0), qPrintable(shown));  // from 10, 17 mm
+        QVERIFY(win->Cutting().AtHome());
     }
 };
 

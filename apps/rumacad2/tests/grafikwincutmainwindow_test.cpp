@@ -2,6 +2,7 @@
 // window with the main window: its file, status and print commands, the
 // main window's cut through the same run, the job a cut marks.
 #include "grafikwincutfixture.h"
+#include "drawing/ui/cutfollowpanel.h"
 #include "common/fileio.h"
 #include "machine/ui/cutmessagedlg.h"
 #include "machine/ui/rumausbform.h"
@@ -12,6 +13,7 @@
 #include "production/produktlistenform.h"
 #include "startwizard/startprofidlg.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStatusBar>
@@ -40,6 +42,29 @@ public:
 
 }  // namespace
 
+// A controller that stops the first cut inside its second record and cuts
+// the next one to its end, telling the window how far it came.
+class StoppingController : public drawing::NoController {
+public:
+    bool ControllerPresent() override { return true; }
+    bool Cut(const Lines& program) override
+    {
+        cuts.push_back(program);
+        machine::CutFollow f(machine::FollowPath(program, true), 0);
+        machine::FollowReading r;
+        r.speedMmPerS = 10;
+        r.element = cuts.size() == 1 ? 1 : int(program.size()) - 1;
+        f.Update(r);
+        r.nowMs = 500;  // 5 mm into the record
+        f.Update(r);
+        f.Finish(cuts.size() > 1);
+        if (followCut)
+            followCut(f);
+        return cuts.size() > 1;
+    }
+    std::vector<Lines> cuts;
+};
+
 class GrafikWinMainWindowCutTest : public GrafikWinCutFixture {
     Q_OBJECT
 
@@ -64,17 +89,29 @@ private slots:
             access->SetServices(Services(&controller));
             access->EnterDrawingMode(Request({"zp 10 10", "zp 30 10", "zp 30 20", "zp 0 0"}));
             int seen = 0;
+            QString left;
+            bool panel = false;
             QTimer watch;
             connect(&watch, &QTimer::timeout, this, [&] {
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* d = qobject_cast<machine::TCutMessageDlg*>(w); d && d->isVisible())
+                    if (auto* d = qobject_cast<machine::TCutMessageDlg*>(w); d && d->isVisible()) {
                         seen = std::max(seen, d->ProgressTotal());
+                        left = d->RestzeitLbl->text();
+                        // The cut screen follows the controller's records, without
+                        // a pause of its own.
+                        panel = panel || (win->CutPanel->isVisible() && !win->CutPanel->PauseBtn->isVisible());
+                    }
             });
             watch.start(20);
             win->CutExecute();
             watch.stop();
             QCOMPARE(starts, 1);
             QCOMPARE(seen, 4);  // the dialog ran with the controller's four records
+            QVERIFY2(left.startsWith(common::Text(ruma::TextId::CutScreenRemaining).arg(QString())), qPrintable(left));
+            QVERIFY(panel);
+            QVERIFY(win->CutEndShown());
+            QCOMPARE(win->CutPanel->EndeLbl->text(), common::Text(ruma::TextId::CutCompleted));
+            QVERIFY(!win->CutPanel->FortsetzenBtn->isVisible());
             QVERIFY(messages.isEmpty());
             QVERIFY(!win->Busy());
             // Home goes to the controller every time.
@@ -313,6 +350,38 @@ private slots:
         QVERIFY2(job.starts_with("gerade 10 0  * fertig: "), job.c_str());
         form.Production().StopJobServer();
         s.KsrPath.clear();
+        access->SetServices(Services());
+    }
+
+    void aStoppedControllerCutGoesOnFromItsRecord()
+    {
+        machine::Settings().MachineType = machine::MachineKind::Controller;
+        StoppingController controller;
+        int completed = 0;
+        drawing::DrawingWindowServices sv = Services(&controller);
+        sv.cutCompleted = [&completed] { ++completed; };
+        access->SetServices(sv);
+        access->EnterDrawingMode(Request({"zp 10 0", "zp 10 20", "zp 0 0"}));
+        win->Starten1->trigger();
+        QCOMPARE(controller.cuts.size(), size_t(1));
+        QCOMPARE(completed, 0);
+        QVERIFY(win->CutEndShown());
+        // The place is the record's, not a guess in millimetres.
+        QCOMPARE(win->CutPanel->EndeLbl->text(), common::Text(ruma::TextId::CutControllerStoppedWhere)
+                                                     .arg(2)
+                                                     .arg(3)
+                                                     .arg(int(100 * 15 / (30 + std::hypot(10, 20)))));
+        QVERIFY(win->FortsetzenAbStopp1->isEnabled());
+        QVERIFY(win->CutPanel->FortsetzenBtn->isVisible());
+
+        win->FortsetzenAbStopp1->trigger();
+        QCOMPARE(controller.cuts.size(), size_t(2));
+        const std::string zp = script::Vocabulary().LongWord(script::CmdZumPunkt);
+        // Back along the rise to its start, then the rise and the rest.
+        QCOMPARE(controller.cuts[1], (Lines{zp + " 10  0", zp + " 10  20", zp + " 0  0"}));
+        QCOMPARE(completed, 1);
+        QCOMPARE(win->CutPanel->EndeLbl->text(), common::Text(ruma::TextId::CutCompleted));
+        QVERIFY(!win->FortsetzenAbStopp1->isEnabled());
         access->SetServices(Services());
     }
 };

@@ -102,6 +102,44 @@ private slots:
         QVERIFY(m_errors.isEmpty());
     }
 
+    // The bar tells the share of the path's length, the label the time to
+    // go: along the record by the time since it began, at the speed.
+    void remainingTimeFollowsTheRecordsAndTheSpeed()
+    {
+        auto rig = Controller({0, 1, 1, 3, 3});
+        TCutMessageDlg dlg(*rig->link);
+        dlg.setErrorSink([this](const QString& t) { m_errors << t; });
+        dlg.setProductionMode(true);
+        dlg.SetTotal(4);
+        // Four lines of 10 mm at 10 mm/s.
+        dlg.SetFollow(FollowPath({"zp 10 0", "zp 10 10", "zp 0 10", "zp 0 0"}, true), 10);
+        QStringList bar, left;
+        dlg.onFollow = [&](const CutFollow& f) {
+            bar << dlg.ProgressBar1->text();
+            left << dlg.RestzeitLbl->text();
+            QCOMPARE(dlg.ProgressBar1->text(), Text(ruma::TextId::CutScreenPercent).arg(int(f.Percent())));
+        };
+        dlg.show();
+        dlg.CutTimer->stop();  // the polls come from here, on the fake clock
+        auto poll = [&](int ms) {
+            rig->clock->now += ms;
+            dlg.CutTimerTimer();
+        };
+        poll(500);   // record 0, 5 mm in
+        poll(1000);  // record 1 begins
+        poll(100);   // 1 mm into it
+        poll(2000);  // record 3, the last
+        poll(100);   // and again: the end
+        const auto remaining = [](double s) {
+            return Text(ruma::TextId::CutScreenRemaining).arg(QString::fromStdString(ClockText(s)));
+        };
+        QCOMPARE(bar, (QStringList{"0 %", "12 %", "25 %", "27 %", "75 %", "100 %"}));
+        QCOMPARE(left,
+                 (QStringList{remaining(4), remaining(3.5), remaining(3), remaining(2.9), remaining(1), remaining(0)}));
+        QCOMPARE(dlg.Follow().Ended(), CutFollow::State::Completed);
+        QCOMPARE(dlg.Outcome(), Outcome::Completed);
+    }
+
     void smallTotalsCloseWhenTwoPollsSaySo()
     {
         for (int total : {0, 1}) {

@@ -226,6 +226,23 @@ const std::vector<CommandRow> kCommands = {
      "a DXF or SVG file",
      RunImportCommand,
      false},
+    {"gcode",
+     "FILE",
+     "",
+     "print the program as G-code for a GRBL 1.1 / grblHAL\n"
+     "controller, prepared as a cut prepares it: axes, heat\n"
+     "and arcs of the settings, the feed of the cut speed in\n"
+     "mm/min, unless the options say otherwise (two towers\n"
+     "always get arcs as chords)",
+     {{"--axes", "XY|XYZA|XYUV", Synopsis, nullptr, false},
+      {"--feed", "MM/MIN", Synopsis, nullptr, false},
+      {"--heat", "S", Synopsis, nullptr, false},
+      {"--no-arcs", nullptr, Synopsis, nullptr, false}},
+     1,
+     1,
+     "a program file",
+     RunGcodeCommand,
+     false},
     {"stream",
      "FILE",
      "",

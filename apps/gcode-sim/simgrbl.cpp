@@ -321,8 +321,13 @@ bool SimGrbl::Execute(const std::string& raw, std::int64_t now)
             Reply("$0=10");
             Reply("$20=" + std::string(m_o.travel[0] > 0 ? "1" : "0"));
             Reply("$22=" + std::string(m_o.homing ? "1" : "0"));
-            for (int a = 0; a < 4; ++a)
-                Reply("$" + std::to_string(130 + a) + "=" + Mm(m_o.travel[a]));
+            for (int a = 0; a < 4; ++a) {
+                std::string setting = "$";
+                setting += std::to_string(130 + a);
+                setting += '=';
+                setting += Mm(m_o.travel[a]);
+                Reply(setting);
+            }
         } else if (line == "$H") {
             if (!m_o.homing) {
                 Error(5);
@@ -357,7 +362,9 @@ bool SimGrbl::ExecuteGcode(const std::string& line, std::int64_t now)
         ++m_stats.lines;
         if (m_o.failAfter >= 0 && m_stats.lines > m_o.failAfter) {
             m_silent = true;
-            Event("silent from line " + std::to_string(m_stats.lines));
+            std::string e = "silent from line ";
+            e += std::to_string(m_stats.lines);
+            Event(std::move(e));
             return true;
         }
         if (m_stats.lines == m_o.errorAtLine) {

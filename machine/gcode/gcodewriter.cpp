@@ -160,14 +160,19 @@ GcodeProgram WriteGcode(const std::vector<std::string>& lines, const GcodeOption
     p.pathMm.reserve(lines.size() + 8);
     Writer w(o, p);
     w.Line("G21 G90 G17 G94", -1);
-    w.Line("F" + GcodeNumber(o.feed), -1);
+    std::string feed = "F";
+    feed += GcodeNumber(o.feed);
+    w.Line(feed, -1);
     const std::string on = HeatCommand(o.heatOn, o.heat);
     if (!on.empty())
         w.Line(on, -1);
     bool preheated = o.preheatSeconds <= 0;
     auto preheat = [&] {
-        if (!preheated)
-            w.Line("G4 P" + GcodeNumber(o.preheatSeconds), -1);
+        if (!preheated) {
+            std::string dwell = "G4 P";
+            dwell += GcodeNumber(o.preheatSeconds);
+            w.Line(dwell, -1);
+        }
         preheated = true;
     };
     // GRBL's helical arcs move the other tower's axes in a straight line,

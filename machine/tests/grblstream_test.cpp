@@ -1,3 +1,4 @@
+#include "machine/gcode/grblprobe.h"
 #include "machine/gcode/grblstream.h"
 
 #include <gtest/gtest.h>
@@ -285,4 +286,60 @@ TEST_F(GrblStreamTest, HomingAndOverrides)
     Out();
     Say("error:5\r\n");
     EXPECT_EQ(stream->End(), GrblEnd::HomeFailed);
+}
+
+// "Verbindung prüfen" on a scripted line: what answered, or why nothing did.
+namespace {
+
+class ScriptedLine final : public GrblLine {
+public:
+    std::string written;
+    std::vector<std::pair<std::string, std::string>> answers;  // to a write, the reply
+    std::string queued;
+    bool Write(std::string_view bytes) override
+    {
+        written += bytes;
+        for (auto& [ask, reply] : answers)
+            if (bytes == ask)
+                queued += reply;
+        return true;
+    }
+    std::string Read(int ms) override
+    {
+        clock += ms;
+        std::string out;
+        out.swap(queued);
+        return out;
+    }
+    std::int64_t clock = 0;
+};
+
+}  // namespace
+
+TEST(GrblProbe, ReadsTheBannerAndTheBuildInfo)
+{
+    ScriptedLine line;
+    line.answers = {{"\x18", "\r\nGrbl 1.1h ['$' for help]\r\n"},
+                    {"$I\n", "[VER:1.1h.20190825:]\r\n[OPT:VL,15,256]\r\nok\r\n"}};
+    GrblProbeResult r = ProbeGrbl(line, "/dev/ttyACM0", [&] { return line.clock; });
+    EXPECT_TRUE(r.found);
+    EXPECT_EQ(r.receiveBuffer, 256);
+    EXPECT_EQ(r.plannerBlocks, 15);
+    EXPECT_EQ(r.args,
+              (std::vector<std::string>{"/dev/ttyACM0", "Grbl 1.1h ['$' for help], 1.1h.20190825:", "256", "15"}));
+
+    ScriptedLine silent;
+    r = ProbeGrbl(silent, "/dev/ttyUSB0", [&] { return silent.clock; });
+    EXPECT_FALSE(r.found);
+    EXPECT_EQ(r.text, ruma::TextId::GcodeNoBanner);
+    EXPECT_GE(silent.clock, 3000);
+
+    ScriptedLine other;
+    other.answers = {{"\x18", "\x01\x02RumaCUT"}};
+    r = ProbeGrbl(other, "COM1", [&] { return other.clock; });
+    EXPECT_EQ(r.text, ruma::TextId::GcodeNotGcode);
+    EXPECT_EQ(r.args[1], "..RumaCUT");
+
+    r = ProbeGrblDevice("/nonexistent/tty", 115200);
+    EXPECT_EQ(r.text, ruma::TextId::GcodeOpenFailed);
 }

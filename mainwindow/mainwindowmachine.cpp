@@ -35,6 +35,10 @@ void TRumaScriptForm::UpdateMachineButtons()
 
 void TRumaScriptForm::StartCut()
 {
+    if (Settings().MachineType == machine::MachineKind::GcodeController) {
+        StartGcodeCut();
+        return;
+    }
     const bool controller = m_controller && Settings().MachineType == machine::MachineKind::Controller;
     if (controller && m_controller->MachineBusy()) {
         showMessage(QString::fromUtf8("Maschine arbeitet"), common::MsgWarning, common::BtnOk);

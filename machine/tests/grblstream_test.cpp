@@ -1,6 +1,8 @@
+#include "machine/gcode/grblcutmodel.h"
 #include "machine/gcode/grblprobe.h"
 #include "machine/gcode/grblstream.h"
 
+#include <Qt>
 #include <gtest/gtest.h>
 
 using namespace ruma::machine;
@@ -342,4 +344,37 @@ TEST(GrblProbe, ReadsTheBannerAndTheBuildInfo)
 
     r = ProbeGrblDevice("/nonexistent/tty", 115200);
     EXPECT_EQ(r.text, ruma::TextId::GcodeOpenFailed);
+}
+
+TEST(GrblCutModel, KeysAndDisplays)
+{
+    EXPECT_EQ(RequestForKey(Qt::Key_Plus, true, false), GrblRequest::FeedUp);
+    EXPECT_EQ(RequestForKey(Qt::Key_4, true, false), GrblRequest::FeedUp);
+    EXPECT_EQ(RequestForKey(Qt::Key_7, true, false), GrblRequest::FeedDown);
+    EXPECT_EQ(RequestForKey(Qt::Key_Down, false, false), GrblRequest::FeedDown);
+    EXPECT_EQ(RequestForKey(Qt::Key_0, false, false), GrblRequest::Feed100);
+    EXPECT_EQ(RequestForKey(Qt::Key_Space, false, false), GrblRequest::Pause);
+    EXPECT_EQ(RequestForKey(Qt::Key_Space, false, true), GrblRequest::Resume);
+    EXPECT_EQ(RequestForKey(Qt::Key_A, false, false), GrblRequest::Stop);
+    EXPECT_EQ(RequestForKey(Qt::Key_4, false, false), GrblRequest::Stop);
+    EXPECT_EQ(RequestForKey(Qt::Key_Shift, false, false), GrblRequest::None);
+
+    GcodeOptions o;
+    o.preheatSeconds = 0;
+    const GcodeProgram program = WriteGcode({"zp 10 0", "zp 10 10", "zp 0 10", "zp 0 0"}, o);
+    GrblStream stream(program);
+    stream.Start(0);
+    stream.Receive("Grbl 1.1h ['$' for help]\r\n[OPT:V,15,128]\r\nok\r\n", 0);
+    GrblCutDisplay d = DisplayOf(stream, program, 600);
+    EXPECT_EQ(d.percent, 0);
+    EXPECT_DOUBLE_EQ(d.remainingSeconds, 4.0);  // 40 mm at 10 mm/s
+    // Header and two moves done, nothing left in the planner.
+    stream.Receive("ok\r\nok\r\nok\r\nok\r\nok\r\n<Run|MPos:10,10,0|Bf:15,127|FS:300,1000|Ov:50,100,100>\r\n", 100);
+    d = DisplayOf(stream, program, 600);
+    EXPECT_EQ(d.percent, 50);
+    EXPECT_DOUBLE_EQ(d.remainingSeconds, 4.0);  // 20 mm at 5 mm/s
+    EXPECT_EQ(d.speedTenths, 50);
+    EXPECT_EQ(d.overridePercent, 50);
+    EXPECT_TRUE(d.havePosition);
+    EXPECT_EQ(d.y, 10);
 }

@@ -60,6 +60,7 @@ TGrblCutDlg::TGrblCutDlg(const GcodeProgram& program, GrblLine& line, int lineFd
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* layout = new QVBoxLayout(this);
     StatusLbl = new QLabel(common::Text(TextId::CuttingLabel), this);
+    StatusLbl->setWordWrap(true);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
     FeedLbl = new QLabel(this);

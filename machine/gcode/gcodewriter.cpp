@@ -137,6 +137,21 @@ std::string HeatCommand(std::string_view pattern, int heat)
     return out;
 }
 
+GcodeProgram HomeRunGcode(GcodeAxes axes, bool homing)
+{
+    GcodeProgram p;
+    GcodeOptions o;
+    o.axes = axes;
+    Writer w(o, p);
+    if (homing) {
+        w.Line("$H", -1);
+    } else {
+        w.Line("G21 G90", -1);
+        w.Line(axes == GcodeAxes::XY ? "G0 X0 Y0" : axes == GcodeAxes::XYZA ? "G0 X0 Y0 Z0 A0" : "G0 X0 Y0 U0 V0", -1);
+    }
+    return p;
+}
+
 GcodeOptions GcodeOptionsOf(const TSettings& s)
 {
     GcodeOptions o;

@@ -73,6 +73,10 @@ GcodeProgram WriteGcode(const std::vector<std::string>& lines, const GcodeOption
                         const script::CommandTable& table = script::Vocabulary(),
                         const std::vector<std::int32_t>& origins = {});
 
+// The home run: "$H" where the machine homes by its switches, else a
+// rapid move to the origin; no heat.
+GcodeProgram HomeRunGcode(GcodeAxes axes, bool homing);
+
 // A number as G-code writes it: at most three decimals, no exponent, no "-0".
 std::string GcodeNumber(double v);
 

@@ -187,3 +187,10 @@ TEST(GcodeWriter, OptionsComeFromTheSettings)
     EXPECT_EQ(GcodeOptionsOf(s).heat, 320);
     EXPECT_EQ(HeatCommand("M3 S{heat} ; {heat}", 5), "M3 S5 ; 5");
 }
+
+TEST(GcodeWriter, HomeRun)
+{
+    EXPECT_EQ(HomeRunGcode(GcodeAxes::XY, true).text, "$H\n");
+    EXPECT_EQ(HomeRunGcode(GcodeAxes::XY, false).text, "G21 G90\nG0 X0 Y0\n");
+    EXPECT_EQ(HomeRunGcode(GcodeAxes::XYUV, false).text, "G21 G90\nG0 X0 Y0 U0 V0\n");
+}

@@ -190,21 +190,12 @@ void TGrblCutDlg::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-std::optional<GrblEnd> CutOnGcodeController(const std::vector<std::string>& program, const TSettings& settings,
-                                            QWidget* parent, const std::function<void(const QString&)>& showError)
+namespace {
+
+std::optional<GrblEnd> RunOnGcodeController(const GcodeProgram& g, bool homeFirst, double feed, const QString& title,
+                                            const TSettings& settings, QWidget* parent,
+                                            const std::function<void(const QString&)>& show)
 {
-    auto show = [&](const QString& text) {
-        if (showError)
-            showError(text);
-        else
-            common::ShowMessageDlg(text, common::MsgWarning, common::BtnOk, parent);
-    };
-    const GcodeOptions options = GcodeOptionsOf(settings);
-    const GcodeProgram g = WriteGcode(program, options);
-    if (!g) {
-        show(Arg(g.error, {std::to_string(g.errorLine)}));
-        return std::nullopt;
-    }
     const std::string device = GcodeDevicePath(settings.Gcode.device, settings.Gcode.comPort);
     PosixSerial line;
     std::string reason = "no such serial device";
@@ -214,8 +205,10 @@ std::optional<GrblEnd> CutOnGcodeController(const std::vector<std::string>& prog
         return std::nullopt;
     }
     GrblStreamOptions so;
-    so.homing = settings.Gcode.homing;
-    TGrblCutDlg dlg(g, line, line.Fd(), so, options.feed, parent);
+    so.homing = homeFirst;
+    TGrblCutDlg dlg(g, line, line.Fd(), so, feed, parent);
+    if (!title.isEmpty())
+        dlg.StatusLbl->setText(title);
     dlg.exec();
     const GrblStream& s = dlg.Stream();
     if (s.End() != GrblEnd::Completed) {
@@ -226,6 +219,36 @@ std::optional<GrblEnd> CutOnGcodeController(const std::vector<std::string>& prog
         show(text);
     }
     return s.End();
+}
+
+std::function<void(const QString&)> Shower(QWidget* parent, const std::function<void(const QString&)>& showError)
+{
+    if (showError)
+        return showError;
+    return [parent](const QString& text) { common::ShowMessageDlg(text, common::MsgWarning, common::BtnOk, parent); };
+}
+
+}  // namespace
+
+std::optional<GrblEnd> CutOnGcodeController(const std::vector<std::string>& program, const TSettings& settings,
+                                            QWidget* parent, const std::function<void(const QString&)>& showError)
+{
+    const auto show = Shower(parent, showError);
+    const GcodeOptions options = GcodeOptionsOf(settings);
+    const GcodeProgram g = WriteGcode(program, options);
+    if (!g) {
+        show(Arg(g.error, {std::to_string(g.errorLine)}));
+        return std::nullopt;
+    }
+    return RunOnGcodeController(g, settings.Gcode.homing, options.feed, QString(), settings, parent, show);
+}
+
+std::optional<GrblEnd> HomeOnGcodeController(const TSettings& settings, QWidget* parent,
+                                             const std::function<void(const QString&)>& showError)
+{
+    const GcodeProgram g = HomeRunGcode(settings.Gcode.axes, settings.Gcode.homing);
+    return RunOnGcodeController(g, false, 3000, common::Text(TextId::GcodeHomeRun), settings, parent,
+                                Shower(parent, showError));
 }
 
 }  // namespace ruma::machine

@@ -71,5 +71,8 @@ private:
 // with showError. Nothing when it did not start.
 std::optional<GrblEnd> CutOnGcodeController(const std::vector<std::string>& program, const TSettings& settings,
                                             QWidget* parent, const std::function<void(const QString&)>& showError);
+// The home run of the settings' G-code controller in the same window.
+std::optional<GrblEnd> HomeOnGcodeController(const TSettings& settings, QWidget* parent,
+                                             const std::function<void(const QString&)>& showError);
 
 }  // namespace ruma::machine

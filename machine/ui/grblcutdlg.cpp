@@ -194,7 +194,8 @@ namespace {
 
 std::optional<GrblEnd> RunOnGcodeController(const GcodeProgram& g, bool homeFirst, double feed, const QString& title,
                                             const TSettings& settings, QWidget* parent,
-                                            const std::function<void(const QString&)>& show)
+                                            const std::function<void(const QString&)>& show,
+                                            const std::function<void(const GrblStream&)>& progress = {})
 {
     const std::string device = GcodeDevicePath(settings.Gcode.device, settings.Gcode.comPort);
     PosixSerial line;
@@ -209,6 +210,14 @@ std::optional<GrblEnd> RunOnGcodeController(const GcodeProgram& g, bool homeFirs
     TGrblCutDlg dlg(g, line, line.Fd(), so, feed, parent);
     if (!title.isEmpty())
         dlg.StatusLbl->setText(title);
+    if (progress)
+        dlg.setProgressSink(progress);
+    // In the upper right corner, where it covers least of a path drawn from the origin.
+    if (parent) {
+        const QRect r = parent->window()->frameGeometry();
+        dlg.adjustSize();
+        dlg.move(r.right() - dlg.width() - 24, r.top() + 80);
+    }
     dlg.exec();
     const GrblStream& s = dlg.Stream();
     if (s.End() != GrblEnd::Completed) {
@@ -231,7 +240,8 @@ std::function<void(const QString&)> Shower(QWidget* parent, const std::function<
 }  // namespace
 
 std::optional<GrblEnd> CutOnGcodeController(const std::vector<std::string>& program, const TSettings& settings,
-                                            QWidget* parent, const std::function<void(const QString&)>& showError)
+                                            QWidget* parent, const std::function<void(const QString&)>& showError,
+                                            const std::function<void(const GrblStream&)>& progress)
 {
     const auto show = Shower(parent, showError);
     const GcodeOptions options = GcodeOptionsOf(settings);
@@ -240,7 +250,7 @@ std::optional<GrblEnd> CutOnGcodeController(const std::vector<std::string>& prog
         show(Arg(g.error, {std::to_string(g.errorLine)}));
         return std::nullopt;
     }
-    return RunOnGcodeController(g, settings.Gcode.homing, options.feed, QString(), settings, parent, show);
+    return RunOnGcodeController(g, settings.Gcode.homing, options.feed, QString(), settings, parent, show, progress);
 }
 
 std::optional<GrblEnd> HomeOnGcodeController(const TSettings& settings, QWidget* parent,

@@ -69,8 +69,10 @@ private:
 // G-code controller of the settings: written as G-code, the device opened,
 // the window shown until the cut ends; the reason of any other end shown
 // with showError. Nothing when it did not start.
+// progress, when given, hears of every status report.
 std::optional<GrblEnd> CutOnGcodeController(const std::vector<std::string>& program, const TSettings& settings,
-                                            QWidget* parent, const std::function<void(const QString&)>& showError);
+                                            QWidget* parent, const std::function<void(const QString&)>& showError,
+                                            const std::function<void(const GrblStream&)>& progress = {});
 // The home run of the settings' G-code controller in the same window.
 std::optional<GrblEnd> HomeOnGcodeController(const TSettings& settings, QWidget* parent,
                                              const std::function<void(const QString&)>& showError);

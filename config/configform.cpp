@@ -1,5 +1,7 @@
 #include "configform.h"
 
+#include "config/gcodepage.h"
+
 #include "common/fields.h"
 #include "common/fileio.h"
 #include "common/heftseite.h"
@@ -144,6 +146,11 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
     DeviceLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ComportPnl->setVisible(false);
 
+    // Page "G-Code-Steuerung", the machine of the production workstation.
+    GcodePage = new TGcodePage;
+    GcodePage->setObjectName(QStringLiteral("GcodePage"));
+    GcodePage->report = [this](const QString& text) { showMessage(text, common::MsgInformation, common::BtnOk); };
+
     // Page "Organisation".
     auto* org = new QWidget;
     PageControl1->addTab(org, Text(ConfigTextId::OrganisationPage));
@@ -198,6 +205,7 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
     RueckEd = new TNumEdit(std::u32string(kUndoChars), 2, draw);
     RueckEd->setObjectName(QStringLiteral("RueckEd"));
     RueckEd->setGeometry(190, 116, 50, 24);
+    PageControl1->addTab(GcodePage, Text(ConfigTextId::GcodePage));
 
     Bild = new QLabel(this);
     Bild->setObjectName(QStringLiteral("Bild"));
@@ -308,6 +316,8 @@ void TConfigForm::ReadSettings(bool withKind)
         (v.production ? ProduktionsBtn : KonstruktionsBtn)->setChecked(true);
     }
     ComportPnl->setVisible(ProduktionsBtn->isChecked());
+    GcodePage->Show(v);
+    GcodePage->SetProduction(ProduktionsBtn->isChecked());
     FillComList();
     if (v.comPort.starts_with('/')) {
         ComPortCbx->setCurrentIndex(-1);
@@ -331,6 +341,7 @@ void TConfigForm::KindChanged()
         return;
     // The kind decides the machine's data; the other controls show the file again.
     ComportPnl->setVisible(ProduktionsBtn->isChecked());
+    GcodePage->SetProduction(ProduktionsBtn->isChecked());
     ReadSettings(false);
 }
 
@@ -338,8 +349,9 @@ void TConfigForm::PageChanged(int page)
 {
     static const ConfigTextId ranges[][2] = {{ConfigTextId::HelpWorkplace, ConfigTextId::HelpWorkplaceChange},
                                              {ConfigTextId::HelpOrganisation, ConfigTextId::HelpOrganisationAddress},
-                                             {ConfigTextId::HelpDrawing, ConfigTextId::HelpDrawingUndo}};
-    if (page >= 0 && page < 3)
+                                             {ConfigTextId::HelpDrawing, ConfigTextId::HelpDrawingUndo},
+                                             {ConfigTextId::HelpGcode, ConfigTextId::HelpGcodeCheck}};
+    if (page >= 0 && page < 4)
         HelpPanel->setText(HelpText(ranges[page][0], ranges[page][1]));
 }
 
@@ -514,6 +526,8 @@ bool TConfigForm::Save()
     if (!com)
         return error(Text(ConfigTextId::NoComPort).arg(ComPortCbx->currentText()));
     v.comPort = *com;
+    if (QString why; !GcodePage->Take(v, why))
+        return error(why);
     v.exclusive = ExclusivChk->isChecked();
     v.pathChk = PfadChk->isChecked();
     v.undo = RueckEd->text().toStdString();

@@ -95,6 +95,15 @@ KeyName NameOf(ConfigKey key, bool german)
         {"Extra", "Werkstoff", "Extra", "Material"},
         {"Software - Starteinstellungen", "Progmodus", "Software - Start settings", "Progmode"},
         {"Software - Starteinstellungen", "NetzCutter", "Software - Start settings", "NetCutter"},
+        {"G-Code", "GcodePort", "G-code", "GcodePort"},
+        {"G-Code", "GcodeBaud", "G-code", "GcodeBaud"},
+        {"G-Code", "GcodeAchsen", "G-code", "GcodeAxes"},
+        {"G-Code", "GcodeHeizen", "G-code", "GcodeHeatOn"},
+        {"G-Code", "GcodeAus", "G-code", "GcodeHeatOff"},
+        {"G-Code", "GcodeHeizwert", "G-code", "GcodeHeatValue"},
+        {"G-Code", "GcodeVorheizen", "G-code", "GcodePreheat"},
+        {"G-Code", "GcodeReferenz", "G-code", "GcodeHoming"},
+        {"G-Code", "GcodeBoegen", "G-code", "GcodeArcs"},
     };
     const Row& r = rows[static_cast<int>(key)];
     return german ? KeyName{r.deSection, r.deKey} : KeyName{r.enSection, r.enKey};
@@ -240,6 +249,16 @@ ConfigValues ConfigSettings::Read(ConfigValues v, bool withKind) const
     v.material = text(ConfigKey::Material, d.material.c_str());
     v.progMode = text(ConfigKey::ProgMode, d.progMode.c_str());
     v.netCutter = text(ConfigKey::NetCutter, "");
+    v.gcode = whole(ConfigKey::Machine, 0) == machine::ToNumber(machine::MachineKind::GcodeController);
+    v.gcodePort = text(ConfigKey::GcodePort, "");
+    v.gcodeBaud = text(ConfigKey::GcodeBaud, d.gcodeBaud.c_str());
+    v.gcodeAxes = text(ConfigKey::GcodeAxes, d.gcodeAxes.c_str());
+    v.gcodeHeatOn = text(ConfigKey::GcodeHeatOn, d.gcodeHeatOn.c_str());
+    v.gcodeHeatOff = text(ConfigKey::GcodeHeatOff, d.gcodeHeatOff.c_str());
+    v.gcodeHeat = text(ConfigKey::GcodeHeat, d.gcodeHeat.c_str());
+    v.gcodePreheat = text(ConfigKey::GcodePreheat, d.gcodePreheat.c_str());
+    v.gcodeHoming = whole(ConfigKey::GcodeHoming, 0) == 1;
+    v.gcodeArcs = whole(ConfigKey::GcodeArcs, 1) == 1;
     return v;
 }
 
@@ -283,8 +302,10 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
     };
     using machine::InterfaceKind;
     using machine::MachineKind;
-    set(ConfigKey::Machine,
-        std::to_string(machine::ToNumber(v.production ? MachineKind::Controller : MachineKind::Off)));
+    const MachineKind kind = !v.production ? MachineKind::Off
+                             : v.gcode     ? MachineKind::GcodeController
+                                           : MachineKind::Controller;
+    set(ConfigKey::Machine, std::to_string(machine::ToNumber(kind)));
     set(ConfigKey::DataPath, v.dataPath);
     set(ConfigKey::KsrPath, v.dataPath);
     set(ConfigKey::Interface,
@@ -306,6 +327,18 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
     set(ConfigKey::ProgMode, v.progMode);
     if (!v.netCutter.empty())
         set(ConfigKey::NetCutter, v.netCutter);
+    // A file without the G-code machine keeps its lines as they were.
+    if (v.gcode) {
+        set(ConfigKey::GcodePort, v.gcodePort);
+        set(ConfigKey::GcodeBaud, v.gcodeBaud);
+        set(ConfigKey::GcodeAxes, v.gcodeAxes);
+        set(ConfigKey::GcodeHeatOn, v.gcodeHeatOn);
+        set(ConfigKey::GcodeHeatOff, v.gcodeHeatOff);
+        set(ConfigKey::GcodeHeat, v.gcodeHeat);
+        set(ConfigKey::GcodePreheat, v.gcodePreheat);
+        set(ConfigKey::GcodeHoming, v.gcodeHoming ? "1" : "0");
+        set(ConfigKey::GcodeArcs, v.gcodeArcs ? "1" : "0");
+    }
     if (!ok)
         return std::nullopt;
     return out.Text();

@@ -21,7 +21,10 @@ const QColor kWirePen(0, 0, 255);
 
 void ShowError(TGrafikWin& w, const QString& text)
 {
-    common::ShowMessageDlg(text, common::MsgWarning, common::BtnOk, &w);
+    if (w.showMessage)
+        w.showMessage(text, common::MsgWarning);
+    else
+        common::ShowMessageDlg(text, common::MsgWarning, common::BtnOk, &w);
 }
 
 }  // namespace

@@ -227,6 +227,9 @@ void GrblStream::Line(std::string_view line, std::int64_t now)
         return;
     }
     if (error) {
+        // error:9: the controller is locked by an alarm (homing enabled, not homed).
+        if (code == 9)
+            m_needsUnlock = true;
         std::vector<std::string> args = Where(static_cast<size_t>(done.line));
         args.push_back(std::to_string(code));
         args.push_back(std::string(GrblErrorMeaning(code)));

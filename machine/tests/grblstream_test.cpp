@@ -151,6 +151,15 @@ TEST_F(GrblStreamTest, AnErrorEndsTheCutAtItsLine)
     EXPECT_EQ(a[3], "33");
     EXPECT_EQ(a[4], "The motion command has an invalid target");
     EXPECT_EQ(Out(), "!\x18");
+    EXPECT_FALSE(stream->NeedsUnlock());
+
+    // A controller locked by its alarm refuses the first line: it needs $H or $X.
+    Make(Squares(3));
+    Connect();
+    Out();
+    Say("error:9\r\n");
+    EXPECT_EQ(stream->End(), GrblEnd::LineError);
+    EXPECT_TRUE(stream->NeedsUnlock());
 }
 
 TEST_F(GrblStreamTest, AnAlarmOrSilenceEndsTheCutWithTheHeatOff)

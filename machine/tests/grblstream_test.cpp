@@ -1,8 +1,10 @@
 #include "machine/gcode/grblcutmodel.h"
 #include "machine/gcode/grblprobe.h"
 #include "machine/gcode/grblstream.h"
+#include "machine/outputguard.h"
 
 #include <Qt>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace ruma::machine;
@@ -386,4 +388,24 @@ TEST(GrblCutModel, KeysAndDisplays)
     EXPECT_EQ(d.overridePercent, 50);
     EXPECT_TRUE(d.havePosition);
     EXPECT_EQ(d.y, 10);
+}
+
+// However the process ends, an armed line gets the soft reset and "M5";
+// a line that is no longer armed gets nothing.
+TEST(GrblLineGuard, ForcingTheOutputsOffResetsTheArmedLine)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ArmLineOff(fds[1]);
+    ForceAllOutputsOff();
+    char buf[16] = {};
+    ASSERT_EQ(::read(fds[0], buf, sizeof buf), 4);
+    EXPECT_EQ(std::string(buf, 4), "\x18M5\n");
+    // Forced once, the slot is free again; a disarmed line stays quiet.
+    ArmLineOff(fds[1]);
+    DisarmLineOff(fds[1]);
+    ForceAllOutputsOff();
+    ::close(fds[1]);
+    EXPECT_EQ(::read(fds[0], buf, sizeof buf), 0);
+    ::close(fds[0]);
 }

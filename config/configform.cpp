@@ -1,5 +1,7 @@
 #include "configform.h"
 
+#include "config/gcodepage.h"
+
 #include "common/fields.h"
 #include "common/fileio.h"
 #include "common/heftseite.h"
@@ -144,6 +146,11 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
     DeviceLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ComportPnl->setVisible(false);
 
+    // Page "G-Code-Steuerung", the machine of the production workstation.
+    GcodePage = new TGcodePage;
+    GcodePage->setObjectName(QStringLiteral("GcodePage"));
+    GcodePage->report = [this](const QString& text) { showMessage(text, common::MsgInformation, common::BtnOk); };
+
     // Page "Organisation".
     auto* org = new QWidget;
     PageControl1->addTab(org, Text(ConfigTextId::OrganisationPage));
@@ -205,6 +212,7 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
     SpracheCbx->setGeometry(190, 150, 160, 24);
     for (int i = 0; i < 3; ++i)
         SpracheCbx->addItem(Text(TextAt(ConfigTextId::InterfaceLanguageAuto, i)));
+    PageControl1->addTab(GcodePage, Text(ConfigTextId::GcodePage));
 
     Bild = new QLabel(this);
     Bild->setObjectName(QStringLiteral("Bild"));
@@ -315,6 +323,8 @@ void TConfigForm::ReadSettings(bool withKind)
         (v.production ? ProduktionsBtn : KonstruktionsBtn)->setChecked(true);
     }
     ComportPnl->setVisible(ProduktionsBtn->isChecked());
+    GcodePage->Show(v);
+    GcodePage->SetProduction(ProduktionsBtn->isChecked());
     FillComList();
     if (v.comPort.starts_with('/')) {
         ComPortCbx->setCurrentIndex(-1);
@@ -339,6 +349,7 @@ void TConfigForm::KindChanged()
         return;
     // The kind decides the machine's data; the other controls show the file again.
     ComportPnl->setVisible(ProduktionsBtn->isChecked());
+    GcodePage->SetProduction(ProduktionsBtn->isChecked());
     ReadSettings(false);
 }
 
@@ -346,8 +357,9 @@ void TConfigForm::PageChanged(int page)
 {
     static const ConfigTextId ranges[][2] = {{ConfigTextId::HelpWorkplace, ConfigTextId::HelpWorkplaceChange},
                                              {ConfigTextId::HelpOrganisation, ConfigTextId::HelpOrganisationAddress},
-                                             {ConfigTextId::HelpDrawing, ConfigTextId::HelpDrawingUndo}};
-    if (page < 0 || page >= 3)
+                                             {ConfigTextId::HelpDrawing, ConfigTextId::HelpDrawingUndo},
+                                             {ConfigTextId::HelpGcode, ConfigTextId::HelpGcodeCheck}};
+    if (page < 0 || page >= 4)
         return;
     QString text = HelpText(ranges[page][0], ranges[page][1]);
     if (page == 2)  // the interface language follows the drawing defaults on that page
@@ -527,6 +539,8 @@ bool TConfigForm::Save()
     if (!com)
         return error(Text(ConfigTextId::NoComPort).arg(ComPortCbx->currentText()));
     v.comPort = *com;
+    if (QString why; !GcodePage->Take(v, why))
+        return error(why);
     v.exclusive = ExclusivChk->isChecked();
     v.pathChk = PfadChk->isChecked();
     v.undo = RueckEd->text().toStdString();

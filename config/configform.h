@@ -63,6 +63,7 @@ public:
     QRadioButton *KonstruktionsBtn, *ProduktionsBtn;
     QWidget* ComportPnl;
     QComboBox* ComPortCbx;
+    class TGcodePage* GcodePage;  // the G-code controller's page
     QPushButton* CheckBtn;
     QLabel* DeviceLbl;
     // Organisation

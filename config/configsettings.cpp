@@ -96,6 +96,15 @@ KeyName NameOf(ConfigKey key, bool german)
         {"Extra", "Werkstoff", "Extra", "Material"},
         {"Software - Starteinstellungen", "Progmodus", "Software - Start settings", "Progmode"},
         {"Software - Starteinstellungen", "NetzCutter", "Software - Start settings", "NetCutter"},
+        {"G-Code", "GcodePort", "G-code", "GcodePort"},
+        {"G-Code", "GcodeBaud", "G-code", "GcodeBaud"},
+        {"G-Code", "GcodeAchsen", "G-code", "GcodeAxes"},
+        {"G-Code", "GcodeHeizen", "G-code", "GcodeHeatOn"},
+        {"G-Code", "GcodeAus", "G-code", "GcodeHeatOff"},
+        {"G-Code", "GcodeHeizwert", "G-code", "GcodeHeatValue"},
+        {"G-Code", "GcodeVorheizen", "G-code", "GcodePreheat"},
+        {"G-Code", "GcodeReferenz", "G-code", "GcodeHoming"},
+        {"G-Code", "GcodeBoegen", "G-code", "GcodeArcs"},
     };
     const Row& r = rows[static_cast<int>(key)];
     return german ? KeyName{r.deSection, r.deKey} : KeyName{r.enSection, r.enKey};
@@ -253,6 +262,16 @@ ConfigValues ConfigSettings::Read(ConfigValues v, bool withKind) const
     std::string choice = common::LowerAnsi(
         std::string(Trim(plain.Value(common::kInterfaceLanguageSection, common::kInterfaceLanguageKey, ""))));
     v.interfaceLanguage = choice == "de" || choice == "en" ? choice : std::string();
+    v.gcode = whole(ConfigKey::Machine, 0) == machine::ToNumber(machine::MachineKind::GcodeController);
+    v.gcodePort = text(ConfigKey::GcodePort, "");
+    v.gcodeBaud = text(ConfigKey::GcodeBaud, d.gcodeBaud.c_str());
+    v.gcodeAxes = text(ConfigKey::GcodeAxes, d.gcodeAxes.c_str());
+    v.gcodeHeatOn = text(ConfigKey::GcodeHeatOn, d.gcodeHeatOn.c_str());
+    v.gcodeHeatOff = text(ConfigKey::GcodeHeatOff, d.gcodeHeatOff.c_str());
+    v.gcodeHeat = text(ConfigKey::GcodeHeat, d.gcodeHeat.c_str());
+    v.gcodePreheat = text(ConfigKey::GcodePreheat, d.gcodePreheat.c_str());
+    v.gcodeHoming = whole(ConfigKey::GcodeHoming, 0) == 1;
+    v.gcodeArcs = whole(ConfigKey::GcodeArcs, 1) == 1;
     return v;
 }
 
@@ -296,8 +315,10 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
     };
     using machine::InterfaceKind;
     using machine::MachineKind;
-    set(ConfigKey::Machine,
-        std::to_string(machine::ToNumber(v.production ? MachineKind::Controller : MachineKind::Off)));
+    const MachineKind kind = !v.production ? MachineKind::Off
+                             : v.gcode     ? MachineKind::GcodeController
+                                           : MachineKind::Controller;
+    set(ConfigKey::Machine, std::to_string(machine::ToNumber(kind)));
     set(ConfigKey::DataPath, v.dataPath);
     set(ConfigKey::KsrPath, v.dataPath);
     set(ConfigKey::Interface,
@@ -323,6 +344,18 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
     if (!v.interfaceLanguage.empty() ||
         out.KeyLine(common::kInterfaceLanguageSection, common::kInterfaceLanguageKey) >= 0)
         ok = ok && out.SetValue(common::kInterfaceLanguageSection, common::kInterfaceLanguageKey, v.interfaceLanguage);
+    // A file without the G-code machine keeps its lines as they were.
+    if (v.gcode) {
+        set(ConfigKey::GcodePort, v.gcodePort);
+        set(ConfigKey::GcodeBaud, v.gcodeBaud);
+        set(ConfigKey::GcodeAxes, v.gcodeAxes);
+        set(ConfigKey::GcodeHeatOn, v.gcodeHeatOn);
+        set(ConfigKey::GcodeHeatOff, v.gcodeHeatOff);
+        set(ConfigKey::GcodeHeat, v.gcodeHeat);
+        set(ConfigKey::GcodePreheat, v.gcodePreheat);
+        set(ConfigKey::GcodeHoming, v.gcodeHoming ? "1" : "0");
+        set(ConfigKey::GcodeArcs, v.gcodeArcs ? "1" : "0");
+    }
     if (!ok)
         return std::nullopt;
     return out.Text();

@@ -42,6 +42,19 @@ struct ConfigValues {
     // language, else the desktop's), "de" or "en". Key "uilang" of section
     // "country", the same in both key languages.
     std::string interfaceLanguage;
+    // The production workstation's machine: the G-code controller (GRBL
+    // 1.1 / grblHAL) instead of the RumaCUT controller, and its settings as
+    // they stand in the file (written only for that machine).
+    bool gcode = false;
+    std::string gcodePort;  // a device path or "COMn"; empty: none chosen
+    std::string gcodeBaud = "115200";
+    std::string gcodeAxes = "XY";
+    std::string gcodeHeatOn = "M3 S{heat}";
+    std::string gcodeHeatOff = "M5";
+    std::string gcodeHeat = "1000";
+    std::string gcodePreheat = "2";
+    bool gcodeHoming = false;
+    bool gcodeArcs = true;
 };
 
 // The ComPort value of a COM list entry or of a typed text: "0" for the
@@ -83,6 +96,15 @@ enum class ConfigKey {
     Material,
     ProgMode,
     NetCutter,
+    GcodePort,
+    GcodeBaud,
+    GcodeAxes,
+    GcodeHeatOn,
+    GcodeHeatOff,
+    GcodeHeat,
+    GcodePreheat,
+    GcodeHoming,
+    GcodeArcs,
 };
 KeyName NameOf(ConfigKey key, bool german);
 

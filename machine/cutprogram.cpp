@@ -107,14 +107,14 @@ std::vector<std::string> MergeCollinearLines(const std::vector<std::string>& lin
 }
 
 CutProgram PrepareCutProgram(const std::vector<std::string>& lines, const CommandTable& table,
-                             const std::vector<std::int32_t>& origins)
+                             const std::vector<std::int32_t>& origins, bool keepPauses)
 {
     CutProgram result;
     script::TProg prog(table);
     prog.AddLines(lines);
     prog.Origins = origins;
     script::Interpreter interp(script::DefaultView(), table);
-    if (script::RunError e = interp.ToAbsolute(prog)) {
+    if (script::RunError e = interp.ToAbsolute(prog, keepPauses)) {
         result.error = e;
         return result;
     }

@@ -30,9 +30,10 @@ struct CutProgram {
     std::vector<std::int32_t> origins;  // of each line, in the user's program
     script::RunError error;
 };
+// keepPauses: "anhalten" lines stay (the G-code controller pauses there).
 CutProgram PrepareCutProgram(const std::vector<std::string>& lines,
                              const script::CommandTable& table = script::Vocabulary(),
-                             const std::vector<std::int32_t>& origins = {});
+                             const std::vector<std::int32_t>& origins = {}, bool keepPauses = false);
 
 // The smallest rectangle (mm) that holds the whole path of a program, arcs
 // with their bulge; any is false for a path without a move.

@@ -32,7 +32,7 @@ constexpr std::array<HomeSwitch, 2> kNoSwitch{};
 constexpr HomeSwitch Switch(int direction, int bit, bool activeLow = false) { return {direction, bit, activeLow}; }
 
 // clang-format off
-const std::array<MachineRow, 11> kMachines = {{
+const std::array<MachineRow, 12> kMachines = {{
     // kind, on read, after scan, only from, readiness, needs, starts board, only with,
     // phases, on octo boards, home, X switches, Y switches, wire in high nibble
     {MK::Off, {}, {}, {}, Readiness::Off, {}, false, {},
@@ -56,6 +56,8 @@ const std::array<MachineRow, 11> kMachines = {{
     {MK::TesselLpt, IK::TesselLpt, {}, {}, Readiness::PrepareBoard, IK::TesselLpt, true, {IK::TesselLpt},
      kHalfStepXLow, {}, HomeSense::Count, kNoSwitch, kNoSwitch, false},
     {MK::Controller, IK::Controller, {}, {}, Readiness::Controller, {}, false, {},
+     kNoPattern, {}, HomeSense::None, kNoSwitch, kNoSwitch, false},
+    {MK::GcodeController, IK::Controller, {}, {}, Readiness::Controller, {}, false, {},
      kNoPattern, {}, HomeSense::None, kNoSwitch, kNoSwitch, false},
 }};
 // clang-format on

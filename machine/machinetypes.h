@@ -5,7 +5,7 @@
 //
 // The settings file stores the numbers; the enumerators carry them. A
 // number without an enumerator (only possible from code, the reader keeps
-// to 0..10) behaves like "no machine": it is not ready and moves nothing.
+// to 0..11) behaves like "no machine": it is not ready and moves nothing.
 #pragma once
 #include "machine/phaselayout.h"
 
@@ -33,17 +33,18 @@ enum class InterfaceKind : int {
 
 // The machine (setting MACHINE / GERAET).
 enum class MachineKind : int {
-    Off = 0,            // no machine: nothing is cut
-    Fischer = 1,        // shift-register board, home switches on bits 0-3
-    ModuleBus = 2,      // module card, home switches on bits 6 and 7
-    Card = 3,           // card or UART board, home switches on bits 0 and 1
-    Oktobus = 4,        // Oktobus card, home switches on bits 4 and 5 (active low)
-    FischerNoHome = 5,  // shift-register board without home switches
-    Serial9600 = 6,     // serial board at 9600 baud; no step drive here
-    OktoLpt = 7,        // "Okto an LPT", home switches as Card
-    ProvisLpt = 8,      // "PROVIS an LPT", home by counting steps
-    TesselLpt = 9,      // "Tessel an LPT", home by counting steps
-    Controller = 10,    // the serial controller cuts by itself
+    Off = 0,               // no machine: nothing is cut
+    Fischer = 1,           // shift-register board, home switches on bits 0-3
+    ModuleBus = 2,         // module card, home switches on bits 6 and 7
+    Card = 3,              // card or UART board, home switches on bits 0 and 1
+    Oktobus = 4,           // Oktobus card, home switches on bits 4 and 5 (active low)
+    FischerNoHome = 5,     // shift-register board without home switches
+    Serial9600 = 6,        // serial board at 9600 baud; no step drive here
+    OktoLpt = 7,           // "Okto an LPT", home switches as Card
+    ProvisLpt = 8,         // "PROVIS an LPT", home by counting steps
+    TesselLpt = 9,         // "Tessel an LPT", home by counting steps
+    Controller = 10,       // the serial controller cuts by itself
+    GcodeController = 11,  // a G-code controller (GRBL 1.1 / grblHAL) streamed line by line
 };
 
 constexpr int ToNumber(InterfaceKind k) { return static_cast<int>(k); }
@@ -78,6 +79,10 @@ enum class Readiness : std::uint8_t {
     NoStepDrive,       // not ready: the serial board has no step drive here
     Controller,        // ready, but the controller cuts; nothing is written
 };
+
+// The axis letters a G-code controller moves: one tower (XY) or two that
+// cut the same contour (XYZA, XYUV).
+enum class GcodeAxes : std::uint8_t { XY, XYZA, XYUV };
 
 // Clears a direction on the way home when the switch reads as given.
 struct HomeSwitch {

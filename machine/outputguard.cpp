@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <unistd.h>
 
 namespace ruma::machine {
 
@@ -13,6 +14,22 @@ namespace {
 constexpr int kSlots = 16;
 std::array<std::atomic<OutputGuard*>, kSlots> g_armed{};
 std::atomic<void (*)()> g_after{nullptr};
+constexpr int kLineSlots = 4;
+std::array<std::atomic<int>, kLineSlots> g_lines{-1, -1, -1, -1};
+
+void ResetLines() noexcept
+{
+    for (auto& slot : g_lines) {
+        const int fd = slot.exchange(-1);
+        if (fd < 0)
+            continue;
+        const char reset = 0x18;
+        if (::write(fd, &reset, 1) == 1) {
+            const char off[] = "M5\n";
+            [[maybe_unused]] ssize_t w = ::write(fd, off, sizeof off - 1);
+        }
+    }
+}
 
 void FatalSignal(int sig)
 {
@@ -81,6 +98,24 @@ void ForceAllOutputsOff() noexcept
     for (auto& slot : g_armed)
         if (OutputGuard* g = slot.load(std::memory_order_acquire))
             g->ForceOff();
+    ResetLines();
+}
+
+void ArmLineOff(int fd) noexcept
+{
+    for (auto& slot : g_lines) {
+        int empty = -1;
+        if (slot.compare_exchange_strong(empty, fd))
+            return;
+    }
+}
+
+void DisarmLineOff(int fd) noexcept
+{
+    for (auto& slot : g_lines) {
+        int self = fd;
+        slot.compare_exchange_strong(self, -1);
+    }
 }
 
 void SetAfterForcedOff(void (*hook)()) noexcept { g_after.store(hook); }

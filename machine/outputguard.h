@@ -60,6 +60,12 @@ private:
 // Switches off every armed guard. Async-signal-safe.
 void ForceAllOutputsOff() noexcept;
 
+// The serial line of a G-code controller while it cuts: forcing the
+// outputs off writes a soft reset (0x18, which switches the heat off) to
+// it, and "M5" after it when the line still takes bytes.
+void ArmLineOff(int fd) noexcept;
+void DisarmLineOff(int fd) noexcept;
+
 // Called after the outputs were forced off by a fatal signal or
 // std::terminate, before the process dies (flushes a trace, for example).
 // Must be async-signal-safe.

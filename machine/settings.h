@@ -16,6 +16,21 @@ namespace ruma::machine {
 enum class PortAccessMode : std::uint8_t { Sim = 0, Ppdev = 1, Direct = 2 };
 std::string_view PortAccessName(PortAccessMode m);
 
+// The G-code controller's own settings (MachineType GcodeController). The
+// heat commands are G-code with "{heat}" standing for the heat value.
+struct GcodeSettings {
+    std::string device;  // a device path; empty: comPort
+    int comPort = 0;     // COM n in the order of serialdevices.h
+    int baud = 115200;
+    GcodeAxes axes = GcodeAxes::XY;
+    std::string heatOn = "M3 S{heat}";
+    std::string heatOff = "M5";
+    int heat = 1000;  // S value when the material names none (GRBL's full scale)
+    double preheatSeconds = 2;
+    bool homing = false;  // "$H" before the program
+    bool arcs = true;     // G2/G3; else G1 chords
+};
+
 struct TSettings {
     // Settings of the file, in the order of the key table. Paths (DataPath,
     // Project, KsrPath, TrkPath and the derived paths) are names of this
@@ -68,6 +83,7 @@ struct TSettings {
     // TCP port of the job server and of sending (the protocol's 8090);
     // workshops where another program holds 8090 choose one for all.
     std::uint16_t JobPort = 8090;
+    GcodeSettings Gcode;
 
     // Derived when the file is read.
     std::string ProgramFolder;  // ends with "/"
@@ -82,6 +98,7 @@ struct TSettings {
     int MaterialIndex = 1;
     std::string MaterialName;  // at most 30 characters
     std::string MaterialSize;  // column 1 of the material list; shown only
+    int MaterialHeat = -1;     // column 4 of the material list (G-code heat value); -1: none
     std::uint16_t MinSpeed = 3;
     std::uint16_t CardBase = 0x300;
     std::uint16_t UartBase = 0x3E8;

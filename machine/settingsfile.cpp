@@ -76,6 +76,15 @@ enum Key : int {
     KPortAccess,
     KMinStepPeriod,
     KJobPort,
+    KGcodePort,
+    KGcodeBaud,
+    KGcodeAxes,
+    KGcodeHeatOn,
+    KGcodeHeatOff,
+    KGcodeHeatValue,
+    KGcodePreheat,
+    KGcodeHoming,
+    KGcodeArcs,
 };
 
 struct KeyName {
@@ -84,8 +93,9 @@ struct KeyName {
 };
 
 // In this order the keys are tried on each line; the first one found before
-// the "=" takes the line. The last three are this system's own additions.
-constexpr std::array<KeyName, 47> kKeys = {{
+// the "=" takes the line. The keys from PORTACCESS on are this system's own
+// additions; none of them holds an older key, so older files read as before.
+constexpr std::array<KeyName, 56> kKeys = {{
     {"DATENPFAD", "DATAPATH"},
     {"PROJEKT", "PROJECT"},
     {"INTERFACEPORT", "INTERFACEPORT"},
@@ -133,6 +143,15 @@ constexpr std::array<KeyName, 47> kKeys = {{
     {"PORTACCESS", "PORTACCESS"},
     {"MINSTEPPERIOD", "MINSTEPPERIOD"},
     {"AUFTRAGSPORT", "JOBPORT"},
+    {"GCODEPORT", "GCODEPORT"},
+    {"GCODEBAUD", "GCODEBAUD"},
+    {"GCODEACHSEN", "GCODEAXES"},
+    {"GCODEHEIZEN", "GCODEHEATON"},
+    {"GCODEAUS", "GCODEHEATOFF"},
+    {"GCODEHEIZWERT", "GCODEHEATVALUE"},
+    {"GCODEVORHEIZEN", "GCODEPREHEAT"},
+    {"GCODEREFERENZ", "GCODEHOMING"},
+    {"GCODEBOEGEN", "GCODEARCS"},
 }};
 
 bool ParseInteger(std::string_view s, long long& out)
@@ -186,6 +205,16 @@ double DecimalClamped(std::string_view v, double lo, double hi, double d)
     if (!ParseDecimal(v, x))
         return d;
     return x < lo ? lo : x > hi ? hi : x;
+}
+
+// "3", "COM3" or "com3:" as a COM number 1..32, else 0.
+int ComNumberOf(std::string_view upper)
+{
+    if (upper.starts_with("COM"))
+        upper.remove_prefix(3);
+    if (upper.ends_with(':'))
+        upper.remove_suffix(1);
+    return IntegerInRange(upper, 0, 32, 0);
 }
 
 std::uint16_t TenthsOf(double mmPerSecond)
@@ -342,7 +371,7 @@ private:
         case KKsrPath: s.KsrPath = Folder(raw); break;
         case KTrkPath: s.TrkPath = Folder(raw); break;
         case KMachine:
-            s.MachineType = static_cast<MachineKind>(IntegerInRange(v, 0, 10, 1));
+            s.MachineType = static_cast<MachineKind>(IntegerInRange(v, 0, 11, 1));
             if (const auto forced = RowOf(s.MachineType).interfaceOnRead)
                 s.InterfaceType = *forced;
             break;
@@ -423,6 +452,26 @@ private:
         }
         case KMinStepPeriod: s.MinStepPeriod = DecimalInRange(v, 0.05, 50, 2.0); break;
         case KJobPort: s.JobPort = static_cast<std::uint16_t>(IntegerInRange(v, 1, 65535, 8090)); break;
+        case KGcodePort:
+            s.Gcode.device = raw.starts_with('/') ? std::string(raw) : std::string();
+            s.Gcode.comPort = s.Gcode.device.empty() ? ComNumberOf(v) : 0;
+            break;
+        case KGcodeBaud: s.Gcode.baud = IntegerInRange(v, 1200, 4'000'000, 115200); break;
+        case KGcodeAxes:
+            s.Gcode.axes = v == "XYZA" ? GcodeAxes::XYZA : v == "XYUV" ? GcodeAxes::XYUV : GcodeAxes::XY;
+            break;
+        case KGcodeHeatOn:
+            if (!raw.empty())
+                s.Gcode.heatOn = std::string(raw);
+            break;
+        case KGcodeHeatOff:
+            if (!raw.empty())
+                s.Gcode.heatOff = std::string(raw);
+            break;
+        case KGcodeHeatValue: s.Gcode.heat = IntegerInRange(v, 0, 100000, 1000); break;
+        case KGcodePreheat: s.Gcode.preheatSeconds = DecimalInRange(v, 0, 60, 2); break;
+        case KGcodeHoming: s.Gcode.homing = IntegerInRange(v, 0, 1, 0) == 1; break;
+        case KGcodeArcs: s.Gcode.arcs = IntegerInRange(v, 0, 1, 1) == 1; break;
         case KTest:
         case KExclusive:
         case KHelp:
@@ -474,6 +523,12 @@ private:
         std::string name = common::FieldAt(entry, 1);
         s.MaterialName = name.substr(0, kMaxMaterialChars);
         s.MaterialSize = common::FieldAt(entry, 2);
+        // The heat of a G-code controller, where the list has that column.
+        long long heat = 0;
+        s.MaterialHeat =
+            ParseInteger(common::TrimControls(common::FieldAt(entry, 5)), heat) && heat >= 0 && heat <= 100000
+                ? static_cast<int>(heat)
+                : -1;
         if (s.MaterialIndex == 1)
             return;
         // The speed column as the start wizard reads it: "12,5 mm/s" is 12.5.

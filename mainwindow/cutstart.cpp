@@ -1,5 +1,6 @@
 #include "cutstart.h"
 
+#include "machine/ui/grblcutdlg.h"
 #include "mainwindow/machinecommands.h"
 #include "script/interpreter.h"
 #include "script/prog.h"
@@ -10,7 +11,28 @@
 
 namespace ruma::mainwindow {
 
-bool UsesStartWizard(const machine::TSettings& s) { return IsControllerWorkstation(s); }
+bool UsesStartWizard(const machine::TSettings& s)
+{
+    return IsControllerWorkstation(s) || (s.MachineType == machine::MachineKind::GcodeController && s.ProductionMode);
+}
+
+namespace {
+
+// The start wizard on a G-code controller: the speed becomes the feed of
+// the program, the material's heat its heat value; nothing goes to the
+// machine before the cut.
+class GcodeWizardMachine final : public startwizard::WizardMachine {
+public:
+    void SendSpeed(int) override {}
+    void SendMaterialValue(std::uint8_t) override {}
+    void SetHeat(int heat) override { machine::Settings().MaterialHeat = heat; }
+    bool Home() override
+    {
+        return machine::HomeOnGcodeController(machine::Settings(), nullptr, {}) == machine::GrblEnd::Completed;
+    }
+};
+
+}  // namespace
 
 bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStartSetup& setup, CutStartMemory& memory)
 {
@@ -21,6 +43,10 @@ bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStart
         return d.exec();
     };
     int speed = 0;
+    GcodeWizardMachine gcode;
+    startwizard::WizardMachine* wizardMachine = setup.machine;
+    if (!wizardMachine && s.MachineType == machine::MachineKind::GcodeController)
+        wizardMachine = &gcode;
     if (UsesStartWizard(s)) {
         script::TProg prog;
         prog.AddLines(absoluteProgram);
@@ -36,7 +62,7 @@ bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStart
         in.blockWidth = startwizard::BlockSide(e.MaxX);
         in.blockHeight = startwizard::BlockSide(e.MaxY);
         in.materialRow = memory.materialRow > 0 ? memory.materialRow : s.MaterialIndex;
-        startwizard::TStartForm wizard(in, setup.programFolder, setup.machine, setup.parent);
+        startwizard::TStartForm wizard(in, setup.programFolder, wizardMachine, setup.parent);
         if (setup.help)
             wizard.setHelp(setup.help);
         if (run(wizard) != QDialog::Accepted)

@@ -46,6 +46,9 @@ void TRumaScriptForm::InstallDialogs()
         return true;
     };
     chooseFile = [this](FileDialog kind, const QString& start, const QString& filter, const QString& preset) {
+        if (kind == FileDialog::SaveGcode)
+            return common::ChooseSaveFile(DialogOwner(), Text(TextId::GcodeSaveAs), start, filter,
+                                          QStringLiteral("gcode"), preset);
         if (kind == FileDialog::SaveAs)
             return common::ChooseSaveFile(DialogOwner(), Text(TextId::SaveAsItem), start, filter, QStringLiteral("rmp"),
                                           preset);

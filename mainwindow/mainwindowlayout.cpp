@@ -301,6 +301,7 @@ void TRumaScriptForm::BuildMenus()
     SaveItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     Speichern1 = add(FileMenu, [this] { Save(); });
     Speichern1->setShortcut(QKeySequence::Save);
+    GcodeSaveItem = add(FileMenu, [this] { SaveAsGcode(); });
     FileMenu->addSeparator();
     AppendItem = add(FileMenu, [this] { AppendFile(); });
     ImportDrawingItem = add(FileMenu, [this] { ImportDrawing(); });
@@ -449,6 +450,7 @@ void TRumaScriptForm::ApplyTexts()
     Speichern1->setText(Text(TextId::SaveItem));
     hint(SaveBtn, Text(TextId::SaveAsHint));
     SaveItem->setText(Text(TextId::SaveAsItem));
+    GcodeSaveItem->setText(Text(TextId::GcodeSaveAs));
     hint(OpenBtn, Text(TextId::OpenHint));
     OpenItem->setText(Text(TextId::OpenItem));
     NewItem->setText(Text(TextId::NewItem));

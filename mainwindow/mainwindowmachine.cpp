@@ -7,6 +7,7 @@
 #include "common/translations.h"
 #include "machine/cutprogram.h"
 #include "machine/settings.h"
+#include "machine/ui/grblcutdlg.h"
 #include "mainwindow/machinecommands.h"
 #include "mainwindow/productioncommands.h"
 
@@ -35,6 +36,10 @@ void TRumaScriptForm::UpdateMachineButtons()
 
 void TRumaScriptForm::StartCut()
 {
+    if (Settings().MachineType == machine::MachineKind::GcodeController) {
+        StartGcodeCut();
+        return;
+    }
     const bool controller = m_controller && Settings().MachineType == machine::MachineKind::Controller;
     if (controller && m_controller->MachineBusy()) {
         showMessage(Text(TextId::MachineBusy), common::MsgWarning, common::BtnOk);
@@ -78,6 +83,12 @@ bool TRumaScriptForm::ConfirmWorkArea(const std::vector<std::string>& program)
 
 void TRumaScriptForm::GoHome()
 {
+    if (Settings().MachineType == machine::MachineKind::GcodeController && Settings().ProductionMode) {
+        machine::HomeOnGcodeController(Settings(), DialogOwner(), [this](const QString& text) {
+            showMessage(text, common::MsgWarning, common::BtnOk);
+        });
+        return;
+    }
     if (IsControllerWorkstation(Settings()) && m_controller) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool ok = m_controller->ControllerPresent() && m_controller->Home();

@@ -76,7 +76,7 @@ public:
     // Dialogs and questions go through these, so tests can answer them.
     std::function<int(const QString& text, std::uint8_t kind, std::uint16_t buttons)> showMessage;
     std::function<bool(bool atStart, QString& user, QString& group)> askLogin;
-    enum class FileDialog { Open, SaveAs, Append, Import, ImportDrawing, CommandList };
+    enum class FileDialog { Open, SaveAs, Append, Import, ImportDrawing, CommandList, SaveGcode };
     std::function<QString(FileDialog kind, const QString& startFolder, const QString& filter, const QString& preset)>
         chooseFile;
     std::function<QString(const QString& samplesFolder)> chooseSample;
@@ -135,6 +135,10 @@ public:
     void UpdateButtons();
     void UpdateMachineButtons();
     void StartCut();
+    // On a G-code controller (gcodecommands.cpp).
+    void StartGcodeCut();
+    void SaveAsGcode();
+    std::optional<std::vector<std::string>> GcodeCutLines();
     // Asks (with "Nein" as default) whether to cut a path that leaves the
     // working area; true: cut.
     bool ConfirmWorkArea(const std::vector<std::string>& program);
@@ -195,6 +199,7 @@ public:
     QAction *CopyItem, *CutItem, *PasteItem, *LongItem, *ShortItem, *AbsoluteItem, *MoveItem, *StretchItem,
         *ReplaceItem, *SizeItem;
     QAction *StartItem, *HomeItem, *N16;
+    QAction* GcodeSaveItem = nullptr;  // "Als G-Code speichern…"
     QAction *SampleItem, *TemplateVisibleItem, *PictureItem, *UserDataItem;
     InterfaceLanguageMenu* LanguageMenu() const { return m_languageMenu; }
     QAction *AboutItem, *HelpItems[5];

@@ -321,7 +321,7 @@ RunError Interpreter::MergeRun(TProg& prog)
     return {};
 }
 
-RunError Interpreter::ToAbsolute(TProg& prog)
+RunError Interpreter::ToAbsolute(TProg& prog, bool keepPauses)
 {
     if (RunError e = MergeRun(prog))
         return e;
@@ -400,6 +400,7 @@ RunError Interpreter::ToAbsolute(TProg& prog)
             break;
         case CmdZumPunkt:
         case CmdBogen: break;
+        case CmdAnhalten: keep = keepPauses; break;
         case CmdBogenLinks:
         case CmdBogenRechts:
             c.Cmd = CmdBogen;

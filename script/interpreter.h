@@ -73,7 +73,9 @@ public:
     // and calls are followed).
     RunError MergeRun(TProg& prog);
     // Rewrites prog into "zumpunkt" and "bogen" commands only.
-    RunError ToAbsolute(TProg& prog);
+    // keepPauses: "anhalten" stays in its place, for controllers that pause
+    // where the program says so.
+    RunError ToAbsolute(TProg& prog, bool keepPauses = false);
 
     // Of the element list as it stands (run the program first).
     Extents ComputeExtents();

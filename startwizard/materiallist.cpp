@@ -140,6 +140,11 @@ MaterialChoice ChooseMaterial(const MaterialList& list, int row, int maxSpeed)
     c.ok = true;
     c.speed = std::min(*speed, maxSpeed);
     c.controllerValue = MaterialControllerValue(list.Cell(row, ColController));
+    const std::string heat = std::string(common::TrimControls(list.Cell(row, ColHeat)));
+    char* end = nullptr;
+    const long h = heat.empty() ? -1 : std::strtol(heat.c_str(), &end, 10);
+    if (!heat.empty() && *end == '\0' && h >= 0 && h <= 100000)
+        c.heat = static_cast<int>(h);
     c.name = list.Cell(row, ColName);
     return c;
 }

@@ -14,7 +14,8 @@ namespace ruma::startwizard {
 inline constexpr const char* kMaterialListFile = "werkstoffe.lst";
 
 // Grid columns.
-enum MaterialColumn : int { ColName = 0, ColSize = 1, ColSpeed = 2, ColController = 3 };
+// ColHeat, optional: the heat value (S) of a G-code controller.
+enum MaterialColumn : int { ColName = 0, ColSize = 1, ColSpeed = 2, ColController = 3, ColHeat = 4 };
 
 // Row 0 holds the column titles, rows 1.. one material each; every row has
 // as many cells as the title row ("|" in the file already turned into ";").
@@ -64,8 +65,9 @@ struct MaterialChoice {
     int row = 1;
     int speed = 0;  // tenths of mm/s, at most maxSpeed
     std::optional<std::uint8_t> controllerValue;
-    std::string name;      // column 0
-    std::string badSpeed;  // the speed cell when !ok
+    std::optional<int> heat;  // column 4, a whole number 0..100000
+    std::string name;         // column 0
+    std::string badSpeed;     // the speed cell when !ok
 };
 // Rows outside the list are taken as its nearest row, as the settings
 // reader lowers a material index that the list does not reach.

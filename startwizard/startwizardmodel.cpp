@@ -148,6 +148,8 @@ bool StartWizardModel::ApplyMaterial(int row)
     SetSpeed(c.speed);
     if (m_machine && c.controllerValue)
         m_machine->SendMaterialValue(*c.controllerValue);
+    if (m_machine && c.heat)
+        m_machine->SetHeat(*c.heat);
     return true;
 }
 

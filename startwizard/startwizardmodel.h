@@ -22,6 +22,8 @@ public:
     virtual void SendSpeed(int tenthsMmPerS) = 0;
     // Command 52 with the material's controller value.
     virtual void SendMaterialValue(std::uint8_t value) = 0;
+    // The material's heat value for a G-code controller; only that machine takes it.
+    virtual void SetHeat(int) {}
     // Drives the machine to its base position; false when it is not ready.
     virtual bool Home() = 0;
 };

@@ -112,6 +112,9 @@ int RunLetteringCommand(const CommandArgs&, const ProgramContext&, std::ostream&
 // absolute commands (UTF-8), the summary on standard error. 1 when the file
 // cannot be read.
 int RunImportCommand(const CommandArgs&, const ProgramContext&, std::ostream&, std::ostream&);
+// gcode (gcodecommand.cpp): the program as G-code for a GRBL controller;
+// 1 the program is refused or a coordinate does not fit a G-code line.
+int RunGcodeCommand(const CommandArgs&, const ProgramContext&, std::ostream&, std::ostream&);
 // print (printcommand.cpp): the listing or drawing sheet as one PDF; prints
 // "printed N page(s) to OUT"; 1 the program is too short or refused.
 int RunPrintCommand(const CommandArgs&, const ProgramContext&, std::ostream&, std::ostream&);

@@ -226,6 +226,23 @@ const std::vector<CommandRow> kCommands = {
      "a DXF or SVG file",
      RunImportCommand,
      false},
+    {"gcode",
+     "FILE",
+     "",
+     "print the program as G-code for a GRBL 1.1 / grblHAL\n"
+     "controller, prepared as a cut prepares it: axes, heat\n"
+     "and arcs of the settings, the feed of the cut speed in\n"
+     "mm/min, unless the options say otherwise (two towers\n"
+     "always get arcs as chords)",
+     {{"--axes", "XY|XYZA|XYUV", Synopsis, nullptr, false},
+      {"--feed", "MM/MIN", Synopsis, nullptr, false},
+      {"--heat", "S", Synopsis, nullptr, false},
+      {"--no-arcs", nullptr, Synopsis, nullptr, false}},
+     1,
+     1,
+     "a program file",
+     RunGcodeCommand,
+     false},
     {"stream",
      "FILE",
      "",
@@ -323,8 +340,16 @@ const std::vector<CommandRow> kCommands = {
      "the cut did not complete. Ctrl+C, SIGTERM, SIGHUP and\n"
      "SIGQUIT stop it like a stop key (outputs off); a second\n"
      "one switches the outputs off at once and ends the program.\n"
-     "A path that leaves the machine's working area is refused.",
+     "A path that leaves the machine's working area is refused.\n"
+     "On a G-code controller (the settings' or --grbl DEV, to try\n"
+     "one before it is configured) the program is streamed as\n"
+     "gcode prints it and the line is\n"
+     "{\"completed\":..,\"end\":\"..\",\"lines\":N,\"acknowledged\":N,\n"
+     "\"position\":[x,y]}; a stop or a fault resets the controller\n"
+     "(heat off).",
      {kAsIs,
+      {"--grbl", "DEV", Listed, "cut on the GRBL controller at DEV", false},
+      {"--baud", "B", Listed, "its baud rate (default: the settings', 115200)", false},
       {"--settings", "INI", Listed, "settings file (default: the program folder's)", false},
       {"--force", nullptr, Listed, "cut a path that leaves the working area all the same", false},
       {"--no-wait", nullptr, Listed, "make the steps without waiting for their time", false},

@@ -2,6 +2,7 @@
 // workstation's port or the simulated one.
 #include "commands.h"
 
+#include "grblcut.h"
 #include "jsonout.h"
 #include "messages.h"
 #include "programinput.h"
@@ -193,6 +194,8 @@ int RunCutCommand(const CommandArgs& args, const ProgramContext& context, std::o
             << (read.reason.empty() ? std::string() : ": " + read.reason) << "\n";
         return 2;
     }
+    if (args.Has("--grbl") || settings.MachineType == MachineKind::GcodeController)
+        return RunGrblCut(args, in, settings, out, err);
 
     std::vector<std::string> lines;
     if (asIs) {

@@ -20,7 +20,7 @@ constexpr size_t kFifoBytes = 16;
 
 }  // namespace
 
-PtyLine::PtyLine(int baud) : m_byteNs(baud > 0 ? 11'000'000'000LL / baud : 0) {}
+PtyLine::PtyLine(int baud, int bitsPerByte) : m_byteNs(baud > 0 ? bitsPerByte * 1'000'000'000LL / baud : 0) {}
 
 PtyLine::~PtyLine() { Close(); }
 

@@ -13,8 +13,8 @@ namespace ruma::cutsim {
 
 class PtyLine {
 public:
-    // baud 0: no pacing.
-    explicit PtyLine(int baud = 57600);
+    // baud 0: no pacing. bitsPerByte: 11 for 8E1, 10 for 8N1.
+    explicit PtyLine(int baud = 57600, int bitsPerByte = 11);
     ~PtyLine();
     PtyLine(const PtyLine&) = delete;
     PtyLine& operator=(const PtyLine&) = delete;

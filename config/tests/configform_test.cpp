@@ -1,5 +1,6 @@
 #include "screenshot.h"
 #include "config/configform.h"
+#include "config/gcodepage.h"
 #include "config/configfiles.h"
 #include "config/numedit.h"
 
@@ -7,6 +8,7 @@
 #include "common/translations.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -303,6 +305,53 @@ private slots:
         QVERIFY2(m_messages[0].contains(Text(ruma::ConfigTextId::ReasonNotFound)), qPrintable(m_messages[0]));
         QVERIFY(!m_messages[0].contains(QStringLiteral("No such file")));
         QCOMPARE(Slurp(m_folder + QStringLiteral("rumausb-en.ini")), before);
+    }
+
+    // The G-code controller's page: the machine kind and its settings are
+    // saved for the production workstation, a number that is none refuses
+    // the save, and the check says what the probe found.
+    void gcodePageSavesTheMachineAndChecksTheConnection()
+    {
+        auto f = Open();
+        QVERIFY(f);
+        f->ProduktionsBtn->setChecked(true);
+        QVERIFY(f->GcodePage->isEnabled());
+        QVERIFY(!f->GcodePage->DeviceCbx->isEnabled());  // RumaCUT until chosen
+        f->GcodePage->GcodeBtn->setChecked(true);
+        f->GcodePage->DeviceCbx->setEditText(QStringLiteral("/dev/ttyACM0"));
+        f->GcodePage->AxesCbx->setCurrentText(QStringLiteral("XYZA"));
+        f->GcodePage->HeatEd->setText(QStringLiteral("viel"));
+        QTest::mouseClick(f->StartBtn, Qt::LeftButton);
+        QVERIFY(f->isVisible());
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(QStringLiteral("viel")), qPrintable(m_messages[0]));
+
+        std::string probed;
+        f->GcodePage->probe = [&](const std::string& device, int baud) {
+            probed = device + "@" + std::to_string(baud);
+            return QStringLiteral("gefunden");
+        };
+        QTest::mouseClick(f->GcodePage->CheckBtn, Qt::LeftButton);
+        QCOMPARE(probed, std::string("/dev/ttyACM0@115200"));
+        QCOMPARE(f->GcodePage->ResultLbl->text(), QStringLiteral("gefunden"));
+
+        f->GcodePage->HeatEd->setText(QStringLiteral("700"));
+        f->GcodePage->HomingChk->setChecked(true);
+        QTest::mouseClick(f->StartBtn, Qt::LeftButton);
+        QCOMPARE(f->result(), int(QDialog::Accepted));
+        const QByteArray ini = Slurp(m_folder + QStringLiteral("rumausb-en.ini"));
+        for (const char* line : {"Geraet=11", "GcodePort=/dev/ttyACM0", "GcodeAchsen=XYZA", "GcodeHeizwert=700",
+                                 "GcodeReferenz=1", "GcodeBoegen=1", "GcodeHeizen=M3 S{heat}"})
+            QVERIFY2(ini.contains(line), line);
+        Screenshot(*f, "rumaconfig-gcode.png");
+
+        // Opened again, the page shows what was saved.
+        f.reset();
+        auto g = Open();
+        QVERIFY(g);
+        QVERIFY(g->GcodePage->GcodeBtn->isChecked());
+        QCOMPARE(g->GcodePage->HeatEd->text(), QStringLiteral("700"));
+        QVERIFY(g->GcodePage->HomingChk->isChecked());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "config/configsettings.h"
+#include "machine/settingsfile.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +287,59 @@ TEST(ConfigSettings, NumberReaders)
     EXPECT_FALSE(ParseWhole("99999999999999999999"));
     EXPECT_EQ(FormatMaxSpeed(30, true), "30,0");
     EXPECT_EQ(FormatMaxSpeed(4.26, false), "4.3");
+}
+
+}  // namespace
+}  // namespace ruma::config
+
+namespace ruma::config {
+namespace {
+
+// The G-code controller on the production workstation: its keys are
+// written only for it, and RumaCAD's reader takes them as written.
+TEST(ConfigSettings, GcodeControllerKeysAreWrittenForThatMachineOnly)
+{
+    ConfigSettings s;
+    s.SetText(kGerman);
+    ConfigValues v = s.Read({}, true);
+    EXPECT_FALSE(v.gcode);
+    v.production = true;
+    std::optional<std::string> rumacut = s.Write(v);
+    ASSERT_TRUE(rumacut);
+    EXPECT_EQ(rumacut->find("Gcode"), std::string::npos);
+
+    v.gcode = true;
+    v.gcodePort = "/dev/ttyACM0";
+    v.gcodeAxes = "XYUV";
+    v.gcodeHeat = "640";
+    v.gcodePreheat = "3,5";
+    v.gcodeHoming = true;
+    v.gcodeArcs = false;
+    const std::optional<std::string> text = s.Write(v);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("\r\nGeraet=11\r\n"), std::string::npos) << *text;
+    machine::TSettings read;
+    machine::SettingsReadOptions o;
+    o.programFolder = "/nonexistent/";
+    machine::ReadSettingsText(read, *text, o);
+    EXPECT_EQ(read.MachineType, machine::MachineKind::GcodeController);
+    EXPECT_EQ(read.Gcode.device, "/dev/ttyACM0");
+    EXPECT_EQ(read.Gcode.axes, machine::GcodeAxes::XYUV);
+    EXPECT_EQ(read.Gcode.heat, 640);
+    EXPECT_DOUBLE_EQ(read.Gcode.preheatSeconds, 3.5);
+    EXPECT_TRUE(read.Gcode.homing);
+    EXPECT_FALSE(read.Gcode.arcs);
+    EXPECT_EQ(read.Gcode.heatOn, "M3 S{heat}");
+
+    // Read back, the form shows the same.
+    ConfigSettings again;
+    again.SetText(*text);
+    const ConfigValues back = again.Read({}, true);
+    EXPECT_TRUE(back.gcode);
+    EXPECT_EQ(back.gcodePort, "/dev/ttyACM0");
+    EXPECT_EQ(back.gcodePreheat, "3,5");
+    EXPECT_TRUE(back.gcodeHoming);
+    EXPECT_FALSE(back.gcodeArcs);
 }
 
 }  // namespace

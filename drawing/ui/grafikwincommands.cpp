@@ -9,6 +9,7 @@
 #include "drawing/coordinatepanel.h"
 #include "drawing/ui/drawingpainter.h"
 #include "drawing/ui/cutfollowpanel.h"
+#include "drawing/ui/grafikwingcode.h"
 #include "drawing/ui/homerundlg.h"
 #include "drawing/ui/mathline.h"
 #include "drawing/ui/drawingcanvas.h"
@@ -319,7 +320,9 @@ bool TGrafikWin::RunCut(const std::vector<std::string>& absolute)
         m_model.Load(absolute);
     BeginCutScreen();
     bool completed = false;
-    if (m_cutSession->OnController()) {
+    if (Settings().MachineType == machine::MachineKind::GcodeController) {
+        completed = CutOnGcodeFromDrawing(*this, absolute);
+    } else if (m_cutSession->OnController()) {
         // The controller takes lines and arcs to absolute points only; a
         // shown program is converted on a model of its own, or its other
         // commands would be left out of the cut.
@@ -511,6 +514,11 @@ void TGrafikWin::CutHomeExecute(bool quick)
 {
     if (!Settings().ProductionMode || m_busy || !m_cutSession->HomeNeeded())
         return;
+    if (Settings().MachineType == machine::MachineKind::GcodeController) {
+        HomeOnGcodeFromDrawing(*this);
+        m_cutSession->ControllerWentHome();
+        return;
+    }
     if (m_cutSession->OnController()) {
         if (!ControllerPresent()) {
             showMessage(Text(TextId::ControllerNotFound), common::MsgPlain);

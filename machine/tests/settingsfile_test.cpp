@@ -208,6 +208,59 @@ TEST_F(SettingsFileTest, LooksUpTheMaterial)
     EXPECT_EQ(s.CutSpeed, 70);
 }
 
+// The G-code controller's keys, in both languages, and an older file that
+// names none of them reads every G-code setting at its start value.
+TEST_F(SettingsFileTest, ReadsTheGcodeControllerKeys)
+{
+    const TSettings plain = Scan("Geraet=10\r\nComPort=3\r\nBreite=300\r\n");
+    const GcodeSettings defaults;
+    EXPECT_EQ(plain.MachineType, MachineKind::Controller);
+    EXPECT_EQ(plain.Gcode.baud, defaults.baud);
+    EXPECT_EQ(plain.Gcode.heatOn, "M3 S{heat}");
+    EXPECT_EQ(plain.Gcode.heatOff, "M5");
+    EXPECT_EQ(plain.Gcode.preheatSeconds, 2);
+    EXPECT_FALSE(plain.Gcode.homing);
+    EXPECT_TRUE(plain.Gcode.arcs);
+    EXPECT_EQ(plain.ComPort, 3);
+    EXPECT_EQ(plain.MaterialHeat, -1);
+
+    const TSettings g = Scan(
+        "Geraet=11\r\nGcodePort=/dev/ttyACM0\r\nGcodeBaud=250000\r\nGcodeAchsen=xyuv\r\n"
+        "GcodeHeizen=M3 S{heat} * Draht\r\nGcodeAus=M5 M9\r\nGcodeHeizwert=750\r\n"
+        "GcodeVorheizen=3,5\r\nGcodeReferenz=1\r\nGcodeBoegen=0\r\n");
+    EXPECT_EQ(g.MachineType, MachineKind::GcodeController);
+    EXPECT_EQ(g.InterfaceType, InterfaceKind::Controller);
+    EXPECT_EQ(g.Gcode.device, "/dev/ttyACM0");
+    EXPECT_EQ(g.Gcode.baud, 250000);
+    EXPECT_EQ(g.Gcode.axes, GcodeAxes::XYUV);
+    EXPECT_EQ(g.Gcode.heatOn, "M3 S{heat}");
+    EXPECT_EQ(g.Gcode.heatOff, "M5 M9");
+    EXPECT_EQ(g.Gcode.heat, 750);
+    EXPECT_DOUBLE_EQ(g.Gcode.preheatSeconds, 3.5);
+    EXPECT_TRUE(g.Gcode.homing);
+    EXPECT_FALSE(g.Gcode.arcs);
+
+    const TSettings en = Scan(
+        "[country]\r\nlanguage=en\r\nMachine=11\r\nGcodePort=COM2\r\nGcodeAxes=XYZA\r\n"
+        "GcodeBaud=12\r\nGcodePreheat=99\r\nGcodeHeatOn=M4 S{heat}\r\nGcodeHeatValue=-3\r\n");
+    EXPECT_EQ(en.MachineType, MachineKind::GcodeController);
+    EXPECT_EQ(en.Gcode.comPort, 2);
+    EXPECT_TRUE(en.Gcode.device.empty());
+    EXPECT_EQ(en.Gcode.axes, GcodeAxes::XYZA);
+    EXPECT_EQ(en.Gcode.baud, 115200);       // out of range: the default
+    EXPECT_EQ(en.Gcode.preheatSeconds, 2);  // out of range: the default
+    EXPECT_EQ(en.Gcode.heatOn, "M4 S{heat}");
+    EXPECT_EQ(en.Gcode.heat, 1000);
+    EXPECT_EQ(Scan("Geraet=12\r\n").MachineType, MachineKind::Fischer);  // no such type
+
+    // The heat column of the material list is optional.
+    dir.Write("werkstoffe.lst",
+              "Werkstoff;Stärke;Schneidetempo;Code;Heizen\r\nStyropor;10 mm;12 mm/s;1;400\r\n"
+              "Styrodur;20 mm;8 mm/s;2\r\n");
+    EXPECT_EQ(Scan("Werkstoff=1;Styropor\r\n").MaterialHeat, 400);
+    EXPECT_EQ(Scan("Werkstoff=2;Styrodur\r\n").MaterialHeat, -1);
+}
+
 TEST_F(SettingsFileTest, MissingOrUnreadableFileKeepsStartValues)
 {
     SettingsReadOptions o = Options();

@@ -437,7 +437,7 @@ TEST(RunReady, RefusesWithAMessageAndWritesNothing)
     };
     TSettings type0 = ShiftRegisterMachine();
     type0.MachineType = MachineKind::Off;
-    TSettings unknown = MachineOfType(11, 1);  // a number without a row behaves like 0
+    TSettings unknown = MachineOfType(12, 1);  // a number without a row behaves like 0
     TSettings type6 = MachineOfType(6, 8);
     TSettings type8 = MachineOfType(8, 7);
     TSettings type9 = MachineOfType(9, 6);

@@ -146,6 +146,29 @@ TEST(StartWizardModel, MaterialChoiceSetsSpeedAndTalksToTheController)
     EXPECT_TRUE(m.sent.empty());
 }
 
+// On a G-code controller the material's heat column goes to the machine;
+// a material without one sends no heat.
+TEST(StartWizardModel, MaterialChoiceGivesTheHeatOfItsColumn)
+{
+    struct HeatMachine : RecordingMachine {
+        void SetHeat(int h) override { sent.push_back("heat:" + std::to_string(h)); }
+    } m;
+    const MaterialList list = ParseMaterialList(
+        "Werkstoff;St\xe4rke;Schneidetempo;Wert;Heizen\n"
+        "Styropor;10 mm;12 mm/s;3;450\n"
+        "Styrodur;20 mm;8 mm/s;5;\n");
+    W::Inputs in = In();
+    W w(in, list, "c", &m);
+    EXPECT_EQ(m.sent, (std::vector<std::string>{"41:120", "52:3", "heat:450"}));
+    m.sent.clear();
+    w.SetName("Anna");
+    w.NameEntered();
+    for (int s = 2; s <= 5; ++s)
+        w.ClickPicture(s);
+    EXPECT_TRUE(w.SelectMaterialRow(2));
+    EXPECT_EQ(m.sent, (std::vector<std::string>{"41:80", "52:5"}));
+}
+
 TEST(StartWizardModel, SpeedButtons)
 {
     struct Case {

@@ -181,3 +181,22 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// The program as G-code, prepared as a cut prepares it (relative commands,
+// loops and the pause included), with the options over the settings.
+TEST_F(CliFilesTest, GcodePrintsTheProgramForAGrblController)
+{
+    const std::string program = Write(
+        "g.rmp", "wiederhole 2\r\ngerade 10 0\r\nwiederholeende\r\nbogenlinks 90 10\r\nanhalten\r\nzumursprung\r\n");
+    EXPECT_EQ(Cli({"gcode", program, "--feed", "600", "--heat", "450"}).out,
+              "G21 G90 G17 G94\nF600\nM3 S450\nG4 P2\nG1 X10 Y0\nG1 X20 Y0\nG3 X30 Y10 I0 J10\nM0\nG1 X0 Y0\nM5\nM2\n");
+    const std::string uv = Cli({"gcode", program, "--axes", "XYUV", "--no-arcs"}).out;
+    EXPECT_NE(uv.find("G1 X20 Y0 U20 V0\n"), std::string::npos);
+    EXPECT_EQ(uv.find("G3"), std::string::npos);
+    EXPECT_EQ(Cli({"gcode", program, "--axes", "XZ"}).rc, 2);
+    EXPECT_EQ(Cli({"gcode", program, "--feed", "0"}).rc, 2);
+    EXPECT_EQ(Cli({"gcode", program, "--heat", "1.5"}).rc, 2);
+    const CliRun far = Cli({"gcode", Write("f.rmp", "gerade 5 5\r\nzumpunkt 200000 0\r\n")});
+    EXPECT_EQ(far.rc, 1);
+    EXPECT_NE(far.err.find("Zeile 2"), std::string::npos) << far.err;
+}

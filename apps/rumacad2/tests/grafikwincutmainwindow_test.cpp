@@ -3,8 +3,10 @@
 // main window's cut through the same run, the job a cut marks.
 #include "grafikwincutfixture.h"
 #include "drawing/ui/cutfollowpanel.h"
+#include "drawing/ui/mathline.h"
 #include "common/fileio.h"
 #include "machine/ui/cutmessagedlg.h"
+#include "machine/ui/grblcutdlg.h"
 #include "machine/ui/rumausbform.h"
 #include "mainwindow/productioncommands.h"
 #include "mainwindow/usbcontroller.h"
@@ -13,6 +15,7 @@
 #include "production/produktlistenform.h"
 #include "startwizard/startprofidlg.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -383,6 +386,48 @@ private slots:
         QCOMPARE(win->CutPanel->EndeLbl->text(), common::Text(ruma::TextId::CutCompleted));
         QVERIFY(!win->FortsetzenAbStopp1->isEnabled());
         access->SetServices(Services());
+    }
+
+    // The cut on a G-code controller against gcode-sim: the cut window runs
+    // it, the drawing window follows the wire by the status reports.
+    void gcodeCutFollowsTheWireByTheStatusReports()
+    {
+        QTemporaryDir dir;
+        const QString device = dir.path() + QStringLiteral("/grbl");
+        QProcess sim;
+        sim.start(QStringLiteral(GCODE_SIM),
+                  {QStringLiteral("--link"), device, QStringLiteral("--speedup"), QStringLiteral("4")});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(device).isSymLink(), 5000);
+        machine::TSettings& s = machine::Settings();
+        s.MachineType = machine::MachineKind::GcodeController;
+        s.Gcode.device = device.toStdString();
+        s.Gcode.preheatSeconds = 0;
+        access->EnterDrawingMode(Request({"zp 10 10", "zp 30 10", "zp 30 20", "zp 0 0"}));
+        bool dialogSeen = false;
+        double maxX = 0;
+        QSet<QString> positions;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                dialogSeen |= qobject_cast<machine::TGrblCutDlg*>(w) && w->isVisible();
+            maxX = std::max(maxX, QString(win->XAnz->text()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+            positions << win->XAnz->text() + win->YAnz->text();
+        });
+        watch.start(10);
+        win->CutExecute();
+        watch.stop();
+        QCOMPARE(starts, 1);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QStringLiteral(" | "))));
+        QVERIFY(dialogSeen);
+        // The displays followed the wire (a report every 200 ms of a cut of about 1 s).
+        QVERIFY2(maxX > 10 && positions.size() >= 3,
+                 qPrintable(QString::number(maxX) + QStringLiteral(" ") +
+                            QStringList(positions.values()).join(QStringLiteral("/"))));
+        QVERIFY(!win->Busy());
+        s.Gcode = {};
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+        QVERIFY(sim.readAllStandardOutput().contains("heat: off"));
     }
 };
 

@@ -1,0 +1,32 @@
+// The cut on a GRBL controller (cut --grbl, or the G-code controller of the
+// settings), and the preparation it shares with the gcode command.
+#pragma once
+#include "commands.h"
+#include "machine/machinetypes.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ruma::machine {
+struct TSettings;
+}
+
+namespace ruma::cli {
+
+class ProgramInput;
+
+bool ParseGcodeAxes(std::string_view text, machine::GcodeAxes& axes);
+
+// Checked, expanded and rewritten as a cut takes it, "anhalten" kept; false
+// (and the reason printed) when refused.
+bool PrepareCutLines(ProgramInput& in, std::vector<std::string>& lines, std::vector<std::int32_t>& origins,
+                     std::ostream& err);
+
+// Prints {"completed":..,"end":"..","lines":N,"acknowledged":N,"position":[x,y]}.
+int RunGrblCut(const CommandArgs& args, ProgramInput& in, const machine::TSettings& settings, std::ostream& out,
+               std::ostream& err);
+
+}  // namespace ruma::cli

@@ -68,6 +68,9 @@ struct TSettings {
     // TCP port of the job server and of sending (the protocol's 8090);
     // workshops where another program holds 8090 choose one for all.
     std::uint16_t JobPort = 8090;
+    // The wire's kerf in mm for materials without kerf points of their own
+    // (the material list's); 0 cuts along the drawn line.
+    double DefaultKerf = 0.0;
 
     // Derived when the file is read.
     std::string ProgramFolder;  // ends with "/"

@@ -76,6 +76,7 @@ enum Key : int {
     KPortAccess,
     KMinStepPeriod,
     KJobPort,
+    KKerf,
 };
 
 struct KeyName {
@@ -84,8 +85,8 @@ struct KeyName {
 };
 
 // In this order the keys are tried on each line; the first one found before
-// the "=" takes the line. The last three are this system's own additions.
-constexpr std::array<KeyName, 47> kKeys = {{
+// the "=" takes the line. The last four are this system's own additions.
+constexpr std::array<KeyName, 48> kKeys = {{
     {"DATENPFAD", "DATAPATH"},
     {"PROJEKT", "PROJECT"},
     {"INTERFACEPORT", "INTERFACEPORT"},
@@ -133,6 +134,7 @@ constexpr std::array<KeyName, 47> kKeys = {{
     {"PORTACCESS", "PORTACCESS"},
     {"MINSTEPPERIOD", "MINSTEPPERIOD"},
     {"AUFTRAGSPORT", "JOBPORT"},
+    {"SCHNITTFUGE", "KERF"},
 }};
 
 bool ParseInteger(std::string_view s, long long& out)
@@ -411,6 +413,7 @@ private:
         }
         case KMinStepPeriod: s.MinStepPeriod = DecimalInRange(v, 0.05, 50, 2.0); break;
         case KJobPort: s.JobPort = static_cast<std::uint16_t>(IntegerInRange(v, 1, 65535, 8090)); break;
+        case KKerf: s.DefaultKerf = DecimalInRange(v, 0, 5, 0); break;
         case KTest:
         case KExclusive:
         case KHelp:

@@ -112,6 +112,10 @@ int RunLetteringCommand(const CommandArgs&, const ProgramContext&, std::ostream&
 // absolute commands (UTF-8), the summary on standard error. 1 when the file
 // cannot be read.
 int RunImportCommand(const CommandArgs&, const ProgramContext&, std::ostream&, std::ostream&);
+// kerf (kerfcommand.cpp): the cut's program in absolute commands with the
+// wire half a kerf beside each closed contour; what the wire cannot make on
+// standard error. 1 the program is refused.
+int RunKerfCommand(const CommandArgs&, const ProgramContext&, std::ostream&, std::ostream&);
 // print (printcommand.cpp): the listing or drawing sheet as one PDF; prints
 // "printed N page(s) to OUT"; 1 the program is too short or refused.
 int RunPrintCommand(const CommandArgs&, const ProgramContext&, std::ostream&, std::ostream&);

@@ -85,6 +85,9 @@ private:
         // For each sub of the node: the vertex it hangs at (0..segs.size()).
         std::vector<std::size_t> vertexOfItem;
         LoopOffset offset;
+        // Where the wire enters: the loop nearest the first vertex's anchor, and the point on it.
+        std::size_t primary = 0;
+        LoopPos entry;
     };
 
     void BuildTree(const std::vector<ContourElement>& path)
@@ -159,6 +162,7 @@ private:
             Contour& c = m_contours[i];
             if (m_half <= 0) {
                 c.offset = Unchanged(c.segs);
+                FindEntry(c);
                 continue;
             }
             const PointF probe = PointAt(c.segs[0], 0.5);
@@ -180,7 +184,15 @@ private:
                 features.push_back(VanishFeature(c.segs));
                 c.offset = Unchanged(c.segs);
             }
+            FindEntry(c);
         }
+    }
+
+    static void FindEntry(Contour& c)
+    {
+        const LoopOffset& o = c.offset;
+        c.primary = o.loops.size() == 1 ? 0 : NearestLoop(o.loops, o.anchors[0]);
+        c.entry = ProjectOnto(o.loops, o.anchors[0], c.primary);
     }
 
     static LoopOffset Unchanged(const std::vector<Seg>& segs)
@@ -209,7 +221,7 @@ private:
     PointF EntryOf(const Node& n) const
     {
         const Contour& c = m_contours[n.contour_index];
-        return PointOn(c.offset.loops, ProjectOnto(c.offset.loops, c.offset.anchors[0], 0));
+        return PointOn(c.offset.loops, c.entry);
     }
 
     static void Push(std::vector<ContourElement>& out, const Seg& s, bool link)
@@ -257,8 +269,8 @@ private:
         }
         const Contour& c = m_contours[node.contour_index];
         const LoopOffset& o = c.offset;
-        const std::size_t primary = NearestLoop(o.loops, o.anchors[0]);
-        const LoopPos entry = ProjectOnto(o.loops, o.anchors[0], primary);
+        const std::size_t primary = c.primary;
+        const LoopPos entry = c.entry;
         const PointF e = PointOn(o.loops, entry);
         Push(out, LineSeg(w, e, -1), true);
         w = e;

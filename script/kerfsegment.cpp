@@ -80,13 +80,6 @@ void CircleCircle(PointF c1, double r1, PointF c2, double r2, std::vector<PointF
 
 }  // namespace
 
-PointF Add(PointF p, PointF q) { return {p.X + q.X, p.Y + q.Y}; }
-PointF Sub(PointF p, PointF q) { return {p.X - q.X, p.Y - q.Y}; }
-PointF Scale(double t, PointF p) { return {t * p.X, t * p.Y}; }
-double Dot(PointF p, PointF q) { return p.X * q.X + p.Y * q.Y; }
-double Cross(PointF p, PointF q) { return p.X * q.Y - p.Y * q.X; }
-double Len(PointF p) { return std::hypot(p.X, p.Y); }
-
 void SetArcEnds(Seg& s)
 {
     s.a = {s.c.X + s.r * std::cos(s.a0), s.c.Y + s.r * std::sin(s.a0)};

@@ -5,6 +5,7 @@
 #include "script/contourpath.h"
 #include "script/geometry.h"
 
+#include <cmath>
 #include <vector>
 
 namespace ruma::script::kerf {
@@ -18,12 +19,13 @@ struct Seg {
     int source = -1;  // the element of the drawn contour it comes from
 };
 
-PointF Add(PointF p, PointF q);
-PointF Sub(PointF p, PointF q);
-PointF Scale(double t, PointF p);
-double Dot(PointF p, PointF q);
-double Cross(PointF p, PointF q);
-double Len(PointF p);
+inline PointF Add(PointF p, PointF q) { return {p.X + q.X, p.Y + q.Y}; }
+inline PointF Sub(PointF p, PointF q) { return {p.X - q.X, p.Y - q.Y}; }
+inline PointF Scale(double t, PointF p) { return {t * p.X, t * p.Y}; }
+inline double Dot(PointF p, PointF q) { return p.X * q.X + p.Y * q.Y; }
+inline double Cross(PointF p, PointF q) { return p.X * q.Y - p.Y * q.X; }
+// Lengths of a drawing are far from where squaring them overflows.
+inline double Len(PointF p) { return std::sqrt(p.X * p.X + p.Y * p.Y); }
 
 // An arc's ends from its centre, radius and angles.
 void SetArcEnds(Seg& s);

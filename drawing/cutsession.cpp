@@ -1,5 +1,6 @@
 #include "cutsession.h"
 
+#include "machine/kerfcut.h"
 #include "machine/monotonicclock.h"
 #include "machine/portaccess.h"
 #include "script/commandtable.h"
@@ -138,7 +139,8 @@ bool CutSession::StartCut(const std::vector<std::string>& lines)
     if (!Begin())
         return false;
     script::TProg prog;
-    prog.AddLines(lines);
+    // The wire path when the start dialog switched compensation on.
+    prog.AddLines(machine::LinesForCut(lines, m_s));
     m_kind = Outcome::Cut;
     m_worker->StartCut(std::move(prog));
     return true;

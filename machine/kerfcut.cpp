@@ -66,6 +66,24 @@ KerfCutProgram CompensateCutProgram(const std::vector<std::string>& lines, doubl
     return out;
 }
 
+std::vector<std::string> LinesForCut(const std::vector<std::string>& lines, const TSettings& settings,
+                                     std::vector<script::KerfFeature>* features, const script::CommandTable& table)
+{
+    if (!settings.KerfCompensation || !(settings.CutKerf > 0))
+        return lines;
+    const CutProgram prepared = PrepareCutProgram(lines, table);
+    if (prepared.error)
+        return lines;
+    KerfCutProgram k =
+        CompensateCutProgram(prepared.lines, settings.CutKerf,
+                             settings.KeepInner ? script::KeepSide::Inner : script::KeepSide::Outer, table);
+    if (k.error)
+        return lines;
+    if (features)
+        *features = std::move(k.features);
+    return k.lines;
+}
+
 std::string DescribeFeature(const script::KerfFeature& f)
 {
     using Kind = script::KerfFeature::Kind;

@@ -91,6 +91,13 @@ struct TSettings {
     std::uint8_t LimitMaskX = 0;  // input bits of the limit switches while moving
     std::uint8_t LimitMaskY = 0;
 
+    // Chosen in the start dialog for the cuts of this session, never read
+    // from the file: the wire path runs half CutKerf (mm) beside every
+    // closed contour, on the other side when KeepInner.
+    bool KerfCompensation = false;
+    double CutKerf = 0;
+    bool KeepInner = false;
+
     bool ScriptPart() const { return (ProgMode & 1) != 0; }
     bool DrawingPart() const { return (ProgMode & 2) != 0; }
 };

@@ -378,6 +378,31 @@ private slots:
         machine::Settings().Checkered = false;
     }
 
+    void wirePathShownBesideTheContourWhileCompensationIsOn()
+    {
+        const Lines contour{"zumpunkt 20  20", "zumpunkt 120  20", "zumpunkt 120  70", "zumpunkt 20  70",
+                            "zumpunkt 20  20"};
+        access->EnterDrawingMode(Request(contour));
+        machine::TSettings& s = machine::Settings();
+        s.CutKerf = 4;  // the wire 2 mm outside, some pixels from the contour
+        s.KerfCompensation = false;
+        QVERIFY(White(PixelAt(75, 18)));
+        QVERIFY(Blue(PixelAt(75, 20)));
+        s.KerfCompensation = true;
+        const QRgb wire = PixelAt(75, 18);
+        QVERIFY2(!White(wire) && !Blue(wire), qPrintable(QString::number(wire, 16)));
+        QVERIFY(Blue(ImagePixel(75, 20)));  // the contour stays as drawn
+        QCOMPARE(ImagePixel(122, 45), wire);
+        QCOMPARE(ImagePixel(75, 72), wire);
+        QVERIFY(White(ImagePixel(75, 22)));  // nothing inside: the part keeps its size
+        // The editor's program is the drawn contour still.
+        QCOMPARE(win->Model().Lines(), contour);
+        Screenshot(*win, "grafikwin-schnittfuge.png");
+        s.KerfCompensation = false;
+        QVERIFY(White(PixelAt(75, 18)));
+        s.CutKerf = 0;
+    }
+
     void okAndClosingRules()
     {
         access->EnterDrawingMode(Request({"zumpunkt 50  0"}));

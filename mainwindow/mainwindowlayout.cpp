@@ -349,6 +349,7 @@ void TRumaScriptForm::BuildMenus()
     MachineMenu = menuBar()->addMenu(QString());
     StartItem = add(MachineMenu, [this] { StartCut(); });
     HomeItem = add(MachineMenu, [this] { GoHome(); });
+    KerfCalibrationItem = add(MachineMenu, [this] { CalibrateKerf(); });
     N16 = add(MachineMenu, [this] {
         if (IsControllerWorkstation(Settings()) && m_controller)
             showMessage(
@@ -417,6 +418,7 @@ void TRumaScriptForm::ApplyTexts()
     TemplateMenu->setTitle(Text(TextId::ExtrasMenu));
     HomeItem->setText(Text(TextId::ToZeroPointItem));
     StartItem->setText(Text(TextId::StartCutItem));
+    KerfCalibrationItem->setText(Text(TextId::KerfCalibrateItem));
     MachineMenu->setTitle(Text(TextId::MachineMenu));
     N16->setText(QString::fromUtf8("Verbindungstest"));
     SizeItem->setText(Text(TextId::WorkpieceSizeItem));

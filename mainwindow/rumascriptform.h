@@ -7,6 +7,7 @@
 #pragma once
 #include "mainwindow/cutstart.h"
 #include "mainwindow/programdocument.h"
+#include "startwizard/kerfcalibration.h"
 #include "drawing/windowlink.h"
 #include "production/printsheet.h"
 #include "script/parser.h"
@@ -89,6 +90,11 @@ public:
     std::function<std::optional<std::pair<int, int>>()> askMoveOffsets;
     // The workpiece dimensions dialog for a drawing reaching maxX, maxY mm.
     std::function<void(double maxX, double maxY)> showDimensions;
+    // The widths measured after the calibration cut of the kerf
+    // (startwizard/kerfcalibrationdlg.h); nothing when cancelled.
+    std::function<std::optional<std::vector<startwizard::KerfPoint>>(
+        const std::vector<startwizard::CalibrationSlot>& plan, const QString& material)>
+        askKerfWidths;
 
     // The editor's program as Windows-1252 lines, and back.
     std::vector<std::string> EditorLines() const;
@@ -131,6 +137,9 @@ public:
     // working area; true: cut.
     bool ConfirmWorkArea(const std::vector<std::string>& program);
     void GoHome();
+    // "Schnittfuge messen" (kerfcalibrationcommand.cpp): the calibration
+    // slots cut at their speeds, the measured widths into the material list.
+    void CalibrateKerf();
     void Print();
     // The drawing window's print: the drawing of its program.
     void PrintDrawing(const std::vector<std::string>& program);
@@ -186,7 +195,7 @@ public:
         *SendItem, *ExitItem;
     QAction *CopyItem, *CutItem, *PasteItem, *LongItem, *ShortItem, *AbsoluteItem, *MoveItem, *StretchItem,
         *ReplaceItem, *SizeItem;
-    QAction *StartItem, *HomeItem, *N16;
+    QAction *StartItem, *HomeItem, *N16, *KerfCalibrationItem;
     QAction *SampleItem, *TemplateVisibleItem, *PictureItem, *UserDataItem;
     QAction *AboutItem, *HelpItems[5];
     QAction *FindItem, *FindNextItem, *CheckItem, *ContextHelpItem;

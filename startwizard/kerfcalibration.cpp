@@ -9,18 +9,18 @@ namespace ruma::startwizard {
 
 std::vector<CalibrationSlot> CalibrationSlots(int materialSpeed, int minSpeed, int maxSpeed)
 {
-    std::vector<CalibrationSlot> slots;
+    std::vector<CalibrationSlot> plan;
     if (materialSpeed <= 0 || maxSpeed < minSpeed)
-        return slots;
+        return plan;
     const int lo = std::clamp(materialSpeed / 2, std::max(minSpeed, 1), maxSpeed);
     const int hi = std::clamp(materialSpeed * 3 / 2, lo, maxSpeed);
     for (int i = 0; i < kCalibrationSlots; ++i) {
         const int speed = static_cast<int>(std::lround(lo + (hi - lo) * i / double(kCalibrationSlots - 1)));
-        if (!slots.empty() && slots.back().speed == speed)
+        if (!plan.empty() && plan.back().speed == speed)
             continue;
-        slots.push_back({speed, 10.0 + 10.0 * static_cast<double>(slots.size())});
+        plan.push_back({speed, 10.0 + 10.0 * static_cast<double>(plan.size())});
     }
-    return slots;
+    return plan;
 }
 
 std::vector<std::string> CalibrationProgram(const CalibrationSlot& slot, const script::CommandTable& table)
@@ -31,16 +31,16 @@ std::vector<std::string> CalibrationProgram(const CalibrationSlot& slot, const s
     return {to + x + " 0", to + x + " " + top, to + x + " 0", to + "0 0"};
 }
 
-std::optional<std::vector<KerfPoint>> KerfPointsFromWidths(const std::vector<CalibrationSlot>& slots,
+std::optional<std::vector<KerfPoint>> KerfPointsFromWidths(const std::vector<CalibrationSlot>& plan,
                                                            const std::vector<double>& widths)
 {
-    if (slots.empty() || widths.size() != slots.size())
+    if (plan.empty() || widths.size() != plan.size())
         return std::nullopt;
     std::vector<KerfPoint> points;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
+    for (std::size_t i = 0; i < plan.size(); ++i) {
         if (!(widths[i] > 0 && widths[i] <= 5))
             return std::nullopt;
-        points.push_back({slots[i].speed / 10.0, widths[i]});
+        points.push_back({plan[i].speed / 10.0, widths[i]});
     }
     return points;
 }

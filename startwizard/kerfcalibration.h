@@ -1,7 +1,7 @@
 // "Schnittfuge messen": a short calibration cut that measures the wire's
 // kerf of a material. Each slot is cut in and back out along one line, so
 // the slot the operator measures is as wide as the kerf at its speed; five
-// slots at five speeds around the material's own, each a program of its
+// plan at five speeds around the material's own, each a program of its
 // own that the caller cuts at its speed like any program. The measured
 // widths become the material's kerf points in the list. No windows.
 #pragma once
@@ -38,7 +38,7 @@ std::vector<std::string> CalibrationProgram(const CalibrationSlot& slot,
 // The kerf points of the measured widths (mm), one for each slot. Nothing
 // when the counts differ or a width is no plausible kerf (above 0, at most
 // 5 mm).
-std::optional<std::vector<KerfPoint>> KerfPointsFromWidths(const std::vector<CalibrationSlot>& slots,
+std::optional<std::vector<KerfPoint>> KerfPointsFromWidths(const std::vector<CalibrationSlot>& plan,
                                                            const std::vector<double>& widths);
 
 // Writes the points into the material's row of the list file (kept line by

@@ -47,6 +47,7 @@ bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStart
     int speed = 0;
     double kerf = 0;
     bool compensate = false;
+    bool keepInner = s.KeepInner;
     if (UsesStartWizard(s)) {
         script::TProg prog;
         prog.AddLines(absoluteProgram);
@@ -64,6 +65,7 @@ bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStart
         in.materialRow = memory.materialRow > 0 ? memory.materialRow : s.MaterialIndex;
         in.defaultKerf = s.DefaultKerf;
         in.compensate = s.KerfCompensation;
+        in.keepInner = s.KeepInner;
         startwizard::TStartForm wizard(in, setup.programFolder, setup.machine, setup.parent);
         if (setup.help)
             wizard.setHelp(setup.help);
@@ -75,6 +77,7 @@ bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStart
         memory.materialName = wizard.materialName();
         kerf = wizard.kerf();
         compensate = wizard.compensateKerf();
+        keepInner = wizard.keepInner();
     } else {
         startwizard::TStartProfiDlg dialog(s.CutSpeed, s.MaxSpeed, setup.machine, setup.parent);
         // The material of the settings (or the wizard's last) decides the kerf.
@@ -84,17 +87,19 @@ bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStart
         const double fallback = s.DefaultKerf;
         dialog.setKerf(
             [materials, row, fallback](int sp) { return startwizard::MaterialKerf(materials, row, sp, fallback); },
-            s.KerfCompensation);
+            s.KerfCompensation, s.KeepInner);
         if (run(dialog) != QDialog::Accepted)
             return false;
         speed = dialog.speed();
         kerf = dialog.kerf();
         compensate = dialog.compensateKerf();
+        keepInner = dialog.keepInner();
     }
     // What the wire cannot make is said before the cut; the operator may cut anyway.
     machine::TSettings chosen = s;
     chosen.KerfCompensation = compensate;
     chosen.CutKerf = kerf;
+    chosen.KeepInner = keepInner;
     std::vector<script::KerfFeature> features;
     if (compensate)
         machine::LinesForCut(absoluteProgram, chosen, &features);
@@ -109,6 +114,7 @@ bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStart
     }
     s.KerfCompensation = compensate;
     s.CutKerf = kerf;
+    s.KeepInner = keepInner;
     s.CutSpeed = static_cast<std::uint16_t>(speed);
     // The controller cuts at the last speed it was sent; the operator may
     // have left it untouched since an earlier cut.

@@ -248,6 +248,10 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
         m_model->SetCompensateKerf(on);
         Refresh();
     });
+    InnenCbx = new QCheckBox(Text(TextId::KerfInwards), summary);
+    InnenCbx->setObjectName(QStringLiteral("InnenCbx"));
+    InnenCbx->setGeometry(30, 368, 290, 24);
+    connect(InnenCbx, &QCheckBox::toggled, this, [this](bool on) { m_model->SetKeepInner(on); });
 
     BildImg = new QLabel(this);
     BildImg->setObjectName(QStringLiteral("BildImg"));
@@ -402,6 +406,9 @@ void TStartForm::Refresh()
     FugeCbx->setEnabled(kerf > 0);
     const QSignalBlocker quiet(FugeCbx);
     FugeCbx->setChecked(m.CompensateKerf() && kerf > 0);
+    const QSignalBlocker quietToo(InnenCbx);
+    InnenCbx->setChecked(m.KeepInner());
+    InnenCbx->setEnabled(FugeCbx->isChecked());
 }
 
 }  // namespace ruma::startwizard

@@ -19,7 +19,7 @@ TStartProfiDlg::TStartProfiDlg(int speed, int maxSpeed, WizardMachine* machine, 
 {
     using common::Text;
     setWindowTitle(Text(TextId::StartCaption));
-    setFixedSize(420, 380);
+    setFixedSize(420, 404);
     QFont f = font();
     f.setFamily(QStringLiteral("Arial"));
     f.setPixelSize(13);
@@ -76,7 +76,14 @@ TStartProfiDlg::TStartProfiDlg(int speed, int maxSpeed, WizardMachine* machine, 
     FugeCbx = new QCheckBox(Text(TextId::KerfCompensate), this);
     FugeCbx->setObjectName(QStringLiteral("FugeCbx"));
     FugeCbx->setGeometry(10, 344, 178, 22);
-    connect(FugeCbx, &QCheckBox::toggled, this, [this](bool on) { m_compensate = on; });
+    connect(FugeCbx, &QCheckBox::toggled, this, [this](bool on) {
+        m_compensate = on;
+        ShowKerf();
+    });
+    InnenCbx = new QCheckBox(Text(TextId::KerfInwards), this);
+    InnenCbx->setObjectName(QStringLiteral("InnenCbx"));
+    InnenCbx->setGeometry(10, 372, 400, 22);
+    connect(InnenCbx, &QCheckBox::toggled, this, [this](bool on) { m_keepInner = on; });
     ShowKerf();
 
     connect(SpinUpBtn, &QToolButton::clicked, this,
@@ -100,10 +107,11 @@ void TStartProfiDlg::SetSpeed(int speed)
     ShowKerf();
 }
 
-void TStartProfiDlg::setKerf(std::function<double(int speed)> kerfAt, bool compensate)
+void TStartProfiDlg::setKerf(std::function<double(int speed)> kerfAt, bool compensate, bool keepInner)
 {
     m_kerfAt = std::move(kerfAt);
     m_compensate = compensate;
+    m_keepInner = keepInner;
     ShowKerf();
 }
 
@@ -117,6 +125,9 @@ void TStartProfiDlg::ShowKerf()
     FugeCbx->setEnabled(k > 0);
     const QSignalBlocker quiet(FugeCbx);
     FugeCbx->setChecked(m_compensate && k > 0);
+    const QSignalBlocker quietToo(InnenCbx);
+    InnenCbx->setChecked(m_keepInner);
+    InnenCbx->setEnabled(FugeCbx->isChecked());
 }
 
 }  // namespace ruma::startwizard

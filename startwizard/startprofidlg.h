@@ -28,17 +28,19 @@ public:
 
     // The kerf at a speed (tenths of mm/s, result in mm) and whether the
     // wire path makes up for it; without it the kerf reads 0 (off).
-    void setKerf(std::function<double(int speed)> kerfAt, bool compensate);
+    void setKerf(std::function<double(int speed)> kerfAt, bool compensate, bool keepInner = false);
     double kerf() const { return m_kerfAt ? m_kerfAt(m_speed) : 0.0; }
     bool compensateKerf() const { return m_compensate && kerf() > 0; }
+    bool keepInner() const { return m_keepInner; }
 
     common::THeftSeite* HelpPanel;
     QLabel *Label2, *TempoLbl;
     QToolButton *SpinUpBtn, *SpinDownBtn;  // SpinButton1
     QCheckBox* CheckBox1;                  // fine steps
     QPushButton *SpeedButton1, *CancelBtn;
-    QLabel* FugeLbl;     // the kerf in use
-    QCheckBox* FugeCbx;  // compensation on
+    QLabel* FugeLbl;      // the kerf in use
+    QCheckBox* FugeCbx;   // compensation on
+    QCheckBox* InnenCbx;  // the kerf inwards (KeepInner)
 
 private:
     void SetSpeed(int speed);
@@ -46,6 +48,7 @@ private:
 
     std::function<double(int)> m_kerfAt;
     bool m_compensate = false;
+    bool m_keepInner = false;
 
     int m_speed;
     int m_maxSpeed;

@@ -57,6 +57,7 @@ public:
         int materialRow = 1;
         double defaultKerf = 0;  // mm, for materials without kerf points
         bool compensate = false;
+        bool keepInner = false;  // the wire inside outer contours and outside holes
     };
 
     // Opening: caption as it is, the materials, the preselected row applied.
@@ -113,6 +114,8 @@ public:
     double KerfInUse() const { return MaterialKerf(m_materials, m_materialRow, m_speed, m_in.defaultKerf); }
     bool CompensateKerf() const { return m_compensate; }
     void SetCompensateKerf(bool on) { m_compensate = on; }
+    bool KeepInner() const { return m_keepInner; }
+    void SetKeepInner(bool on) { m_keepInner = on; }
 
     double Length() const { return m_in.length; }
     std::optional<double> SummarySeconds() const { return CutSeconds(m_in.length, m_speed); }
@@ -147,6 +150,7 @@ private:
     int m_speed = 0;
     bool m_fine = false;
     bool m_compensate = false;
+    bool m_keepInner = false;
     int m_materialRow = 1;
     std::string m_materialName;
 };

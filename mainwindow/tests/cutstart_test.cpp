@@ -134,11 +134,26 @@ private slots:
         QVERIFY(AskCutStart(slot, setup, memory));
         QVERIFY(s.KerfCompensation);
         QCOMPARE(s.CutKerf, 1.0);
+        QVERIFY(!s.KeepInner);
         // The cut then runs the wire path.
         const std::vector<std::string> wire = machine::LinesForCut(slot, s);
         QCOMPARE(QString::fromStdString(wire.front()), QStringLiteral("zumpunkt -0.354 -0.354"));
         s.KerfCompensation = false;
         QVERIFY(machine::LinesForCut(slot, s) == slot);
+        // The kerf inwards: the wire inside the rectangle, and the slot is no longer too narrow.
+        setup.run = [&](QDialog& d) {
+            if (auto* p = qobject_cast<startwizard::TStartProfiDlg*>(&d)) {
+                p->FugeCbx->click();
+                p->InnenCbx->click();
+            }
+            return int(QDialog::Accepted);
+        };
+        asked.clear();
+        QVERIFY(AskCutStart(slot, setup, memory));
+        QVERIFY(asked.isEmpty());
+        QVERIFY(s.KerfCompensation && s.KeepInner);
+        QCOMPARE(QString::fromStdString(machine::LinesForCut(slot, s).front()), QStringLiteral("zumpunkt 0.5 0.5"));
+        s.KerfCompensation = s.KeepInner = false;
         s.DefaultKerf = 0;
     }
 };

@@ -198,6 +198,11 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
     RueckEd = new TNumEdit(std::u32string(kUndoChars), 2, draw);
     RueckEd->setObjectName(QStringLiteral("RueckEd"));
     RueckEd->setGeometry(190, 116, 50, 24);
+    auto* kerfLbl = new QLabel(Text(ConfigTextId::KerfLabel), draw);
+    kerfLbl->setGeometry(10, 150, 170, 24);
+    FugeEd = new TNumEdit(std::u32string(kKerfChars), 5, draw);
+    FugeEd->setObjectName(QStringLiteral("FugeEd"));
+    FugeEd->setGeometry(190, 150, 50, 24);
 
     Bild = new QLabel(this);
     Bild->setObjectName(QStringLiteral("Bild"));
@@ -323,6 +328,7 @@ void TConfigForm::ReadSettings(bool withKind)
     RasterCbx->setCurrentText(QString::fromStdString(v.grid));
     ZoomCbx->setCurrentText(QString::fromStdString(v.zoom));
     RueckEd->setText(QString::fromStdString(v.undo));
+    FugeEd->setText(FromCp1252(v.kerf));
 }
 
 void TConfigForm::KindChanged()
@@ -517,6 +523,7 @@ bool TConfigForm::Save()
     v.exclusive = ExclusivChk->isChecked();
     v.pathChk = PfadChk->isChecked();
     v.undo = RueckEd->text().toStdString();
+    v.kerf = FugeEd->text().toStdString();
     v.snap = FangCbx->currentText().toStdString();
     v.grid = RasterCbx->currentText().toStdString();
     v.zoom = ZoomCbx->currentText().toStdString();
@@ -554,6 +561,7 @@ bool TConfigForm::Save()
     case SaveStep::None: break;
     case SaveStep::Defaults: return error(Text(ConfigTextId::DefaultsMissing).arg(file, why));
     case SaveStep::Undo: return error(Text(ConfigTextId::UndoNotANumber).arg(FromCp1252(r.reason)));
+    case SaveStep::Kerf: return error(Text(ConfigTextId::KerfNotANumber).arg(FromCp1252(r.reason)));
     case SaveStep::CutterName: return error(Text(ConfigTextId::SemicolonInName).arg(FromCp1252(r.reason)));
     case SaveStep::Settings:
         return error(Text(ConfigTextId::NotWritten) + QStringLiteral("\r\n") + file + QStringLiteral("\r\n") + why);

@@ -74,6 +74,7 @@ public:
     // Zeichnen
     QComboBox *FangCbx, *RasterCbx, *ZoomCbx;
     TNumEdit* RueckEd;
+    TNumEdit* FugeEd;  // the default kerf
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -95,6 +95,7 @@ KeyName NameOf(ConfigKey key, bool german)
         {"Extra", "Werkstoff", "Extra", "Material"},
         {"Software - Starteinstellungen", "Progmodus", "Software - Start settings", "Progmode"},
         {"Software - Starteinstellungen", "NetzCutter", "Software - Start settings", "NetCutter"},
+        {"Maschine - Daten", "Schnittfuge", "Machine - Data", "Kerf"},
     };
     const Row& r = rows[static_cast<int>(key)];
     return german ? KeyName{r.deSection, r.deKey} : KeyName{r.enSection, r.enKey};
@@ -240,6 +241,7 @@ ConfigValues ConfigSettings::Read(ConfigValues v, bool withKind) const
     v.material = text(ConfigKey::Material, d.material.c_str());
     v.progMode = text(ConfigKey::ProgMode, d.progMode.c_str());
     v.netCutter = text(ConfigKey::NetCutter, "");
+    v.kerf = text(ConfigKey::Kerf, "0");
     return v;
 }
 
@@ -248,7 +250,7 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
     const bool de = German();
     common::IniFile out = m_file;
     bool ok = true;
-    auto set = [&](ConfigKey k, const std::string& value) {
+    auto set = [&](ConfigKey k, const std::string& value, bool addMissing = true) {
         KeyName n = NameOf(k, de);
         if (value.find_first_of("\r\n") != std::string::npos) {
             ok = false;
@@ -278,7 +280,7 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
         }
         if (found)
             out.SetLines(std::move(lines));
-        else
+        else if (addMissing)
             ok = ok && out.SetValue(n.section, n.key, value);
     };
     using machine::InterfaceKind;
@@ -306,6 +308,9 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
     set(ConfigKey::ProgMode, v.progMode);
     if (!v.netCutter.empty())
         set(ConfigKey::NetCutter, v.netCutter);
+    // Files of workstations that never compensate stay as they were.
+    const std::optional<double> kerf = ParseDecimal(v.kerf);
+    set(ConfigKey::Kerf, v.kerf, !kerf || *kerf != 0);
     if (!ok)
         return std::nullopt;
     return out.Text();

@@ -38,6 +38,10 @@ struct ConfigValues {
     // NetzCutter: sending to networked cutters is offered when not empty;
     // a save with cutters switches it on.
     std::string netCutter;
+    // Schnittfuge: the kerf in mm of materials without kerf points, as it
+    // stands ("0": no compensation); only written once it is not 0 or the
+    // file has the key.
+    std::string kerf = "0";
 };
 
 // The ComPort value of a COM list entry or of a typed text: "0" for the
@@ -79,6 +83,7 @@ enum class ConfigKey {
     Material,
     ProgMode,
     NetCutter,
+    Kerf,
 };
 KeyName NameOf(ConfigKey key, bool german);
 

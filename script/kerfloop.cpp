@@ -177,25 +177,20 @@ std::vector<Event> SelfCrossings(const std::vector<Seg>& raw)
 }
 
 // A point in the middle of the raw offset between two events.
-PointF MiddleBetween(const std::vector<Seg>& raw, const Event& from, const Event& to, std::size_t& seg)
+PointF MiddleBetween(const std::vector<Seg>& raw, const Event& from, const Event& to)
 {
     const std::size_t n = raw.size();
     std::size_t span = (to.seg + n - from.seg) % n;
     if (span == 0 && to.t <= from.t)
         span = n;
-    seg = from.seg;
     if (span == 0)
         return PointAt(raw[from.seg], (from.t + to.t) / 2);
     if (span == 1) {
         // The longer of the two parts holds the middle.
         const double l1 = (1 - from.t) * Length(raw[from.seg]), l2 = to.t * Length(raw[to.seg]);
-        if (l1 >= l2)
-            return PointAt(raw[from.seg], (1 + from.t) / 2);
-        seg = to.seg;
-        return PointAt(raw[to.seg], to.t / 2);
+        return l1 >= l2 ? PointAt(raw[from.seg], (1 + from.t) / 2) : PointAt(raw[to.seg], to.t / 2);
     }
-    seg = (from.seg + span / 2) % n;
-    return PointAt(raw[seg], 0.5);
+    return PointAt(raw[(from.seg + span / 2) % n], 0.5);
 }
 
 double PieceLength(const std::vector<Seg>& raw, const Event& from, const Event& to)
@@ -354,8 +349,7 @@ LoopOffset OffsetLoop(const std::vector<Seg>& segs, double left, KerfFeature::Ki
     for (std::size_t k = 0; k < count; ++k) {
         const Event& a = sorted[k];
         const Event& b = sorted[(k + 1) % count];
-        std::size_t at = 0;
-        const PointF mid = MiddleBetween(raw.segs, a, b, at);
+        const PointF mid = MiddleBetween(raw.segs, a, b);
         keep[k] = valid(mid);
         if (!keep[k] && PieceLength(raw.segs, a, b) > 1e-6)
             ReportNarrow(segs, raw.segs, a, b, left, narrow, features);

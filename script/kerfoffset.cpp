@@ -1,5 +1,6 @@
 #include "script/kerfoffset.h"
 
+#include "script/contourentry.h"
 #include "script/kerfloop.h"
 #include "script/kerfsegment.h"
 
@@ -62,7 +63,10 @@ bool Inside(const std::vector<Seg>& loop, PointF p)
 
 class Compensation {
 public:
-    Compensation(double kerf, KeepSide keep) : m_half(kerf / 2), m_keep(keep) {}
+    Compensation(double kerf, KeepSide keep, bool chooseEntries = false)
+        : m_half(kerf / 2), m_keep(keep), m_chooseEntries(chooseEntries)
+    {
+    }
 
     KerfPath Run(const std::vector<ContourElement>& path)
     {
@@ -88,6 +92,8 @@ private:
         // Where the wire enters: the loop nearest the first vertex's anchor, and the point on it.
         std::size_t primary = 0;
         LoopPos entry;
+        // Where the channel or lead that reaches the contour starts.
+        std::optional<PointF> arrivesFrom;
     };
 
     void BuildTree(const std::vector<ContourElement>& path)
@@ -121,7 +127,10 @@ private:
             n.items.assign(std::make_move_iterator(cur.begin() + static_cast<std::ptrdiff_t>(p)),
                            std::make_move_iterator(cur.end()));
             cur.resize(p);
-            MakeContourIfClosed(n);
+            std::optional<PointF> from;
+            if (!cur.empty() && !cur.back().sub)
+                from = cur.back().e.from;
+            MakeContourIfClosed(n, from);
             m_nodes.push_back(std::move(n));
             cur.push_back({true, {}, m_nodes.size() - 1});
             starts.push_back({k, false});
@@ -131,9 +140,10 @@ private:
 
     // A stretch that encloses an area is a contour; one that goes back the
     // way it came encloses none.
-    void MakeContourIfClosed(Node& n)
+    void MakeContourIfClosed(Node& n, std::optional<PointF> from)
     {
         Contour c;
+        c.arrivesFrom = from;
         double length = 0;
         for (const Item& it : n.items) {
             if (it.sub) {
@@ -163,6 +173,8 @@ private:
             if (m_half <= 0) {
                 c.offset = Unchanged(c.segs);
                 FindEntry(c);
+                if (m_chooseEntries && c.arrivesFrom)
+                    ChooseEntry(c);
                 continue;
             }
             const PointF probe = PointAt(c.segs[0], 0.5);
@@ -193,6 +205,17 @@ private:
         const LoopOffset& o = c.offset;
         c.primary = o.loops.size() == 1 ? 0 : NearestLoop(o.loops, o.anchors[0]);
         c.entry = ProjectOnto(o.loops, o.anchors[0], c.primary);
+    }
+
+    // The drawn contour entered at its best vertex near the channel's start.
+    static void ChooseEntry(Contour& c)
+    {
+        std::vector<PointF> vertices;
+        vertices.reserve(c.segs.size());
+        for (const Seg& s : c.segs)
+            vertices.push_back(s.a);
+        const std::size_t v = ChooseEntryVertex(vertices, *c.arrivesFrom, 0);
+        c.entry = {0, v, 0};
     }
 
     static LoopOffset Unchanged(const std::vector<Seg>& segs)
@@ -325,6 +348,7 @@ private:
 
     double m_half;
     KeepSide m_keep;
+    bool m_chooseEntries;
     std::vector<Node> m_nodes;
     std::vector<Contour> m_contours;
 };
@@ -339,6 +363,11 @@ KerfPath CompensateKerf(const std::vector<ContourElement>& path, double kerf, Ke
         return p;
     }
     return Compensation(kerf, keep).Run(path);
+}
+
+std::vector<ContourElement> ChooseEntries(const std::vector<ContourElement>& path)
+{
+    return Compensation(0, KeepSide::Outer, true).Run(path).elements;
 }
 
 double ContourArea(const std::vector<ContourElement>& loop)

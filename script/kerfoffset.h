@@ -42,6 +42,12 @@ struct KerfPath {
 // a stretch that goes back the way it came (a channel) is none.
 KerfPath CompensateKerf(const std::vector<ContourElement>& path, double kerf, KeepSide keep = KeepSide::Outer);
 
+// The path with each closed contour that a channel or lead reaches entered
+// at its best place near the channel's start (contourentry.h: a concave
+// corner, else a convex one, else a straight), the channel moved there; the
+// contours themselves and everything else stay as drawn.
+std::vector<ContourElement> ChooseEntries(const std::vector<ContourElement>& path);
+
 // The signed area of a closed run of elements (counter-clockwise > 0), arcs
 // with their bulge.
 double ContourArea(const std::vector<ContourElement>& loop);

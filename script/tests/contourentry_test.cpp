@@ -1,4 +1,5 @@
 #include "script/contourentry.h"
+#include "script/kerfoffset.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,28 @@ TEST(ContourEntry, ConcaveCornerThenConvexThenStraightNeverAcrossThePart)
         circle.push_back(
             {50 + 10 * std::cos(k * std::numbers::pi / 36), 50 + 10 * std::sin(k * std::numbers::pi / 36)});
     EXPECT_EQ(ChooseEntryVertex(circle, {50, 35}, 54), 54u);
+}
+
+TEST(ContourEntry, ChoosingEntriesMovesTheLeadToTheBestCornerAndKeepsTheContour)
+{
+    std::vector<ContourElement> path = {{false, {25, 25}, kL[0], {}, true}};
+    for (std::size_t i = 0; i < kL.size(); ++i)
+        path.push_back({false, kL[i], kL[(i + 1) % kL.size()], {}, false});
+    path.push_back({false, kL[0], {25, 25}, {}, true});
+    const std::vector<ContourElement> chosen = ChooseEntries(path);
+    ASSERT_EQ(chosen.size(), kL.size() + 2);
+    EXPECT_EQ(chosen.front().from, (PointF{25, 25}));
+    EXPECT_EQ(chosen.front().to, (PointF{20, 20}));  // the concave corner
+    EXPECT_EQ(chosen.back().to, (PointF{25, 25}));
+    for (std::size_t i = 1; i + 1 < chosen.size(); ++i) {
+        EXPECT_EQ(chosen[i].from, chosen[i - 1].to);
+        EXPECT_FALSE(chosen[i].link);
+    }
+    EXPECT_DOUBLE_EQ(std::abs(ContourArea({chosen.begin() + 1, chosen.end() - 1})), 60 * 20 + 40 * 20);
+    // A contour the path starts on has no lead to move.
+    const std::vector<ContourElement> closed(path.begin() + 1, path.end() - 1);
+    EXPECT_EQ(ChooseEntries(closed).size(), closed.size());
+    EXPECT_EQ(ChooseEntries(closed).front().from, kL[0]);
 }
 
 }  // namespace

@@ -51,10 +51,24 @@ bool Crosses(PointF a, PointF b, PointF c, PointF d)
     return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
 }
 
+bool Inside(const std::vector<PointF>& o, PointF p)
+{
+    bool in = false;
+    for (std::size_t i = 0, j = o.size() - 1; i < o.size(); j = i++)
+        if ((o[i].Y > p.Y) != (o[j].Y > p.Y) && p.X < (o[j].X - o[i].X) * (p.Y - o[i].Y) / (o[j].Y - o[i].Y) + o[i].X)
+            in = !in;
+    return in;
+}
+
+// A channel crosses an outline where it cuts one of its edges, and where it
+// runs through its inside by way of a vertex.
 bool ChannelCrosses(const std::vector<PointF>& o, PointF from, PointF to)
 {
     for (std::size_t i = 0; i < o.size(); ++i)
         if (Crosses(from, to, o[i], o[(i + 1) % o.size()]))
+            return true;
+    for (double t : {0.25, 0.5, 0.75})
+        if (Inside(o, {from.X + t * (to.X - from.X), from.Y + t * (to.Y - from.Y)}))
             return true;
     return false;
 }

@@ -403,6 +403,27 @@ private slots:
         s.CutKerf = 0;
     }
 
+    void chooseEntryMovesTheLeadToTheConcaveCorner()
+    {
+        // An L with its notch towards the origin, its lead to an outer corner.
+        const Lines program{"zumpunkt 40  10", "zumpunkt 60  10", "zumpunkt 60  60", "zumpunkt 10  60",
+                            "zumpunkt 10  40", "zumpunkt 40  40", "zumpunkt 40  10", "zumpunkt 0  0"};
+        access->EnterDrawingMode(Request(program));
+        received = 0;
+        win->Einstieg1->trigger();
+        QCOMPARE(win->Model().Lines().size(), program.size());
+        QCOMPARE(QString::fromStdString(win->Model().Lines()[0]), QStringLiteral("zumpunkt 40 40"));
+        QCOMPARE(QString::fromStdString(win->Model().Lines().back()), QStringLiteral("zumpunkt 0 0"));
+        QVERIFY(received > 0);
+        QCOMPARE(editor, win->Model().Lines());
+        // Once more changes nothing; undo brings the drawn entry back.
+        received = 0;
+        win->Einstieg1->trigger();
+        QCOMPARE(received, 0);
+        Undo();
+        QCOMPARE(win->Model().Lines(), program);
+    }
+
     void okAndClosingRules()
     {
         access->EnterDrawingMode(Request({"zumpunkt 50  0"}));

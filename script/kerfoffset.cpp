@@ -165,9 +165,24 @@ private:
         m_contours.push_back(std::move(c));
     }
 
+    static SegBox BoxOfLoop(const std::vector<Seg>& segs)
+    {
+        SegBox b = BoxOf(segs[0]);
+        for (const Seg& s : segs) {
+            const SegBox e = BoxOf(s);
+            b = {std::min(b.minX, e.minX), std::min(b.minY, e.minY), std::max(b.maxX, e.maxX),
+                 std::max(b.maxY, e.maxY)};
+        }
+        return b;
+    }
+
     void Offset(std::vector<KerfFeature>& features)
     {
         const std::size_t count = m_contours.size();
+        std::vector<SegBox> boxes;
+        boxes.reserve(count);
+        for (const Contour& c : m_contours)
+            boxes.push_back(BoxOfLoop(c.segs));
         for (std::size_t i = 0; i < count; ++i) {
             Contour& c = m_contours[i];
             if (m_half <= 0) {
@@ -179,9 +194,12 @@ private:
             }
             const PointF probe = PointAt(c.segs[0], 0.5);
             std::size_t depth = 0;
-            for (std::size_t j = 0; j < count; ++j)
-                if (j != i && Inside(m_contours[j].segs, probe))
+            for (std::size_t j = 0; j < count; ++j) {
+                const SegBox& b = boxes[j];
+                if (j != i && probe.X >= b.minX && probe.X <= b.maxX && probe.Y >= b.minY && probe.Y <= b.maxY &&
+                    Inside(m_contours[j].segs, probe))
                     ++depth;
+            }
             const bool outward = (depth % 2 == 0) == (m_keep == KeepSide::Outer);
             const bool ccw = LoopArea(c.segs) > 0;
             // The offset to the left of the direction of travel.
@@ -198,6 +216,62 @@ private:
             }
             FindEntry(c);
         }
+        if (m_half > 0 && count > 1)
+            ReportCrossingWires(features);
+    }
+
+    // Two contours closer than the kerf: their wires cross. The narrow
+    // place is reported once, with the gap between the drawn contours.
+    void ReportCrossingWires(std::vector<KerfFeature>& features) const
+    {
+        struct Piece {
+            const Seg* seg;
+            std::size_t contour;
+            SegBox box;
+        };
+        std::vector<Piece> pieces;
+        for (std::size_t c = 0; c < m_contours.size(); ++c)
+            for (const std::vector<Seg>& loop : m_contours[c].offset.loops)
+                for (const Seg& s : loop)
+                    pieces.push_back({&s, c, BoxOf(s)});
+        std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.box.minX < b.box.minX; });
+        const KerfFeature::Kind narrow = m_keep == KeepSide::Outer ? KerfFeature::Kind::Slot : KerfFeature::Kind::Web;
+        const double kerf = 2 * m_half;
+        std::vector<Crossing> found;
+        for (std::size_t a = 0; a < pieces.size(); ++a) {
+            for (std::size_t b = a + 1; b < pieces.size() && pieces[b].box.minX <= pieces[a].box.maxX; ++b) {
+                if (pieces[a].contour == pieces[b].contour || pieces[b].box.minY > pieces[a].box.maxY ||
+                    pieces[b].box.maxY < pieces[a].box.minY)
+                    continue;
+                found.clear();
+                Intersect(*pieces[a].seg, *pieces[b].seg, found);
+                for (const Crossing& x : found) {
+                    const PointF qa = Nearest(m_contours[pieces[a].contour].segs, x.at);
+                    const PointF qb = Nearest(m_contours[pieces[b].contour].segs, x.at);
+                    const PointF at = Scale(0.5, Add(qa, qb));
+                    const double width = Len(Sub(qa, qb));
+                    const bool known = std::any_of(features.begin(), features.end(), [&](const KerfFeature& f) {
+                        return f.kind == narrow && Len(Sub(f.at, at)) < kerf;
+                    });
+                    if (!known)
+                        features.push_back({narrow, at, width});
+                }
+            }
+        }
+    }
+
+    static PointF Nearest(const std::vector<Seg>& segs, PointF p)
+    {
+        PointF best = segs[0].a;
+        double dist = std::numeric_limits<double>::infinity();
+        for (const Seg& s : segs) {
+            const PointF q = PointAt(s, kerf::Nearest(s, p));
+            if (const double d = Len(Sub(q, p)); d < dist) {
+                dist = d;
+                best = q;
+            }
+        }
+        return best;
     }
 
     static void FindEntry(Contour& c)
@@ -229,12 +303,7 @@ private:
 
     static KerfFeature VanishFeature(const std::vector<Seg>& segs)
     {
-        SegBox b = BoxOf(segs[0]);
-        for (const Seg& s : segs) {
-            const SegBox e = BoxOf(s);
-            b = {std::min(b.minX, e.minX), std::min(b.minY, e.minY), std::max(b.maxX, e.maxX),
-                 std::max(b.maxY, e.maxY)};
-        }
+        const SegBox b = BoxOfLoop(segs);
         return {KerfFeature::Kind::Vanishes,
                 {(b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2},
                 std::max(b.maxX - b.minX, b.maxY - b.minY)};

@@ -289,6 +289,28 @@ TEST(KerfOffset, LoopsTurnedInsideOutAreTakenAwayAndReported)
     EXPECT_TRUE(ArcRadii(Wire(r)).size() == 5u);  // the corner joins only
 }
 
+TEST(KerfOffset, TwoPartsCloserThanTheKerfAreReportedWithTheGap)
+{
+    // Two squares side by side, 0.6 mm apart, joined by a channel.
+    std::vector<ContourElement> path = Polygon({{0, 0}, {20, 0}, {20, 20}, {0, 20}});
+    path.push_back(L({0, 0}, {20.6, 0}, true));
+    Append(path, Polygon({{20.6, 0}, {40.6, 0}, {40.6, 20}, {20.6, 20}}));
+    path.push_back(L({20.6, 0}, {0, 0}, true));
+    const KerfPath p = CompensateKerf(path, 1.0);
+    ASSERT_FALSE(p.features.empty());  // where the wires cross: at both ends of the gap
+    for (const KerfFeature& f : p.features) {
+        EXPECT_EQ(f.kind, KerfFeature::Kind::Slot);
+        EXPECT_NEAR(f.at.X, 20.3, 1e-9);
+        EXPECT_NEAR(f.size, 0.6, 1e-9);
+    }
+    // 1.2 mm apart they are no news.
+    std::vector<ContourElement> apart = Polygon({{0, 0}, {20, 0}, {20, 20}, {0, 20}});
+    apart.push_back(L({0, 0}, {21.2, 0}, true));
+    Append(apart, Polygon({{21.2, 0}, {41.2, 0}, {41.2, 20}, {21.2, 20}}));
+    apart.push_back(L({21.2, 0}, {0, 0}, true));
+    EXPECT_TRUE(CompensateKerf(apart, 1.0).features.empty());
+}
+
 TEST(KerfOffset, VanishingHoleIsReportedAndCutAsDrawnOpenPathsStay)
 {
     std::vector<ContourElement> path = Polygon({{0, 0}, {20, 0}, {20, 20}, {0, 20}});

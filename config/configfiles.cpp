@@ -99,6 +99,11 @@ SaveResult SaveConfiguration(SaveInput in)
     if (!undo)
         return fail(SaveStep::Undo, {}, in.values.undo);
     in.values.undo = std::to_string(*undo);
+    const std::string kerf(common::Trim(in.values.kerf));
+    const std::optional<double> kerfMm = ParseDecimal(kerf.empty() ? "0" : kerf);
+    if (!kerfMm || *kerfMm < 0 || *kerfMm > 5)
+        return fail(SaveStep::Kerf, {}, in.values.kerf);
+    in.values.kerf = kerf.empty() ? "0" : kerf;
     for (const Cutter& c : in.cutters) {
         // A ";" in a name would move the rest of the name into the address.
         if (c.name.find(';') != std::string::npos || HasBreak(c.name) || HasBreak(c.address))

@@ -46,7 +46,7 @@ std::string CutterListText(const std::vector<Cutter>& cutters);
 std::string GroupListText(const std::vector<std::string>& groups);
 
 // What a save does, step by step; the first failure stops it.
-enum class SaveStep { None, Defaults, Undo, CutterName, Settings, Cutters, Groups, Marker };
+enum class SaveStep { None, Defaults, Undo, Kerf, CutterName, Settings, Cutters, Groups, Marker };
 struct SaveResult {
     SaveStep failed = SaveStep::None;
     std::string file;    // the file concerned

@@ -213,6 +213,11 @@ TConfigForm::TConfigForm(const QString& folder, QWidget* parent) : QDialog(paren
     for (int i = 0; i < 3; ++i)
         SpracheCbx->addItem(Text(TextAt(ConfigTextId::InterfaceLanguageAuto, i)));
     PageControl1->addTab(GcodePage, Text(ConfigTextId::GcodePage));
+    auto* kerfLbl = new QLabel(Text(ConfigTextId::KerfLabel), draw);
+    kerfLbl->setGeometry(10, 184, 170, 24);
+    FugeEd = new TNumEdit(std::u32string(kKerfChars), 5, draw);
+    FugeEd->setObjectName(QStringLiteral("FugeEd"));
+    FugeEd->setGeometry(190, 184, 50, 24);
 
     Bild = new QLabel(this);
     Bild->setObjectName(QStringLiteral("Bild"));
@@ -341,6 +346,7 @@ void TConfigForm::ReadSettings(bool withKind)
     ZoomCbx->setCurrentText(QString::fromStdString(v.zoom));
     RueckEd->setText(QString::fromStdString(v.undo));
     SpracheCbx->setCurrentIndex(v.interfaceLanguage == "de" ? 1 : v.interfaceLanguage == "en" ? 2 : 0);
+    FugeEd->setText(FromCp1252(v.kerf));
 }
 
 void TConfigForm::KindChanged()
@@ -544,6 +550,7 @@ bool TConfigForm::Save()
     v.exclusive = ExclusivChk->isChecked();
     v.pathChk = PfadChk->isChecked();
     v.undo = RueckEd->text().toStdString();
+    v.kerf = FugeEd->text().toStdString();
     v.snap = FangCbx->currentText().toStdString();
     v.grid = RasterCbx->currentText().toStdString();
     v.zoom = ZoomCbx->currentText().toStdString();
@@ -582,6 +589,7 @@ bool TConfigForm::Save()
     case SaveStep::None: break;
     case SaveStep::Defaults: return error(Text(ConfigTextId::DefaultsMissing).arg(file, why));
     case SaveStep::Undo: return error(Text(ConfigTextId::UndoNotANumber).arg(FromCp1252(r.reason)));
+    case SaveStep::Kerf: return error(Text(ConfigTextId::KerfNotANumber).arg(FromCp1252(r.reason)));
     case SaveStep::CutterName: return error(Text(ConfigTextId::SemicolonInName).arg(FromCp1252(r.reason)));
     case SaveStep::Settings:
         return error(Text(ConfigTextId::NotWritten) + QStringLiteral("\r\n") + file + QStringLiteral("\r\n") + why);

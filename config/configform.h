@@ -76,6 +76,7 @@ public:
     QComboBox *FangCbx, *RasterCbx, *ZoomCbx;
     QComboBox* SpracheCbx;  // RumaCAD's interface language: automatic, German, English
     TNumEdit* RueckEd;
+    TNumEdit* FugeEd;  // the default kerf
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -105,6 +105,7 @@ KeyName NameOf(ConfigKey key, bool german)
         {"G-Code", "GcodeVorheizen", "G-code", "GcodePreheat"},
         {"G-Code", "GcodeReferenz", "G-code", "GcodeHoming"},
         {"G-Code", "GcodeBoegen", "G-code", "GcodeArcs"},
+        {"Maschine - Daten", "Schnittfuge", "Machine - Data", "Kerf"},
     };
     const Row& r = rows[static_cast<int>(key)];
     return german ? KeyName{r.deSection, r.deKey} : KeyName{r.enSection, r.enKey};
@@ -272,6 +273,7 @@ ConfigValues ConfigSettings::Read(ConfigValues v, bool withKind) const
     v.gcodePreheat = text(ConfigKey::GcodePreheat, d.gcodePreheat.c_str());
     v.gcodeHoming = whole(ConfigKey::GcodeHoming, 0) == 1;
     v.gcodeArcs = whole(ConfigKey::GcodeArcs, 1) == 1;
+    v.kerf = text(ConfigKey::Kerf, "0");
     return v;
 }
 
@@ -280,7 +282,7 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
     const bool de = German();
     common::IniFile out = m_file;
     bool ok = true;
-    auto set = [&](ConfigKey k, const std::string& value) {
+    auto set = [&](ConfigKey k, const std::string& value, bool addMissing = true) {
         KeyName n = NameOf(k, de);
         if (value.find_first_of("\r\n") != std::string::npos) {
             ok = false;
@@ -310,7 +312,7 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
         }
         if (found)
             out.SetLines(std::move(lines));
-        else
+        else if (addMissing)
             ok = ok && out.SetValue(n.section, n.key, value);
     };
     using machine::InterfaceKind;
@@ -356,6 +358,9 @@ std::optional<std::string> ConfigSettings::Write(const ConfigValues& v) const
         set(ConfigKey::GcodeHoming, v.gcodeHoming ? "1" : "0");
         set(ConfigKey::GcodeArcs, v.gcodeArcs ? "1" : "0");
     }
+    // Files of workstations that never compensate stay as they were.
+    const std::optional<double> kerf = ParseDecimal(v.kerf);
+    set(ConfigKey::Kerf, v.kerf, !kerf || *kerf != 0);
     if (!ok)
         return std::nullopt;
     return out.Text();

@@ -55,6 +55,10 @@ struct ConfigValues {
     std::string gcodePreheat = "2";
     bool gcodeHoming = false;
     bool gcodeArcs = true;
+    // Schnittfuge: the kerf in mm of materials without kerf points, as it
+    // stands ("0": no compensation); only written once it is not 0 or the
+    // file has the key.
+    std::string kerf = "0";
 };
 
 // The ComPort value of a COM list entry or of a typed text: "0" for the
@@ -105,6 +109,7 @@ enum class ConfigKey {
     GcodePreheat,
     GcodeHoming,
     GcodeArcs,
+    Kerf,
 };
 KeyName NameOf(ConfigKey key, bool german);
 

@@ -14,6 +14,7 @@ namespace ruma::config {
 std::optional<char32_t> FilterNumericChar(char32_t c, std::u32string_view allowed);
 
 inline constexpr std::u32string_view kUndoChars = U"1234567890";
+inline constexpr std::u32string_view kKerfChars = U"1234567890,.";
 inline constexpr std::u32string_view kAddressChars = U"1234567890.";
 inline constexpr int kAddressMaxLength = 15;
 

@@ -1,5 +1,6 @@
 #include "cutsession.h"
 
+#include "machine/kerfcut.h"
 #include "machine/monotonicclock.h"
 #include "machine/portaccess.h"
 #include "script/commandtable.h"
@@ -160,7 +161,8 @@ bool CutSession::StartProgram(const std::vector<std::string>& lines, script::Poi
     // Any cut moves the machine away from where the last one stopped.
     m_resumeProgram.clear();
     script::TProg prog;
-    prog.AddLines(lines);
+    // The wire path when the start dialog switched compensation on.
+    prog.AddLines(machine::LinesForCut(lines, m_s));
     m_kind = Outcome::Cut;
     m_runStart = start;
     m_follow = machine::CutFollow(machine::FollowPath(lines, false, start));

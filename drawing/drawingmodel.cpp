@@ -3,6 +3,7 @@
 #include "common/stringhelpers.h"
 #include "common/textcodec.h"
 #include "drawing/collinearmerge.h"
+#include "machine/kerfcut.h"
 #include "machine/settings.h"
 
 #include <algorithm>
@@ -562,6 +563,27 @@ bool DrawingModel::MergeCollinearLines()
     Edit().Clear();
     Edit().AddLines(merged);
     Rebuild();
+    return true;
+}
+
+bool DrawingModel::ChooseEntries()
+{
+    if (!IsAbsoluteProgram(m_prog.Lines, *m_table) && ToAbsolute())
+        return false;
+    const std::vector<script::ContourElement> path = machine::PathOfProgram(m_prog.Lines, *m_table);
+    const std::vector<script::ContourElement> chosen = script::ChooseEntries(path);
+    const auto same = [](const script::ContourElement& a, const script::ContourElement& b) {
+        return a.arc == b.arc && a.from == b.from && a.to == b.to && (!a.arc || a.via == b.via);
+    };
+    if (path.empty() || std::equal(path.begin(), path.end(), chosen.begin(), chosen.end(), same))
+        return false;
+    TUndoRec r;
+    r.UndoKind = UndoRewritten;
+    r.SavedLines = m_prog.Lines;
+    m_undo.Push(std::move(r));
+    Edit().Clear();
+    Edit().AddLines(machine::ProgramOfPath(chosen, *m_table));
+    Changed();
     return true;
 }
 

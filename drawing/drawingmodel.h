@@ -155,6 +155,10 @@ public:
     script::RunError ToAbsolute();
     // Joins exactly collinear consecutive lines; true when the program changed.
     bool MergeCollinearLines();
+    // "Einstieg wählen": each contour reached by a channel or lead is
+    // entered at its best corner (script::ChooseEntries), in absolute
+    // commands; undone in one step. True when the program changed.
+    bool ChooseEntries();
     // Before a cut: absolute, merged, editor told, element list current.
     // Returns the cutting speed of the settings.
     double PrepareForCut();

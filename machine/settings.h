@@ -84,6 +84,9 @@ struct TSettings {
     // workshops where another program holds 8090 choose one for all.
     std::uint16_t JobPort = 8090;
     GcodeSettings Gcode;
+    // The wire's kerf in mm for materials without kerf points of their own
+    // (the material list's); 0 cuts along the drawn line.
+    double DefaultKerf = 0.0;
 
     // Derived when the file is read.
     std::string ProgramFolder;  // ends with "/"
@@ -104,6 +107,13 @@ struct TSettings {
     std::uint16_t UartBase = 0x3E8;
     std::uint8_t LimitMaskX = 0;  // input bits of the limit switches while moving
     std::uint8_t LimitMaskY = 0;
+
+    // Chosen in the start dialog for the cuts of this session, never read
+    // from the file: the wire path runs half CutKerf (mm) beside every
+    // closed contour, on the other side when KeepInner.
+    bool KerfCompensation = false;
+    double CutKerf = 0;
+    bool KeepInner = false;
 
     bool ScriptPart() const { return (ProgMode & 1) != 0; }
     bool DrawingPart() const { return (ProgMode & 2) != 0; }

@@ -85,6 +85,7 @@ enum Key : int {
     KGcodePreheat,
     KGcodeHoming,
     KGcodeArcs,
+    KKerf,
 };
 
 struct KeyName {
@@ -95,7 +96,7 @@ struct KeyName {
 // In this order the keys are tried on each line; the first one found before
 // the "=" takes the line. The keys from PORTACCESS on are this system's own
 // additions; none of them holds an older key, so older files read as before.
-constexpr std::array<KeyName, 56> kKeys = {{
+constexpr std::array<KeyName, 57> kKeys = {{
     {"DATENPFAD", "DATAPATH"},
     {"PROJEKT", "PROJECT"},
     {"INTERFACEPORT", "INTERFACEPORT"},
@@ -152,6 +153,7 @@ constexpr std::array<KeyName, 56> kKeys = {{
     {"GCODEVORHEIZEN", "GCODEPREHEAT"},
     {"GCODEREFERENZ", "GCODEHOMING"},
     {"GCODEBOEGEN", "GCODEARCS"},
+    {"SCHNITTFUGE", "KERF"},
 }};
 
 bool ParseInteger(std::string_view s, long long& out)
@@ -472,6 +474,7 @@ private:
         case KGcodePreheat: s.Gcode.preheatSeconds = DecimalInRange(v, 0, 60, 2); break;
         case KGcodeHoming: s.Gcode.homing = IntegerInRange(v, 0, 1, 0) == 1; break;
         case KGcodeArcs: s.Gcode.arcs = IntegerInRange(v, 0, 1, 1) == 1; break;
+        case KKerf: s.DefaultKerf = DecimalInRange(v, 0, 5, 0); break;
         case KTest:
         case KExclusive:
         case KHelp:

@@ -1,6 +1,9 @@
 #include "cutstart.h"
 
 #include "machine/ui/grblcutdlg.h"
+#include "common/messagedlg.h"
+#include "common/translations.h"
+#include "machine/kerfcut.h"
 #include "mainwindow/machinecommands.h"
 #include "script/interpreter.h"
 #include "script/prog.h"
@@ -34,6 +37,27 @@ public:
 
 }  // namespace
 
+QString KerfFeaturesQuestion(const std::vector<script::KerfFeature>& features, double kerf)
+{
+    using common::Text;
+    using Kind = script::KerfFeature::Kind;
+    auto n = [](double v) { return QString::fromStdString(script::FormatNumber(v, "0.##")); };
+    QString text = Text(TextId::KerfFeaturesIntro).arg(n(kerf));
+    // A long list says no more than its first lines.
+    constexpr std::size_t kShown = 12;
+    for (std::size_t i = 0; i < features.size() && i < kShown; ++i) {
+        const script::KerfFeature& f = features[i];
+        const TextId t = f.kind == Kind::Slot          ? TextId::KerfSlot
+                         : f.kind == Kind::Web         ? TextId::KerfWeb
+                         : f.kind == Kind::SmallRadius ? TextId::KerfSmallRadius
+                                                       : TextId::KerfVanishes;
+        text += QStringLiteral("\r\n- ") + Text(t).arg(n(f.size), n(f.at.X), n(f.at.Y));
+    }
+    if (features.size() > kShown)
+        text += QStringLiteral("\r\n- ...");
+    return text + QStringLiteral("\r\n\r\n") + Text(TextId::KerfCutAnyway);
+}
+
 bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStartSetup& setup, CutStartMemory& memory)
 {
     machine::TSettings& s = machine::Settings();
@@ -47,6 +71,9 @@ bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStart
     startwizard::WizardMachine* wizardMachine = setup.machine;
     if (!wizardMachine && s.MachineType == machine::MachineKind::GcodeController)
         wizardMachine = &gcode;
+    double kerf = 0;
+    bool compensate = false;
+    bool keepInner = s.KeepInner;
     if (UsesStartWizard(s)) {
         script::TProg prog;
         prog.AddLines(absoluteProgram);
@@ -62,6 +89,9 @@ bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStart
         in.blockWidth = startwizard::BlockSide(e.MaxX);
         in.blockHeight = startwizard::BlockSide(e.MaxY);
         in.materialRow = memory.materialRow > 0 ? memory.materialRow : s.MaterialIndex;
+        in.defaultKerf = s.DefaultKerf;
+        in.compensate = s.KerfCompensation;
+        in.keepInner = s.KeepInner;
         startwizard::TStartForm wizard(in, setup.programFolder, wizardMachine, setup.parent);
         if (setup.help)
             wizard.setHelp(setup.help);
@@ -71,12 +101,46 @@ bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStart
         memory.materialRow = wizard.materialRow();
         memory.operatorName = wizard.operatorName();
         memory.materialName = wizard.materialName();
+        kerf = wizard.kerf();
+        compensate = wizard.compensateKerf();
+        keepInner = wizard.keepInner();
     } else {
         startwizard::TStartProfiDlg dialog(s.CutSpeed, s.MaxSpeed, setup.machine, setup.parent);
+        // The material of the settings (or the wizard's last) decides the kerf.
+        const startwizard::MaterialList materials =
+            startwizard::LoadMaterialList(setup.programFolder.toStdString(), startwizard::kMaterialListFile, {}).list;
+        const int row = memory.materialRow > 0 ? memory.materialRow : s.MaterialIndex;
+        const double fallback = s.DefaultKerf;
+        dialog.setKerf(
+            [materials, row, fallback](int sp) { return startwizard::MaterialKerf(materials, row, sp, fallback); },
+            s.KerfCompensation, s.KeepInner);
         if (run(dialog) != QDialog::Accepted)
             return false;
         speed = dialog.speed();
+        kerf = dialog.kerf();
+        compensate = dialog.compensateKerf();
+        keepInner = dialog.keepInner();
     }
+    // What the wire cannot make is said before the cut; the operator may cut anyway.
+    machine::TSettings chosen = s;
+    chosen.KerfCompensation = compensate;
+    chosen.CutKerf = kerf;
+    chosen.KeepInner = keepInner;
+    std::vector<script::KerfFeature> features;
+    if (compensate)
+        machine::LinesForCut(absoluteProgram, chosen, &features);
+    if (!features.empty()) {
+        const QString question = KerfFeaturesQuestion(features, kerf);
+        const bool yes = setup.confirm
+                             ? setup.confirm(question)
+                             : common::ShowMessageDlg(question, common::MsgQuestion, common::BtnYes | common::BtnNo,
+                                                      setup.parent, common::BtnNo) == common::ResultYes;
+        if (!yes)
+            return false;
+    }
+    s.KerfCompensation = compensate;
+    s.CutKerf = kerf;
+    s.KeepInner = keepInner;
     s.CutSpeed = static_cast<std::uint16_t>(speed);
     // The controller cuts at the last speed it was sent; the operator may
     // have left it untouched since an earlier cut.

@@ -8,6 +8,7 @@
 #include "common/translations.h"
 #include "machine/cutprogram.h"
 #include "machine/gcode/gcodewriter.h"
+#include "machine/kerfcut.h"
 #include "machine/settings.h"
 #include "machine/ui/grblcutdlg.h"
 #include "mainwindow/productioncommands.h"
@@ -83,9 +84,10 @@ void TRumaScriptForm::StartGcodeCut()
     if (const std::optional<std::vector<std::string>> lines = GcodeCutLines();
         lines && ConfirmWorkArea(*lines) && askCutStart(*lines)) {
         const std::optional<machine::GrblEnd> end =
-            machine::CutOnGcodeController(*lines, Settings(), DialogOwner(), [this](const QString& text) {
-                showMessage(text, common::MsgWarning, common::BtnOk);
-            });
+            // The wire path when the start dialog switched compensation on.
+            machine::CutOnGcodeController(
+                machine::LinesForCut(*lines, Settings()), Settings(), DialogOwner(),
+                [this](const QString& text) { showMessage(text, common::MsgWarning, common::BtnOk); });
         if (end == machine::GrblEnd::Completed)
             m_production->AfterCompletedCut();
     }

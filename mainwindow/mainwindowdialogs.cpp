@@ -2,6 +2,8 @@
 // the search-and-replace dialog. Tests answer the function members instead.
 #include "mainwindow/rumascriptform.h"
 
+#include "startwizard/kerfcalibrationdlg.h"
+
 #include "common/filedialogs.h"
 #include "common/messagedlg.h"
 #include "common/qtcp1252.h"
@@ -101,6 +103,14 @@ void TRumaScriptForm::InstallDialogs()
     showPrintDialog = [this](const production::PrintDocument& doc) {
         production::TPrintDlg dlg(doc, DialogOwner());
         dlg.exec();
+    };
+    askKerfWidths = [this](const std::vector<startwizard::CalibrationSlot>& plan,
+                           const QString& material) -> std::optional<std::vector<startwizard::KerfPoint>> {
+        startwizard::TKerfCalibrationDlg dlg(plan, material, DialogOwner());
+        dlg.setWindowModality(Qt::WindowModal);
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dlg.points();
     };
     askCutStart = [this](const std::vector<std::string>& program) {
         CutStartSetup setup;

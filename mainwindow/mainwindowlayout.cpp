@@ -352,6 +352,7 @@ void TRumaScriptForm::BuildMenus()
     MachineMenu = menuBar()->addMenu(QString());
     StartItem = add(MachineMenu, [this] { StartCut(); });
     HomeItem = add(MachineMenu, [this] { GoHome(); });
+    KerfCalibrationItem = add(MachineMenu, [this] { CalibrateKerf(); });
     N16 = add(MachineMenu, [this] {
         if (IsControllerWorkstation(Settings()) && m_controller)
             showMessage(
@@ -426,6 +427,7 @@ void TRumaScriptForm::ApplyTexts()
     TemplateMenu->setTitle(Text(TextId::ExtrasMenu));
     HomeItem->setText(Text(TextId::ToZeroPointItem));
     StartItem->setText(Text(TextId::StartCutItem));
+    KerfCalibrationItem->setText(Text(TextId::KerfCalibrateItem));
     MachineMenu->setTitle(Text(TextId::MachineMenu));
     N16->setText(Text(TextId::ConnectionTestItem));
     m_languageMenu->ApplyTexts();

@@ -31,6 +31,7 @@ void TRumaScriptForm::UpdateMachineButtons()
     CutterBtn->setEnabled(false);
     StartItem->setEnabled(machine);
     HomeItem->setEnabled(machine);
+    KerfCalibrationItem->setEnabled(machine);
     MachineMenu->setEnabled(machine);
 }
 

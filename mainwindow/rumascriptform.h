@@ -7,6 +7,7 @@
 #pragma once
 #include "mainwindow/cutstart.h"
 #include "mainwindow/programdocument.h"
+#include "startwizard/kerfcalibration.h"
 #include "drawing/windowlink.h"
 #include "production/printsheet.h"
 #include "script/parser.h"
@@ -94,6 +95,11 @@ public:
     // The import dialog (importdlg.h) on a chosen drawing: what is to be
     // done with its program; nothing when cancelled.
     std::function<std::optional<ProgramDocument::ImportMode>(ImportPreview& preview)> askImport;
+    // The widths measured after the calibration cut of the kerf
+    // (startwizard/kerfcalibrationdlg.h); nothing when cancelled.
+    std::function<std::optional<std::vector<startwizard::KerfPoint>>(
+        const std::vector<startwizard::CalibrationSlot>& plan, const QString& material)>
+        askKerfWidths;
 
     // The editor's program as Windows-1252 lines, and back.
     std::vector<std::string> EditorLines() const;
@@ -143,6 +149,9 @@ public:
     // working area; true: cut.
     bool ConfirmWorkArea(const std::vector<std::string>& program);
     void GoHome();
+    // "Schnittfuge messen" (kerfcalibrationcommand.cpp): the calibration
+    // slots cut at their speeds, the measured widths into the material list.
+    void CalibrateKerf();
     void Print();
     // The drawing window's print: the drawing of its program.
     void PrintDrawing(const std::vector<std::string>& program);
@@ -198,7 +207,7 @@ public:
         *PrintItem, *SendItem, *ExitItem;
     QAction *CopyItem, *CutItem, *PasteItem, *LongItem, *ShortItem, *AbsoluteItem, *MoveItem, *StretchItem,
         *ReplaceItem, *SizeItem;
-    QAction *StartItem, *HomeItem, *N16;
+    QAction *StartItem, *HomeItem, *N16, *KerfCalibrationItem;
     QAction* GcodeSaveItem = nullptr;  // "Als G-Code speichern…"
     QAction *SampleItem, *TemplateVisibleItem, *PictureItem, *UserDataItem;
     InterfaceLanguageMenu* LanguageMenu() const { return m_languageMenu; }

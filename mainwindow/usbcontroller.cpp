@@ -1,6 +1,8 @@
 #include "usbcontroller.h"
 
 #include "machine/controllerlink.h"
+#include "machine/kerfcut.h"
+#include "machine/settings.h"
 #include "machine/serialtransport.h"
 #include "machine/ui/controllercut.h"
 #include "machine/ui/rumausbform.h"
@@ -69,7 +71,8 @@ bool UsbController::Cut(const std::vector<std::string>& program)
     // The main window and the drawing window ask before the start wizard.
     o.checkArea = false;
     o.onFollow = followCut;
-    auto outcome = machine::CutOnController(Link(), program, o);
+    // The wire path when the start dialog switched compensation on.
+    auto outcome = machine::CutOnController(Link(), machine::LinesForCut(program, machine::Settings()), o);
     return outcome && *outcome == machine::CutProgress::Outcome::Completed;
 }
 

@@ -1,5 +1,7 @@
 #include "script/contourpath.h"
 
+#include "script/contourentry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -493,8 +495,10 @@ std::vector<ContourElement> LinkOutlines(const std::vector<std::vector<PointF>>&
                 nodes[i].start = a;
             }
     }
+    // Each outline entered at its best place near the shortest channel.
+    nodes[root].start = ChooseEntryVertex(outlines[root], {0, 0}, nodes[root].start);
     for (const Channel& c : ChannelTree(outlines, root, parents)) {
-        nodes[c.to].start = c.link.b;
+        nodes[c.to].start = ChooseEntryVertex(outlines[c.to], outlines[c.from][c.link.a], c.link.b, &outlines[c.from]);
         nodes[c.from].children.push_back({c.link.a, c.to});
     }
     const PointF entry = outlines[root][nodes[root].start];

@@ -5,6 +5,7 @@
 #include "common/stringhelpers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -147,6 +148,169 @@ MaterialChoice ChooseMaterial(const MaterialList& list, int row, int maxSpeed)
         c.heat = static_cast<int>(h);
     c.name = list.Cell(row, ColName);
     return c;
+}
+
+namespace {
+
+// A number of a kerf cell: the text before its first blank, "," as ".".
+std::optional<double> KerfNumber(std::string_view text)
+{
+    text = common::Trim(text);
+    if (std::size_t blank = text.find(' '); blank != std::string_view::npos)
+        text = text.substr(0, blank);
+    if (text.empty() || text.size() > 30)
+        return std::nullopt;
+    const std::string number = common::DecimalPoint(text);
+    if (std::count(number.begin(), number.end(), '.') > 1 || number == "." ||
+        !std::all_of(number.begin(), number.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
+        return std::nullopt;
+    return std::strtod(number.c_str(), nullptr);
+}
+
+// The raw cells of a line, "|" left as it is, so that a rewritten line keeps
+// its other cells byte for byte.
+std::vector<std::string> RawCells(std::string_view line)
+{
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t semi = line.find(';', start);
+        cells.emplace_back(line.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start));
+        if (semi == std::string_view::npos)
+            return cells;
+        start = semi + 1;
+    }
+}
+
+std::string JoinCells(const std::vector<std::string>& cells)
+{
+    std::string out;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            out += ';';
+        out += cells[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<KerfPoint> ParseKerfPoint(std::string_view cell)
+{
+    const std::size_t colon = cell.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const std::optional<double> speed = KerfNumber(cell.substr(0, colon));
+    const std::optional<double> kerf = KerfNumber(cell.substr(colon + 1));
+    if (!speed || !kerf || !(*speed > 0) || !(*kerf >= 0) || *kerf > 10)
+        return std::nullopt;
+    return KerfPoint{*speed, *kerf};
+}
+
+std::string FormatKerfPoint(const KerfPoint& p)
+{
+    auto n = [](double v) {
+        // "0.###" as programs write numbers, whatever the locale.
+        char buf[32];
+        const auto [end, ec] =
+            std::to_chars(buf, buf + sizeof buf, std::round(v * 1000) / 1000, std::chars_format::fixed, 3);
+        std::string s = ec == std::errc() ? std::string(buf, end) : std::string("0");
+        s.erase(s.find_last_not_of('0') + 1);
+        if (!s.empty() && s.back() == '.')
+            s.pop_back();
+        return s;
+    };
+    return n(p.speed) + ":" + n(p.kerf);
+}
+
+std::vector<KerfPoint> MaterialKerfPoints(const MaterialList& list, int row)
+{
+    std::vector<KerfPoint> points;
+    if (row < 1 || row > list.Materials())
+        return points;
+    for (int c = kFirstKerfColumn; c < list.Columns(); ++c) {
+        const std::optional<KerfPoint> p = ParseKerfPoint(list.Cell(row, c));
+        if (!p)
+            continue;
+        auto same = std::find_if(points.begin(), points.end(), [&](const KerfPoint& q) { return q.speed == p->speed; });
+        if (same != points.end())
+            *same = *p;
+        else
+            points.push_back(*p);
+    }
+    std::sort(points.begin(), points.end(), [](const KerfPoint& a, const KerfPoint& b) { return a.speed < b.speed; });
+    return points;
+}
+
+std::optional<double> KerfAtSpeed(const std::vector<KerfPoint>& points, double speed)
+{
+    if (points.empty())
+        return std::nullopt;
+    if (speed <= points.front().speed)
+        return points.front().kerf;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const KerfPoint& a = points[i - 1];
+        const KerfPoint& b = points[i];
+        if (speed <= b.speed)
+            return a.kerf + (b.kerf - a.kerf) * (speed - a.speed) / (b.speed - a.speed);
+    }
+    return points.back().kerf;
+}
+
+double MaterialKerf(const MaterialList& list, int row, int speedTenths, double defaultKerf)
+{
+    return KerfAtSpeed(MaterialKerfPoints(list, row), speedTenths / 10.0).value_or(defaultKerf);
+}
+
+std::optional<std::string> WithKerfPoints(std::string_view fileText, int row, const std::vector<KerfPoint>& points,
+                                          const std::string& kerfTitle)
+{
+    // Lines as the list reads them: blank lines are no rows.
+    struct Line {
+        std::size_t begin, end;  // without the line end
+    };
+    std::vector<Line> lines;
+    for (std::size_t pos = 0; pos < fileText.size();) {
+        std::size_t nl = fileText.find('\n', pos);
+        const std::size_t next = nl == std::string_view::npos ? fileText.size() : nl + 1;
+        std::size_t end = nl == std::string_view::npos ? fileText.size() : nl;
+        if (end > pos && fileText[end - 1] == '\r')
+            --end;
+        if (!common::Trim(fileText.substr(pos, end - pos)).empty())
+            lines.push_back({pos, end});
+        pos = next;
+    }
+    if (row < 1 || static_cast<std::size_t>(row) >= lines.size())
+        return std::nullopt;
+    auto cellsOf = [&](const Line& l) { return RawCells(fileText.substr(l.begin, l.end - l.begin)); };
+    std::vector<std::string> header = cellsOf(lines[0]);
+    std::vector<std::string> cells = cellsOf(lines[static_cast<std::size_t>(row)]);
+    // The other cells stay where they are; the old points go, the new ones
+    // follow the last cell that is not a kerf point.
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (static_cast<int>(i) < kFirstKerfColumn || !ParseKerfPoint(cells[i]))
+            kept.push_back(cells[i]);
+    while (kept.size() > static_cast<std::size_t>(kFirstKerfColumn) && common::Trim(kept.back()).empty())
+        kept.pop_back();
+    kept.resize(std::max(kept.size(), static_cast<std::size_t>(kFirstKerfColumn)));
+    for (const KerfPoint& p : points)
+        kept.push_back(FormatKerfPoint(p));
+    while (header.size() < kept.size())
+        header.push_back(kerfTitle);
+
+    std::string out;
+    out.reserve(fileText.size() + 64);
+    std::size_t copied = 0;
+    auto replace = [&](const Line& l, const std::string& text) {
+        out.append(fileText.substr(copied, l.begin - copied));
+        out += text;
+        copied = l.end;
+    };
+    replace(lines[0], JoinCells(header));
+    replace(lines[static_cast<std::size_t>(row)], JoinCells(kept));
+    out.append(fileText.substr(copied));
+    return out;
 }
 
 }  // namespace ruma::startwizard

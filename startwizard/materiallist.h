@@ -73,4 +73,41 @@ struct MaterialChoice {
 // reader lowers a material index that the list does not reach.
 MaterialChoice ChooseMaterial(const MaterialList& list, int row, int maxSpeed);
 
+// The wire's kerf measured at one speed: a cell "SPEED:KERF" in mm/s and mm,
+// each number with "." or "," and an optional unit after a blank
+// ("3 mm/s: 1,2 mm"). Columns after the controller value that hold such
+// cells are the material's kerf points; lists without them read as before.
+struct KerfPoint {
+    double speed = 0;  // mm/s
+    double kerf = 0;   // mm
+    friend bool operator==(const KerfPoint&, const KerfPoint&) = default;
+};
+inline constexpr int kFirstKerfColumn = ColController + 1;
+
+// Nothing for a cell that is no kerf point (a speed of 0 or less, a kerf
+// below 0 or above 10 mm).
+std::optional<KerfPoint> ParseKerfPoint(std::string_view cell);
+// The cell text a kerf point is written as: "3:1.2".
+std::string FormatKerfPoint(const KerfPoint& p);
+
+// The kerf points of a material row, by rising speed (a speed given twice
+// keeps the later point).
+std::vector<KerfPoint> MaterialKerfPoints(const MaterialList& list, int row);
+
+// The kerf at a speed: linear between the neighbouring points, the end
+// point's kerf beyond them. Nothing without points.
+std::optional<double> KerfAtSpeed(const std::vector<KerfPoint>& points, double speed);
+
+// The kerf in mm a cut of the material row at speedTenths (tenths of
+// mm/s) makes: from the row's points, else defaultKerf (the settings';
+// 0 = no compensation).
+double MaterialKerf(const MaterialList& list, int row, int speedTenths, double defaultKerf);
+
+// The text of the list file with the kerf points of material row `row`
+// replaced by `points` (the row's other cells, every other line and the
+// line ends kept). The title line gets kerfTitle cells when it has fewer
+// columns than the row needs. Nothing when the row is not in the list.
+std::optional<std::string> WithKerfPoints(std::string_view fileText, int row, const std::vector<KerfPoint>& points,
+                                          const std::string& kerfTitle);
+
 }  // namespace ruma::startwizard

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QSignalBlocker>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -240,6 +241,18 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
     laengenLbl = summaryRow(214, TextId::WizardLengthLabel, "laengenLbl");
     geschwlbl = summaryRow(246, TextId::CuttingSpeedLabel, "geschwlbl");
     ZeitLbl = summaryRow(278, TextId::WizardTimeLabel, "ZeitLbl");
+    FugeLbl = summaryRow(310, TextId::KerfLabel, "FugeLbl");
+    FugeCbx = new QCheckBox(Text(TextId::KerfCompensate), summary);
+    FugeCbx->setObjectName(QStringLiteral("FugeCbx"));
+    FugeCbx->setGeometry(10, 342, 310, 24);
+    connect(FugeCbx, &QCheckBox::toggled, this, [this](bool on) {
+        m_model->SetCompensateKerf(on);
+        Refresh();
+    });
+    InnenCbx = new QCheckBox(Text(TextId::KerfInwards), summary);
+    InnenCbx->setObjectName(QStringLiteral("InnenCbx"));
+    InnenCbx->setGeometry(30, 368, 290, 24);
+    connect(InnenCbx, &QCheckBox::toggled, this, [this](bool on) { m_model->SetKeepInner(on); });
 
     BildImg = new QLabel(this);
     BildImg->setObjectName(QStringLiteral("BildImg"));
@@ -388,6 +401,15 @@ void TStartForm::Refresh()
     geschwlbl->setText(Formatted(m.Speed() / 10.0, TextId::SpeedPicture));
     const std::optional<double> seconds = m.SummarySeconds();
     ZeitLbl->setText(seconds ? Formatted(*seconds, TextId::CuttingTimePicture) : QStringLiteral("-"));
+    // No kerf known: nothing to make up for.
+    const double kerf = m.KerfInUse();
+    FugeLbl->setText(kerf > 0 ? Formatted(kerf, TextId::KerfPicture) : Text(TextId::KerfOff));
+    FugeCbx->setEnabled(kerf > 0);
+    const QSignalBlocker quiet(FugeCbx);
+    FugeCbx->setChecked(m.CompensateKerf() && kerf > 0);
+    const QSignalBlocker quietToo(InnenCbx);
+    InnenCbx->setChecked(m.KeepInner());
+    InnenCbx->setEnabled(FugeCbx->isChecked());
 }
 
 }  // namespace ruma::startwizard

@@ -38,6 +38,9 @@ public:
     QString operatorName() const;
     QString materialName() const;
     int materialRow() const { return m_model->MaterialRow(); }
+    double kerf() const { return m_model->KerfInUse(); }
+    bool compensateKerf() const { return m_model->CompensateKerf() && m_model->KerfInUse() > 0; }
+    bool keepInner() const { return m_model->KeepInner(); }
     const StartWizardModel& model() const { return *m_model; }
 
     // The drawing window's speed display, when the cut runs there.
@@ -61,6 +64,9 @@ public:
     QToolButton *SpinUpBtn, *SpinDownBtn;  // SpinButton1
     QCheckBox* feinCbx;
     QLabel *laengenLbl, *geschwlbl, *ZeitLbl;
+    QLabel* FugeLbl;      // the kerf in use
+    QCheckBox* FugeCbx;   // compensation on
+    QCheckBox* InnenCbx;  // the kerf inwards (KeepInner)
     QPushButton *StartBtn, *CancelBtn, *HelpBtn;
 
 private:

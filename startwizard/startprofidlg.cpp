@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace ruma::startwizard {
@@ -18,7 +19,7 @@ TStartProfiDlg::TStartProfiDlg(int speed, int maxSpeed, WizardMachine* machine, 
 {
     using common::Text;
     setWindowTitle(Text(TextId::StartCaption));
-    setFixedSize(420, 380);
+    setFixedSize(420, 404);
     QFont f = font();
     f.setFamily(QStringLiteral("Arial"));
     f.setPixelSize(13);
@@ -67,6 +68,24 @@ TStartProfiDlg::TStartProfiDlg(int speed, int maxSpeed, WizardMachine* machine, 
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(305, 340, 105, 30);
 
+    auto* kerfCaption = new QLabel(Text(TextId::KerfLabel), this);
+    kerfCaption->setGeometry(10, 310, 90, 22);
+    FugeLbl = new QLabel(this);
+    FugeLbl->setObjectName(QStringLiteral("FugeLbl"));
+    FugeLbl->setGeometry(100, 310, 80, 22);
+    FugeCbx = new QCheckBox(Text(TextId::KerfCompensate), this);
+    FugeCbx->setObjectName(QStringLiteral("FugeCbx"));
+    FugeCbx->setGeometry(10, 344, 178, 22);
+    connect(FugeCbx, &QCheckBox::toggled, this, [this](bool on) {
+        m_compensate = on;
+        ShowKerf();
+    });
+    InnenCbx = new QCheckBox(Text(TextId::KerfInwards), this);
+    InnenCbx->setObjectName(QStringLiteral("InnenCbx"));
+    InnenCbx->setGeometry(10, 372, 400, 22);
+    connect(InnenCbx, &QCheckBox::toggled, this, [this](bool on) { m_keepInner = on; });
+    ShowKerf();
+
     connect(SpinUpBtn, &QToolButton::clicked, this,
             [this] { SetSpeed(SpeedUp(m_speed, CheckBox1->isChecked(), m_maxSpeed)); });
     connect(SpinDownBtn, &QToolButton::clicked, this, [this] { SetSpeed(SpeedDown(m_speed, CheckBox1->isChecked())); });
@@ -85,6 +104,30 @@ void TStartProfiDlg::SetSpeed(int speed)
         m_speed / 10.0, "##0.0 mm/s", common::TranslationsLanguage() == QLatin1String("de") ? ',' : '.')));
     if (m_machine)
         m_machine->SendSpeed(m_speed);
+    ShowKerf();
+}
+
+void TStartProfiDlg::setKerf(std::function<double(int speed)> kerfAt, bool compensate, bool keepInner)
+{
+    m_kerfAt = std::move(kerfAt);
+    m_compensate = compensate;
+    m_keepInner = keepInner;
+    ShowKerf();
+}
+
+void TStartProfiDlg::ShowKerf()
+{
+    // The kerf follows the speed; with none known there is nothing to make up for.
+    const double k = kerf();
+    FugeLbl->setText(k > 0 ? QString::fromStdString(FormatPicture(k, common::Text(TextId::KerfPicture).toStdString(),
+                                                                  machine::Settings().Language == "de" ? ',' : '.'))
+                           : common::Text(TextId::KerfOff));
+    FugeCbx->setEnabled(k > 0);
+    const QSignalBlocker quiet(FugeCbx);
+    FugeCbx->setChecked(m_compensate && k > 0);
+    const QSignalBlocker quietToo(InnenCbx);
+    InnenCbx->setChecked(m_keepInner);
+    InnenCbx->setEnabled(FugeCbx->isChecked());
 }
 
 }  // namespace ruma::startwizard

@@ -45,6 +45,8 @@ StartWizardModel::StartWizardModel(const Inputs& in, MaterialList materials, std
       m_caption(std::move(caption)),
       m_machine(machine),
       m_speed(in.speed),
+      m_compensate(in.compensate),
+      m_keepInner(in.keepInner),
       m_materialRow(std::max(1, in.materialRow))
 {
     ApplyMaterial(m_materialRow);

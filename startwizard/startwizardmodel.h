@@ -57,6 +57,9 @@ public:
         int blockWidth = 0;  // mm
         int blockHeight = 0;
         int materialRow = 1;
+        double defaultKerf = 0;  // mm, for materials without kerf points
+        bool compensate = false;
+        bool keepInner = false;  // the wire inside outer contours and outside holes
     };
 
     // Opening: caption as it is, the materials, the preselected row applied.
@@ -108,6 +111,14 @@ public:
     // The refused speed cell and its material after a failed choice.
     std::optional<MaterialChoice> materialError;
 
+    // The kerf the cut makes with the chosen material at the chosen speed
+    // (mm), and whether the wire path makes up for it.
+    double KerfInUse() const { return MaterialKerf(m_materials, m_materialRow, m_speed, m_in.defaultKerf); }
+    bool CompensateKerf() const { return m_compensate; }
+    void SetCompensateKerf(bool on) { m_compensate = on; }
+    bool KeepInner() const { return m_keepInner; }
+    void SetKeepInner(bool on) { m_keepInner = on; }
+
     double Length() const { return m_in.length; }
     std::optional<double> SummarySeconds() const { return CutSeconds(m_in.length, m_speed); }
     const Inputs& In() const { return m_in; }
@@ -140,6 +151,8 @@ private:
     bool m_finished = false;
     int m_speed = 0;
     bool m_fine = false;
+    bool m_compensate = false;
+    bool m_keepInner = false;
     int m_materialRow = 1;
     std::string m_materialName;
 };

@@ -115,6 +115,10 @@ int RunImportCommand(const CommandArgs&, const ProgramContext&, std::ostream&, s
 // gcode (gcodecommand.cpp): the program as G-code for a GRBL controller;
 // 1 the program is refused or a coordinate does not fit a G-code line.
 int RunGcodeCommand(const CommandArgs&, const ProgramContext&, std::ostream&, std::ostream&);
+// kerf (kerfcommand.cpp): the cut's program in absolute commands with the
+// wire half a kerf beside each closed contour; what the wire cannot make on
+// standard error. 1 the program is refused.
+int RunKerfCommand(const CommandArgs&, const ProgramContext&, std::ostream&, std::ostream&);
 // print (printcommand.cpp): the listing or drawing sheet as one PDF; prints
 // "printed N page(s) to OUT"; 1 the program is too short or refused.
 int RunPrintCommand(const CommandArgs&, const ProgramContext&, std::ostream&, std::ostream&);

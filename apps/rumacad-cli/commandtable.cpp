@@ -243,6 +243,24 @@ const std::vector<CommandRow> kCommands = {
      "a program file",
      RunGcodeCommand,
      false},
+    {"kerf",
+     "FILE",
+     "",
+     "print the program as the cut takes it, with the wire\n"
+     "half a kerf beside every closed contour on the waste\n"
+     "side (outer: outside outer contours, inside holes;\n"
+     "inner: the other way round); the kerf from --kerf MM\n"
+     "or the material list's ROW at --speed MM/S. What the\n"
+     "wire cannot make is reported on standard error",
+     {{"--kerf", "MM", Synopsis, nullptr, false},
+      {"--material", "ROW", Synopsis, nullptr, false},
+      {"--speed", "MM/S", Synopsis, nullptr, false},
+      {"--keep", "outer|inner", Synopsis, nullptr, false}},
+     1,
+     1,
+     "a program file",
+     RunKerfCommand,
+     false},
     {"stream",
      "FILE",
      "",

@@ -88,6 +88,8 @@ TEST_F(SaveFixture, RefusalsLeaveEveryFileAsItWas)
         SaveStep step;
     } cases[] = {
         {"undo steps emptied", [](SaveInput& i) { i.values.undo = ""; }, SaveStep::Undo},
+        {"a kerf of 6 mm", [](SaveInput& i) { i.values.kerf = "6"; }, SaveStep::Kerf},
+        {"a kerf that is no number", [](SaveInput& i) { i.values.kerf = "1,2,3"; }, SaveStep::Kerf},
         {"a ; in a cutter name",
          [](SaveInput& i) {
              i.cutters = {{"a;b", "1.2.3.4"}};

@@ -125,6 +125,32 @@ TEST(ConfigSettings, WriteKeepsCommentsAndUnknownLinesAndRumaCadReadsTheValues)
     fs::remove_all(dir);
 }
 
+TEST(ConfigSettings, TheDefaultKerfIsWrittenOnlyOnceItIsSet)
+{
+    ConfigSettings s;
+    s.SetText(kGerman);
+    ConfigValues v = s.Read({}, true);
+    EXPECT_EQ(v.kerf, "0");
+    // A workstation that never compensates keeps its file as it was.
+    const std::optional<std::string> untouched = s.Write(v);
+    ASSERT_TRUE(untouched);
+    EXPECT_EQ(untouched->find("Schnittfuge"), std::string::npos);
+    v.kerf = "0,6";
+    const std::optional<std::string> text = s.Write(v);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("Schnittfuge=0,6\r\n"), std::string::npos) << *text;
+    machine::TSettings read;
+    machine::ReadSettingsText(read, *text, {});
+    EXPECT_DOUBLE_EQ(read.DefaultKerf, 0.6);
+    // Set back to 0, the key stays and says so.
+    ConfigSettings again;
+    again.SetText(*text);
+    ConfigValues w = again.Read({}, true);
+    EXPECT_EQ(w.kerf, "0,6");
+    w.kerf = "0";
+    EXPECT_NE(again.Write(w)->find("Schnittfuge=0\r\n"), std::string::npos);
+}
+
 TEST(ConfigSettings, EnglishKeysAndLongValues)
 {
     ConfigSettings s;

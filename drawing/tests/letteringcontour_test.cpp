@@ -3,6 +3,7 @@
 #include "cli.h"
 #include "drawing/letteringcontour.h"
 #include "script/commandtable.h"
+#include "script/kerfoffset.h"
 
 #include <QGuiApplication>
 #include <QPainterPath>
@@ -69,6 +70,40 @@ TEST(LetteringContour, FollowsTheFontWithinTheTolerance)
         for (QPointF p : poly)
             worst = std::max(worst, DistanceToElements(c, {p.x(), p.y()}));
     EXPECT_LE(worst, kTolerance);
+}
+
+TEST(LetteringContour, CompensatedForTheKerfTheWireKeepsHalfAKerfOnTheWasteSide)
+{
+    LetteringOptions o = Bold("RumaCAD", false);
+    o.capHeight = 50;
+    const LetteringContour c = MakeLetteringContour(o);
+    ASSERT_TRUE(c.ok) << c.message;
+    const script::KerfPath wire = script::CompensateKerf(c.elements, 0.8);
+    EXPECT_EQ(wire.contours, c.outlines);
+    // Reported, if anything, are only the sharp crotches of the font where
+    // the waste is narrower than the kerf.
+    for (const script::KerfFeature& f : wire.features) {
+        EXPECT_EQ(f.kind, script::KerfFeature::Kind::Slot);
+        EXPECT_LT(f.size, 0.8);
+        EXPECT_LT(DistanceToElements(c, f.at), 0.4);
+    }
+    int samples = 0, off = 0, inside = 0;
+    double worst = 0;
+    for (const ContourElement& e : wire.elements) {
+        if (e.link)
+            continue;
+        script::SampleElement(e, 0.1, [&](script::PointF p) {
+            ++samples;
+            const double d = DistanceToElements(c, p);
+            worst = std::max(worst, std::abs(d - 0.4));
+            off += std::abs(d - 0.4) > 0.01;
+            // Outside the letters and inside their holes: off the font's outline (even-odd).
+            inside += c.outline.contains(QPointF(p.X, p.Y));
+        });
+    }
+    EXPECT_GT(samples, 10000);
+    EXPECT_EQ(off, 0) << "worst " << worst;
+    EXPECT_EQ(inside, 0);
 }
 
 TEST(LetteringContour, BarJoinsTheLettersIntoOneOutlineWithItsHoles)

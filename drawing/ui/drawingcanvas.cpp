@@ -14,6 +14,7 @@ using machine::Settings;
 namespace {
 
 const QColor kPenColour(0, 0, 255);
+const QColor kWireColour(230, 0, 170);
 const QColor kTemplateColour(192, 192, 192);
 
 }  // namespace
@@ -76,6 +77,9 @@ void TDrawingCanvas::Render()
         if (!m_tools.Running())
             m_model.Rebuild();
         PaintElements(p, m_model, kPenColour, m_tools.ShowPoints());
+        // With compensation on, the wire's path beside the drawn one.
+        if (const script::TProg* wire = m_wire.For(m_model.Lines(), Settings(), m_model.Table()))
+            PaintProgram(p, view, *wire, m_model.Table(), kWireColour, 1);
     } else {
         // Step mode starts over from the first line at every repaint.
         m_model.StartStepping();

@@ -8,6 +8,7 @@
 #pragma once
 #include "drawing/drawingmodel.h"
 #include "drawing/drawingtools.h"
+#include "drawing/wirepath.h"
 
 #include <QImage>
 #include <QWidget>
@@ -81,6 +82,7 @@ private:
     bool m_dirty = true;
     script::PointI m_crosshair{-1, -1};
     script::PointI m_pointer{-1, -1};
+    WirePath m_wire;
 };
 
 }  // namespace ruma::drawing

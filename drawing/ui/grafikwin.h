@@ -120,6 +120,7 @@ public:
     QAction *Neu1, *Oeffnen, *Speichern1, *Speichernunter1, *Anhaengen, *Importieren, *SendenanProduktionsmaschine1,
         *Drucken1, *Ende1;
     QAction *Rckgngig1, *Strecke1, *BogenMenu, *StreckenStauchen1, *Verschieben1, *Abmessungen1, *Zoom1, *Zoom2;
+    QAction* Einstieg1;  // each contour entered at its best corner
     QAction *Starten1, *ZumNullpunktfahren1;
     QAction *Vorlageffnen1, *Vorlagesichtbar1, *Richtungspfeilzeigen1, *Fadenkreuzzeigen1, *Zeichnungspunkt1,
         *Hintergrundbild1, *Fang1, *Raster1, *Benutzerdaten1;

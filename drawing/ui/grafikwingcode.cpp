@@ -7,6 +7,7 @@
 #include "drawing/ui/mathline.h"
 #include "common/translations.h"
 #include "machine/cutprogram.h"
+#include "machine/kerfcut.h"
 #include "machine/settings.h"
 #include "machine/ui/grblcutdlg.h"
 
@@ -63,7 +64,8 @@ bool CutOnGcodeFromDrawing(TGrafikWin& w, const std::vector<std::string>& absolu
         return false;
     }
     const std::optional<machine::GrblEnd> end = machine::CutOnGcodeController(
-        cp.lines, machine::Settings(), &w, [&w](const QString& text) { ShowError(w, text); }, follow);
+        machine::LinesForCut(cp.lines, machine::Settings()), machine::Settings(), &w,
+        [&w](const QString& text) { ShowError(w, text); }, follow);
     return end == machine::GrblEnd::Completed;
 }
 

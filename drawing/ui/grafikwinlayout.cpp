@@ -330,6 +330,7 @@ void TGrafikWin::BuildMenus()
     StreckenStauchen1 = item(Zeichnung1, "StreckenStauchen1");
     Verschieben1 = item(Zeichnung1, "Verschieben1");
     Abmessungen1 = item(Zeichnung1, "Abmessungen1");
+    Einstieg1 = item(Zeichnung1, "Einstieg1");
     Zeichnung1->addSeparator();
     Zoom1 = item(Zeichnung1, "Zoom1");
     Zoom2 = item(Zeichnung1, "Zoom2");
@@ -367,6 +368,12 @@ void TGrafikWin::BuildMenus()
     connect(BogenMenu, &QAction::triggered, this, [this] { SelectTool(ToolArc); });
     connect(StreckenStauchen1, &QAction::triggered, this, [this] { m_model.RequestStretch(); });
     connect(Verschieben1, &QAction::triggered, this, [this] { m_model.RequestMove(); });
+    connect(Einstieg1, &QAction::triggered, this, [this] {
+        if (m_model.ChooseEntries()) {
+            UpdateButtons();
+            InvalidateAll();
+        }
+    });
     connect(Benutzerdaten1, &QAction::triggered, this, [this] { m_model.RequestUserData(); });
     connect(Zoom1, &QAction::triggered, this, &TGrafikWin::ZoomOut);
     connect(Zoom2, &QAction::triggered, this, &TGrafikWin::ZoomIn);
@@ -436,6 +443,7 @@ void TGrafikWin::ApplyTexts()
     StreckenStauchen1->setText(Text(TextId::DrawingStretchItem));
     Verschieben1->setText(Text(TextId::MoveItem));
     Abmessungen1->setText(Text(TextId::DimensionsItem));
+    Einstieg1->setText(Text(TextId::ChooseEntryItem));
     Maschine1->setTitle(Text(TextId::DrawingMachineMenu));
     Starten1->setText(Text(TextId::StartCutItem));
     ZumNullpunktfahren1->setText(Text(TextId::ToZeroPointItem));

@@ -105,6 +105,10 @@ TEST_F(SettingsFileTest, ReadsEachRuleAsTheKeyTableSays)
         {"AuftragsPort=8091\r\n", [](const TSettings& s) { return s.JobPort; }, 8091},
         {"AuftragsPort=0\r\n", [](const TSettings& s) { return s.JobPort; }, 8090},
         {"LANGUAGE=en\r\nJobPort=9000\r\n", [](const TSettings& s) { return s.JobPort; }, 9000},
+        {"", [](const TSettings& s) { return s.DefaultKerf; }, 0},
+        {"Schnittfuge=0,6\r\n", [](const TSettings& s) { return s.DefaultKerf; }, 0.6},
+        {"Schnittfuge=7\r\n", [](const TSettings& s) { return s.DefaultKerf; }, 0},
+        {"LANGUAGE=en\r\nKerf=1.1\r\n", [](const TSettings& s) { return s.DefaultKerf; }, 1.1},
     };
     for (const ValueCase& c : cases)
         EXPECT_DOUBLE_EQ(c.field(Scan(c.text)), c.expected) << c.text;

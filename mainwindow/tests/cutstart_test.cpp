@@ -1,10 +1,12 @@
 #include "mainwindow/cutstart.h"
 
 #include "common/translations.h"
+#include "machine/kerfcut.h"
 #include "machine/settings.h"
 #include "startwizard/startform.h"
 #include "startwizard/startprofidlg.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -96,6 +98,63 @@ private slots:
         QVERIFY(AskCutStart({"zumpunkt 10  0"}, setup, memory));
         QCOMPARE(int(s.CutSpeed), 105);
         QVERIFY(memory.operatorName.isEmpty());
+    }
+
+    void kerfCompensationIsChosenAndWhatTheWireCannotMakeAsked()
+    {
+        machine::TSettings& s = machine::Settings();
+        s.MachineType = machine::MachineKind::Fischer;
+        s.ProductionMode = true;
+        s.CutSpeed = 60;
+        s.DefaultKerf = 1.0;  // the bundled list has no kerf points
+        s.KerfCompensation = false;
+        CutStartMemory memory;
+        CutStartSetup setup;
+        setup.programFolder = QStringLiteral(RUMA_DATA_DIR "/");
+        setup.run = [&](QDialog& d) {
+            auto* p = qobject_cast<startwizard::TStartProfiDlg*>(&d);
+            if (p && !p->FugeCbx->isChecked())
+                p->FugeCbx->click();
+            return int(QDialog::Accepted);
+        };
+        QStringList asked;
+        bool answer = false;
+        setup.confirm = [&](const QString& q) { return asked << q, answer; };
+        // A rectangle with a slot 0.8 mm wide: asked about, refused.
+        const std::vector<std::string> slot = {"zumpunkt 100  0",   "zumpunkt 100  50",  "zumpunkt 50.4  50",
+                                               "zumpunkt 50.4  30", "zumpunkt 49.6  30", "zumpunkt 49.6  50",
+                                               "zumpunkt 0  50",    "zumpunkt 0  0"};
+        QVERIFY(!AskCutStart(slot, setup, memory));
+        QCOMPARE(asked.size(), 1);
+        const QString slotLine =
+            common::Text(TextId::KerfSlot).arg(QStringLiteral("0.8"), QStringLiteral("50"), QStringLiteral("4"));
+        QVERIFY2(asked[0].contains(slotLine.left(slotLine.size() - 1)), qPrintable(asked[0]));
+        QVERIFY(!s.KerfCompensation);
+        answer = true;
+        QVERIFY(AskCutStart(slot, setup, memory));
+        QVERIFY(s.KerfCompensation);
+        QCOMPARE(s.CutKerf, 1.0);
+        QVERIFY(!s.KeepInner);
+        // The cut then runs the wire path.
+        const std::vector<std::string> wire = machine::LinesForCut(slot, s);
+        QCOMPARE(QString::fromStdString(wire.front()), QStringLiteral("zumpunkt -0.354 -0.354"));
+        s.KerfCompensation = false;
+        QVERIFY(machine::LinesForCut(slot, s) == slot);
+        // The kerf inwards: the wire inside the rectangle, and the slot is no longer too narrow.
+        setup.run = [&](QDialog& d) {
+            if (auto* p = qobject_cast<startwizard::TStartProfiDlg*>(&d)) {
+                p->FugeCbx->click();
+                p->InnenCbx->click();
+            }
+            return int(QDialog::Accepted);
+        };
+        asked.clear();
+        QVERIFY(AskCutStart(slot, setup, memory));
+        QVERIFY(asked.isEmpty());
+        QVERIFY(s.KerfCompensation && s.KeepInner);
+        QCOMPARE(QString::fromStdString(machine::LinesForCut(slot, s).front()), QStringLiteral("zumpunkt 0.5 0.5"));
+        s.KerfCompensation = s.KeepInner = false;
+        s.DefaultKerf = 0;
     }
 };
 

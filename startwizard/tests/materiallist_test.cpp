@@ -115,5 +115,52 @@ TEST(NumberPicture, PicturesOfTheTranslationTable)
     EXPECT_EQ(FormatPicture(12.0, "Tempo: 0.0"), "Tempo: 12,0");
 }
 
+TEST(MaterialKerf, PointsOfTheRowInterpolatedAndHeldBeyond)
+{
+    const MaterialList l = ParseMaterialList(
+        "Werkstoff;St\xe4rke;Tempo;Wert;Fuge;Fuge;Fuge\r\n"
+        "EPS;10 mm;6 mm/s;3;9 mm/s: 0,8 mm;3:1.2;Notiz\r\n"
+        "XPS;20 mm;5 mm/s;4\r\n"
+        "Eins;5 mm;4 mm/s;1;4:0,7\r\n");
+    const std::vector<KerfPoint> eps = MaterialKerfPoints(l, 1);
+    ASSERT_EQ(eps, (std::vector<KerfPoint>{{3, 1.2}, {9, 0.8}}));  // by speed, the note passed over
+    struct Case {
+        double speed, kerf;
+    };
+    for (Case c : {Case{6, 1.0}, Case{3, 1.2}, Case{1, 1.2}, Case{9, 0.8}, Case{20, 0.8}, Case{4.5, 1.1}})
+        EXPECT_NEAR(*KerfAtSpeed(eps, c.speed), c.kerf, 1e-12) << c.speed;
+    // At 6 mm/s the wire is offset by half of 1.0 mm.
+    EXPECT_NEAR(MaterialKerf(l, 1, 60, 0.3) / 2, 0.5, 1e-12);
+    EXPECT_DOUBLE_EQ(MaterialKerf(l, 2, 60, 0.3), 0.3);  // no points: the settings' default
+    EXPECT_DOUBLE_EQ(MaterialKerf(l, 3, 90, 0.3), 0.7);  // one point holds everywhere
+    EXPECT_FALSE(KerfAtSpeed({}, 5));
+    for (const char* bad : {"", "3", "0:1", "3:-1", "3:11", "a:1", "3:1:2", "-3:1"})
+        EXPECT_FALSE(ParseKerfPoint(bad)) << bad;
+}
+
+TEST(MaterialKerf, OldListsReadUnchangedAndPointsAreWrittenIntoTheRow)
+{
+    const std::string old =
+        "Werkstoff;St\xe4rke;Tempo;Wert\r\nStyropor|EPS;10 mm;12 mm/s;3\r\n\r\nXPS;20 mm;8 mm/s;4\r\n";
+    const MaterialList before = ParseMaterialList(old);
+    EXPECT_EQ(before.Columns(), 4);
+    EXPECT_TRUE(MaterialKerfPoints(before, 1).empty());
+    EXPECT_EQ(ChooseMaterial(before, 2, 350).speed, 80);
+
+    const std::optional<std::string> text = WithKerfPoints(old, 2, {{3, 1.2}, {9, 0.85}}, "Fuge");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text,
+              "Werkstoff;St\xe4rke;Tempo;Wert;Fuge;Fuge\r\nStyropor|EPS;10 mm;12 mm/s;3\r\n\r\n"
+              "XPS;20 mm;8 mm/s;4;3:1.2;9:0.85\r\n");
+    const MaterialList after = ParseMaterialList(*text);
+    EXPECT_EQ(after.Cell(1, ColName), "Styropor;EPS");
+    EXPECT_EQ(MaterialKerfPoints(after, 2), (std::vector<KerfPoint>{{3, 1.2}, {9, 0.85}}));
+    // Measured again: the old points are replaced, not added to.
+    const std::string again = *WithKerfPoints(*text, 2, {{5, 1.0}}, "Fuge");
+    EXPECT_EQ(MaterialKerfPoints(ParseMaterialList(again), 2), (std::vector<KerfPoint>{{5, 1.0}}));
+    EXPECT_FALSE(WithKerfPoints(old, 3, {{5, 1.0}}, "Fuge"));
+    EXPECT_FALSE(WithKerfPoints(old, 0, {{5, 1.0}}, "Fuge"));
+}
+
 }  // namespace
 }  // namespace ruma::startwizard

@@ -169,6 +169,57 @@ private slots:
         QCOMPARE(f.result(), int(QDialog::Accepted));
     }
 
+    void kerfInUseAndTheSwitchOnTheSummary()
+    {
+        // 1.2 mm at 3 mm/s, 0.8 mm at 9 mm/s: at 6 mm/s the kerf is 1 mm.
+        QTemporaryDir dir;
+        QFile list(dir.path() + QStringLiteral("/werkstoffe.lst"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("Werkstoff;St\xe4rke;Tempo;Wert;Fuge;Fuge\r\nEPS;1;6 mm/s;1;3:1,2;9:0,8\r\nXPS;1;6 mm/s;2\r\n");
+        list.close();
+        TStartForm f(Inputs(1), dir.path() + QLatin1Char('/'), nullptr);
+        f.NameEd->setText(QStringLiteral("Bo"));
+        for (int s = 1; s <= 6; ++s)
+            QTest::mouseClick(Img(f, s), Qt::LeftButton);
+        QCOMPARE(f.Notebook1->currentIndex(), 5);
+        QCOMPARE(f.FugeLbl->text(), QStringLiteral("1,00 mm"));
+        QVERIFY(f.FugeCbx->isEnabled());
+        QVERIFY(!f.FugeCbx->isChecked());  // off unless the operator or the last cut switched it on
+        QVERIFY(!f.compensateKerf());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::mouseClick(f.FugeCbx, Qt::LeftButton);
+        QVERIFY(f.compensateKerf());
+        QCOMPARE(f.kerf(), 1.0);
+        Screenshot(f, "startform-kerf.png");
+        // A faster cut makes a narrower kerf; the summary follows the speed.
+        QTest::mouseClick(Lbl(f, 6), Qt::LeftButton);
+        for (int k = 0; k < 6; ++k)
+            QTest::mouseClick(f.SpinUpBtn, Qt::LeftButton);
+        QTest::mouseClick(Img(f, 6), Qt::LeftButton);
+        QCOMPARE(f.speed(), 90);
+        QCOMPARE(f.FugeLbl->text(), QStringLiteral("0,80 mm"));
+        QVERIFY(f.FugeCbx->isChecked());
+        // A material without kerf points and no default: nothing to make up for.
+        QTest::mouseClick(Lbl(f, 6), Qt::LeftButton);
+        f.werkstoffgrid->setCurrentCell(1, 0);
+        QTest::mouseClick(Img(f, 6), Qt::LeftButton);
+        QCOMPARE(f.FugeLbl->text(), Text(ruma::TextId::KerfOff));
+        QVERIFY(!f.FugeCbx->isEnabled());
+        QVERIFY(!f.compensateKerf());
+
+        // The compact dialog shows the kerf at its speed and the same switch.
+        TStartProfiDlg d(60, 350, nullptr);
+        QCOMPARE(d.FugeLbl->text(), Text(ruma::TextId::KerfOff));
+        const MaterialList materials = ParseMaterialList("W;S;T;V;F;F\r\nEPS;1;6;1;3:1,2;9:0,8\r\n");
+        d.setKerf([&](int speed) { return MaterialKerf(materials, 1, speed, 0); }, true);
+        QCOMPARE(d.FugeLbl->text(), QStringLiteral("1,00 mm"));
+        QVERIFY(d.FugeCbx->isChecked());
+        QVERIFY(d.compensateKerf());
+        QTest::mouseClick(d.FugeCbx, Qt::LeftButton);
+        QVERIFY(!d.compensateKerf());
+    }
+
     void basePositionAndRefusedMaterial()
     {
         QTemporaryDir dir;

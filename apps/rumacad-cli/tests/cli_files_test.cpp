@@ -173,6 +173,61 @@ TEST_F(CliFilesTest, UnfitVocabularyIsRefused)
     EXPECT_NE(r.err.find("nicht gefunden"), std::string::npos) << r.err;
 }
 
+TEST_F(CliFilesTest, KerfPrintsTheWirePathAndReportsWhatItCannotMake)
+{
+    // A rectangle with a slot 0.8 mm wide from the top.
+    const std::string program = Write("slot.rmp",
+                                      "zumpunkt 100 0\r\nzumpunkt 100 50\r\nzumpunkt 50.4 50\r\nzumpunkt 50.4 30\r\n"
+                                      "zumpunkt 49.6 30\r\nzumpunkt 49.6 50\r\nzumpunkt 0 50\r\nzumpunkt 0 0\r\n");
+    const CliRun r = Cli({"kerf", program, "--kerf", "1"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    const std::vector<std::string> lines = LinesOf(r.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "zumpunkt -0.354 -0.354");  // to the shifted entry at the origin's corner
+    EXPECT_EQ(lines[1], "bogen 0 -0.5 -0.191 -0.462");
+    EXPECT_EQ(lines[2], "zumpunkt 100 -0.5");
+    EXPECT_EQ(lines.back(), "zumpunkt 0 0");
+    EXPECT_NE(r.err.find("kerf 1 mm, 1 contour offset by 0.5 mm\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("rumacad-cli: slot 0.8 mm wide at 50, "), std::string::npos) << r.err;
+    // Kept inside, the wire runs within the rectangle and the slot is material.
+    const CliRun inner = Cli({"kerf", program, "--kerf", "1", "--keep", "inner"});
+    EXPECT_EQ(inner.rc, 0);
+    EXPECT_NE(inner.out.find("zumpunkt 99.5 0.5\n"), std::string::npos) << inner.out;
+    EXPECT_EQ(inner.err.find("slot"), std::string::npos) << inner.err;
+
+    // The kerf of a material row at a speed: 1.2 mm at 3 mm/s, 0.8 at 9; at 6 mm/s 1 mm.
+    const fs::path home = dir / "home";
+    fs::copy(RUMA_DATA_DIR, home, fs::copy_options::recursive);
+    Write("home/werkstoffe.lst",
+          "Werkstoff;St\xe4rke;Tempo;Wert;Fuge;Fuge\r\nEPS;10 mm;6 mm/s;3;3:1,2;9:0,8\r\n"
+          "XPS;10 mm;6 mm/s;3\r\n");
+    const CliRun m = ruma::test::RunCliInProcess(
+        {"--home", home.string(), "kerf", program, "--material", "1", "--speed", "6"}, false);
+    EXPECT_EQ(m.rc, 0) << m.err;
+    EXPECT_NE(m.err.find("kerf 1 mm (EPS), 1 contour offset by 0.5 mm"), std::string::npos) << m.err;
+    EXPECT_EQ(m.out, r.out);
+    // Without points the settings' default (none: 0) leaves the program as the cut takes it.
+    const CliRun d = ruma::test::RunCliInProcess(
+        {"--home", home.string(), "kerf", program, "--material", "2", "--speed", "6"}, false);
+    EXPECT_EQ(d.rc, 0) << d.err;
+    EXPECT_EQ(LinesOf(d.out).front(), "zumpunkt 100  0");
+
+    struct Bad {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    for (const Bad& b :
+         {Bad{{"kerf", program}, "either --kerf"}, Bad{{"kerf", program, "--kerf", "-1"}, "0 to 10"},
+          Bad{{"kerf", program, "--kerf", "1", "--keep", "left"}, "outer or inner"},
+          Bad{{"kerf", program, "--material", "1"}, "--speed"},
+          Bad{{"kerf", program, "--material", "9", "--speed", "5", "--home", home.string()}, "no row 9"}}) {
+        std::vector<std::string> args = b.args;
+        const CliRun e = Cli(args);
+        EXPECT_EQ(e.rc, 2) << b.says;
+        EXPECT_NE(e.err.find(b.says), std::string::npos) << e.err;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)

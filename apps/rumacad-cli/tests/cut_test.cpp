@@ -1,5 +1,6 @@
 #include "clifixture.h"
 #include "tempdir.h"
+#include "startwizard/kerfcalibration.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -116,6 +117,38 @@ TEST_F(CutCommandTest, TheEndIsInWholeSteps)
     CliRun r = RunCli({"cut", program, "--no-wait"});
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_NE(r.out.find("\"end\":[0,0]}"), std::string::npos) << r.out;
+}
+
+// The calibration cut of the kerf: each slot cut on the simulated machine at
+// its own speed, in and back out, ending at the origin, in the time its
+// speed gives on the simulated clock.
+TEST_F(CutCommandTest, TheKerfCalibrationSlotsAreCutAtTheirSpeeds)
+{
+    const std::vector<ruma::startwizard::CalibrationSlot> plan = ruma::startwizard::CalibrationSlots(60, 3, 350);
+    ASSERT_EQ(plan.size(), 5u);
+    for (const ruma::startwizard::CalibrationSlot& slot : plan) {
+        std::string text;
+        for (const std::string& line : ruma::startwizard::CalibrationProgram(slot))
+            text += line + "\r\n";
+        const std::string program = File("slot.rmp", text);
+        const std::string settings =
+            File("speed.ini", "[Maschine]\nSchneidetempo=" + std::to_string(slot.speed / 10.0) + "\n");
+        const std::string trace = (dir / "slot.csv").string();
+        const CliRun r = RunCli({"cut", program, "--no-wait", "--settings", settings, "--trace", trace});
+        ASSERT_EQ(r.rc, 0) << r.err;
+        EXPECT_NE(r.out.find("\"completed\":true"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"end\":[0,0]"), std::string::npos) << r.out;
+        // The last write's time: the length of the cut at this speed.
+        std::ifstream in(trace);
+        std::string line, last;
+        while (std::getline(in, line))
+            if (!line.empty())
+                last = line;
+        const double seconds = std::stod(last.substr(0, last.find(','))) / 1e6;
+        // Two strokes of the slot and the way there and back: 2 x (x + 20) mm.
+        const double expected = 2 * (slot.x + 20) / (slot.speed / 10.0);
+        EXPECT_NEAR(seconds, expected, 0.1 * expected) << slot.speed;
+    }
 }
 
 TEST_F(CutCommandTest, ASettingThatCannotCutIsReportedAsASentence)

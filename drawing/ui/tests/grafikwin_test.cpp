@@ -378,6 +378,52 @@ private slots:
         machine::Settings().Checkered = false;
     }
 
+    void wirePathShownBesideTheContourWhileCompensationIsOn()
+    {
+        const Lines contour{"zumpunkt 20  20", "zumpunkt 120  20", "zumpunkt 120  70", "zumpunkt 20  70",
+                            "zumpunkt 20  20"};
+        access->EnterDrawingMode(Request(contour));
+        machine::TSettings& s = machine::Settings();
+        s.CutKerf = 4;  // the wire 2 mm outside, some pixels from the contour
+        s.KerfCompensation = false;
+        QVERIFY(White(PixelAt(75, 18)));
+        QVERIFY(Blue(PixelAt(75, 20)));
+        s.KerfCompensation = true;
+        const QRgb wire = PixelAt(75, 18);
+        QVERIFY2(!White(wire) && !Blue(wire), qPrintable(QString::number(wire, 16)));
+        QVERIFY(Blue(ImagePixel(75, 20)));  // the contour stays as drawn
+        QCOMPARE(ImagePixel(122, 45), wire);
+        QCOMPARE(ImagePixel(75, 72), wire);
+        QVERIFY(White(ImagePixel(75, 22)));  // nothing inside: the part keeps its size
+        // The editor's program is the drawn contour still.
+        QCOMPARE(win->Model().Lines(), contour);
+        Screenshot(*win, "grafikwin-schnittfuge.png");
+        s.KerfCompensation = false;
+        QVERIFY(White(PixelAt(75, 18)));
+        s.CutKerf = 0;
+    }
+
+    void chooseEntryMovesTheLeadToTheConcaveCorner()
+    {
+        // An L with its notch towards the origin, its lead to an outer corner.
+        const Lines program{"zumpunkt 40  10", "zumpunkt 60  10", "zumpunkt 60  60", "zumpunkt 10  60",
+                            "zumpunkt 10  40", "zumpunkt 40  40", "zumpunkt 40  10", "zumpunkt 0  0"};
+        access->EnterDrawingMode(Request(program));
+        received = 0;
+        win->Einstieg1->trigger();
+        QCOMPARE(win->Model().Lines().size(), program.size());
+        QCOMPARE(QString::fromStdString(win->Model().Lines()[0]), QStringLiteral("zumpunkt 40 40"));
+        QCOMPARE(QString::fromStdString(win->Model().Lines().back()), QStringLiteral("zumpunkt 0 0"));
+        QVERIFY(received > 0);
+        QCOMPARE(editor, win->Model().Lines());
+        // Once more changes nothing; undo brings the drawn entry back.
+        received = 0;
+        win->Einstieg1->trigger();
+        QCOMPARE(received, 0);
+        Undo();
+        QCOMPARE(win->Model().Lines(), program);
+    }
+
     void okAndClosingRules()
     {
         access->EnterDrawingMode(Request({"zumpunkt 50  0"}));

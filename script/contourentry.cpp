@@ -1,5 +1,7 @@
 #include "script/contourentry.h"
 
+#include "script/geometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -12,7 +14,6 @@ constexpr double kCornerDegrees = 30;
 constexpr double kStraightDegrees = 1;
 
 double Cross(PointF o, PointF a, PointF b) { return (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X); }
-double Dist(PointF a, PointF b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
 
 double SignedArea(const std::vector<PointF>& o)
 {
@@ -30,9 +31,9 @@ double TurnAt(const std::vector<PointF>& o, std::size_t i)
 {
     const std::size_t n = o.size();
     std::size_t p = (i + n - 1) % n, q = (i + 1) % n;
-    for (std::size_t k = 0; k < n && Dist(o[p], o[i]) < 1e-9; ++k)
+    for (std::size_t k = 0; k < n && Distance(o[p], o[i]) < 1e-9; ++k)
         p = (p + n - 1) % n;
-    for (std::size_t k = 0; k < n && Dist(o[q], o[i]) < 1e-9; ++k)
+    for (std::size_t k = 0; k < n && Distance(o[q], o[i]) < 1e-9; ++k)
         q = (q + 1) % n;
     const double a1 = std::atan2(o[i].Y - o[p].Y, o[i].X - o[p].X);
     const double a2 = std::atan2(o[q].Y - o[i].Y, o[q].X - o[i].X);
@@ -84,7 +85,7 @@ double StraightLength(const std::vector<PointF>& o, std::size_t i)
         a = (a + n - 1) % n;
     for (std::size_t k = 0; k < limit && std::abs(TurnAt(o, b)) < kStraightDegrees; ++k)
         b = (b + 1) % n;
-    return Dist(o[a], o[i]) + Dist(o[i], o[b]);
+    return Distance(o[a], o[i]) + Distance(o[i], o[b]);
 }
 
 }  // namespace
@@ -108,7 +109,7 @@ std::size_t ChooseEntryVertex(const std::vector<PointF>& outline, PointF from, s
     if (n < 3 || nearest >= n)
         return nearest;
     // A little longer than the shortest channel: never across the part.
-    const double shortest = Dist(from, outline[nearest]);
+    const double shortest = Distance(from, outline[nearest]);
     const double reach = shortest + std::max(2.0, shortest);
     struct Candidate {
         VertexKind kind;
@@ -118,7 +119,7 @@ std::size_t ChooseEntryVertex(const std::vector<PointF>& outline, PointF from, s
     };
     std::vector<Candidate> candidates;
     for (std::size_t i = 0; i < n; ++i) {
-        const double d = Dist(from, outline[i]);
+        const double d = Distance(from, outline[i]);
         if (d > reach)
             continue;
         const VertexKind k = KindOfVertex(outline, i);

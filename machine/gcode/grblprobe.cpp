@@ -1,21 +1,12 @@
 #include "grblprobe.h"
 
+#include "machine/gcode/grblrunner.h"
 #include "machine/gcode/grblstream.h"
 
 #include <charconv>
 #include <chrono>
 
 namespace ruma::machine {
-
-namespace {
-
-std::int64_t SteadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
 
 GrblProbeResult ProbeGrbl(GrblLine& line, const std::string& deviceName, const std::function<std::int64_t()>& now)
 {

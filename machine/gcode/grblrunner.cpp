@@ -7,13 +7,13 @@
 
 namespace ruma::machine {
 
-namespace {
-
 std::int64_t SteadyMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+namespace {
 
 class LineGuard {
 public:

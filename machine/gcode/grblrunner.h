@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include <cstdint>
+
 namespace ruma::machine {
 
 enum class GrblRequest { None, Pause, Resume, Stop, FeedUp, FeedDown, Feed100 };
@@ -24,5 +26,8 @@ struct GrblRunHooks {
 // Runs the stream to its end. The line's file descriptor (-1: none) is the
 // one the guard resets when the process dies meanwhile.
 GrblEnd RunGrblStream(GrblStream& stream, GrblLine& line, const GrblRunHooks& hooks, int guardFd = -1);
+
+// Milliseconds of the steady clock: the clock of a stream when none is given.
+std::int64_t SteadyMs();
 
 }  // namespace ruma::machine

@@ -2,6 +2,7 @@
 
 #include "common/messagedlg.h"
 #include "common/translations.h"
+#include "machine/gcode/grblrunner.h"
 #include "machine/outputguard.h"
 #include "machine/settings.h"
 
@@ -18,12 +19,6 @@
 namespace ruma::machine {
 
 namespace {
-
-std::int64_t SteadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 QString Arg(TextId id, const std::vector<std::string>& args)
 {

@@ -51,6 +51,10 @@ struct CommandArgs {
     }
 };
 
+// A number an option gives, with "," or "." as decimal point: false when the
+// text is not wholly one finite number (commandtable.cpp).
+bool ParseOptionNumber(std::string text, double& value);
+
 using CommandHandler = int (*)(const CommandArgs& args, const ProgramContext& context, std::ostream& out,
                                std::ostream& err);
 

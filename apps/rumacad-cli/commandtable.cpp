@@ -1,6 +1,10 @@
 #include "commandtable.h"
 
+#include "common/stringhelpers.h"
+
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace ruma::cli {
 
@@ -512,6 +516,13 @@ std::string UsageText()
     out += '\n';
     out += kNotes;
     return out;
+}
+
+bool ParseOptionNumber(std::string text, double& value)
+{
+    text = common::DecimalPoint(text);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
 }  // namespace ruma::cli

@@ -15,17 +15,6 @@
 
 namespace ruma::cli {
 
-namespace {
-
-bool ParseDecimal(std::string s, double& v)
-{
-    s = common::DecimalPoint(s);
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(v);
-}
-
-}  // namespace
-
 bool ParseGcodeAxes(std::string_view text, machine::GcodeAxes& axes)
 {
     std::string upper(text);
@@ -66,11 +55,11 @@ int RunGcodeCommand(const CommandArgs& args, const ProgramContext& context, std:
     machine::GcodeOptions o = machine::GcodeOptionsOf(machine::Settings());
     if (args.Has("--axes") && !ParseGcodeAxes(args.Value("--axes"), o.axes))
         return Usage(err, "option --axes needs XY, XYZA or XYUV, not " + args.Value("--axes"));
-    if (args.Has("--feed") && (!ParseDecimal(args.Value("--feed"), o.feed) || o.feed <= 0 || o.feed > 100000))
+    if (args.Has("--feed") && (!ParseOptionNumber(args.Value("--feed"), o.feed) || o.feed <= 0 || o.feed > 100000))
         return Usage(err, "option --feed needs mm/min above 0 and up to 100000, not " + args.Value("--feed"));
     if (args.Has("--heat")) {
         double heat = 0;
-        if (!ParseDecimal(args.Value("--heat"), heat) || heat < 0 || heat > 100000 || heat != std::floor(heat))
+        if (!ParseOptionNumber(args.Value("--heat"), heat) || heat < 0 || heat > 100000 || heat != std::floor(heat))
             return Usage(err, "option --heat needs a whole number from 0 to 100000, not " + args.Value("--heat"));
         o.heat = static_cast<int>(heat);
     }

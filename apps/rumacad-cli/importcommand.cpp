@@ -12,17 +12,6 @@
 
 namespace ruma::cli {
 
-namespace {
-
-bool ParseNumber(std::string s, double& v)
-{
-    s = common::DecimalPoint(s);
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(v);
-}
-
-}  // namespace
-
 int RunImportCommand(const CommandArgs& args, const ProgramContext&, std::ostream& out, std::ostream& err)
 {
     import::ImportOptions o;
@@ -39,7 +28,7 @@ int RunImportCommand(const CommandArgs& args, const ProgramContext&, std::ostrea
         const import::OptionLimits limits = name == "--tolerance" ? import::kToleranceLimits
                                             : name == "--gap"     ? import::kGapLimits
                                                                   : import::kScaleLimits;
-        const bool ok = ParseNumber(v, target) && target >= limits.min && target <= limits.max;
+        const bool ok = ParseOptionNumber(v, target) && target >= limits.min && target <= limits.max;
         if (!ok)
             return Usage(err, "option " + std::string(name) + " needs a number " +
                                   (name == "--tolerance" ? "of mm from 0.01 to 10"

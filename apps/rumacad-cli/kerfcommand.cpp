@@ -16,17 +16,6 @@
 
 namespace ruma::cli {
 
-namespace {
-
-bool ParseNumber(std::string s, double& v)
-{
-    s = common::DecimalPoint(s);
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(v);
-}
-
-}  // namespace
-
 int RunKerfCommand(const CommandArgs& args, const ProgramContext& context, std::ostream& out, std::ostream& err)
 {
     script::KeepSide keep = script::KeepSide::Outer;
@@ -42,15 +31,15 @@ int RunKerfCommand(const CommandArgs& args, const ProgramContext& context, std::
     double kerf = 0;
     std::string from;
     if (!byMaterial) {
-        if (!ParseNumber(args.Value("--kerf"), kerf) || kerf < 0 || kerf > 10)
+        if (!ParseOptionNumber(args.Value("--kerf"), kerf) || kerf < 0 || kerf > 10)
             return Usage(err, "option --kerf needs a number of mm from 0 to 10, not " + args.Value("--kerf"));
     } else {
         double row = 0, speed = 0;
-        if (!ParseNumber(args.Value("--material"), row) || row < 1 || row != std::floor(row) || row > 1e6)
+        if (!ParseOptionNumber(args.Value("--material"), row) || row < 1 || row != std::floor(row) || row > 1e6)
             return Usage(err, "option --material needs a row number from 1, not " + args.Value("--material"));
         if (!args.Has("--speed"))
             return Usage(err, "option --material needs --speed MM/S");
-        if (!ParseNumber(args.Value("--speed"), speed) || speed <= 0 || speed > 6553.5)
+        if (!ParseOptionNumber(args.Value("--speed"), speed) || speed <= 0 || speed > 6553.5)
             return Usage(err, "option --speed needs a speed of mm/s above 0, not " + args.Value("--speed"));
         startwizard::LoadedMaterialList list =
             startwizard::LoadMaterialList(context.folder, startwizard::kMaterialListFile, {});

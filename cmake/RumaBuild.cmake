@@ -1,0 +1,55 @@
+# What keeps the build cheap on CI's two cores. Included before the folders
+# are added; ruma_finish_targets() runs once all of them are.
+#
+# Unity build: each target's sources compile in batches of eight, so the Qt
+# and GoogleTest headers are parsed once a batch instead of once a file. A
+# file whose file-local names clash with another's in its target is marked
+# SKIP_UNITY_BUILD_INCLUSION where the target is defined (or the name is made
+# distinct). -DRUMA_UNITY=OFF builds file by file, e.g. to see a missing
+# include that an earlier file of the batch hides.
+option(RUMA_UNITY "Compile each target's sources in batches (unity build)" ON)
+set(RUMA_UNITY_BATCH 8 CACHE STRING "Sources per unity batch (0: a target's sources in one)")
+if(RUMA_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${RUMA_UNITY_BATCH})
+  # GCC takes a batch's files for headers and warns about every test fixture
+  # in an anonymous namespace; in a real header the clang build still would.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
+endif()
+
+# ccache pays on a developer's machine; CI has none.
+find_program(RUMA_CCACHE ccache)
+if(RUMA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${RUMA_CCACHE})
+endif()
+
+function(_ruma_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _ruma_targets_below(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Applies the settings above to every target, so a new target gets them
+# without a line of its own.
+function(ruma_finish_targets)
+  _ruma_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    # A batch of one only adds a wrapper file to every compiler message.
+    get_target_property(sources ${t} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH sources count)
+    if(count LESS 2)
+      set_target_properties(${t} PROPERTIES UNITY_BUILD OFF)
+    endif()
+  endforeach()
+endfunction()

@@ -25,6 +25,12 @@ if(RUMA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${RUMA_CCACHE})
 endif()
 
+# Most of the dev build's compile time is code generation for the GoogleTest
+# and QtTest bodies under the sanitizers. The code under test keeps the
+# preset's flags; the test files themselves are built without optimisation,
+# still with the sanitizers and line tables, so a report points at its line.
+set(RUMA_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flag of the test sources (the libraries keep the preset's)")
+
 function(_ruma_targets_below dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -35,8 +41,8 @@ function(_ruma_targets_below dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# Applies the settings above to every target, so a new target gets them
-# without a line of its own.
+# Applies the settings above to every target, so a new target, and a new
+# test executable in any */tests folder, gets them without a line of its own.
 function(ruma_finish_targets)
   _ruma_targets_below(${PROJECT_SOURCE_DIR} targets)
   foreach(t IN LISTS targets)
@@ -50,6 +56,11 @@ function(ruma_finish_targets)
     list(LENGTH sources count)
     if(count LESS 2)
       set_target_properties(${t} PROPERTIES UNITY_BUILD OFF)
+    endif()
+    # Test executables; tests/fuzz belongs to the fuzz preset and keeps its flags.
+    get_target_property(dir ${t} SOURCE_DIR)
+    if(RUMA_TESTS AND RUMA_TEST_OPTIMIZE AND type STREQUAL "EXECUTABLE" AND dir MATCHES "/tests$")
+      target_compile_options(${t} PRIVATE ${RUMA_TEST_OPTIMIZE})
     endif()
   endforeach()
 endfunction()

@@ -31,6 +31,26 @@ endif()
 # still with the sanitizers and line tables, so a report points at its line.
 set(RUMA_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flag of the test sources (the libraries keep the preset's)")
 
+# Parsing Qt Widgets and QtTest is about half of a QtTest file's compile
+# time, so the QtTest executables share one precompiled header, made by a
+# target of their flags. GCC takes it only where the macros it was made with
+# are the same, so QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR (a folder
+# per target; they serve QFINDTESTDATA alone, and the tests find their data
+# at RUMA_DATA_DIR) are left undefined in these targets.
+option(RUMA_QTEST_PCH "Give the QtTest executables one precompiled header" ON)
+set(RUMA_QTEST_PCH_FLAGS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+
+function(_ruma_qtest_pch_target)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/qtest_pch.cpp
+       CONTENT "// Carries the precompiled header of the QtTest executables.\n")
+  add_library(ruma_qtest_pch STATIC ${CMAKE_BINARY_DIR}/generated/qtest_pch.cpp)
+  target_link_libraries(ruma_qtest_pch PRIVATE Qt6::Test Qt6::Widgets)
+  target_compile_options(ruma_qtest_pch PRIVATE ${RUMA_TEST_OPTIMIZE} ${RUMA_QTEST_PCH_FLAGS})
+  set_target_properties(ruma_qtest_pch PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+  target_precompile_headers(ruma_qtest_pch PRIVATE <QtWidgets> <QtTest> <filesystem> <fstream> <functional>
+                            <memory> <sstream> <string> <thread> <vector>)
+endfunction()
+
 function(_ruma_targets_below dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -59,8 +79,20 @@ function(ruma_finish_targets)
     endif()
     # Test executables; tests/fuzz belongs to the fuzz preset and keeps its flags.
     get_target_property(dir ${t} SOURCE_DIR)
-    if(RUMA_TESTS AND RUMA_TEST_OPTIMIZE AND type STREQUAL "EXECUTABLE" AND dir MATCHES "/tests$")
+    if(RUMA_TESTS AND type STREQUAL "EXECUTABLE" AND dir MATCHES "/tests$")
       target_compile_options(${t} PRIVATE ${RUMA_TEST_OPTIMIZE})
+      get_target_property(libs ${t} LINK_LIBRARIES)
+      if(RUMA_QTEST_PCH AND "Qt6::Test" IN_LIST libs)
+        if(NOT TARGET ruma_qtest_pch)
+          _ruma_qtest_pch_target()
+        endif()
+        target_compile_options(${t} PRIVATE ${RUMA_QTEST_PCH_FLAGS})
+        target_precompile_headers(${t} REUSE_FROM ruma_qtest_pch)
+        # Loading the header costs more than the moc output it would serve.
+        get_target_property(bin ${t} BINARY_DIR)
+        set_source_files_properties(${bin}/${t}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${t}
+                                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
     endif()
   endforeach()
 endfunction()

@@ -27,9 +27,11 @@ endif()
 
 # Most of the dev build's compile time is code generation for the GoogleTest
 # and QtTest bodies under the sanitizers. The code under test keeps the
-# preset's flags; the test files themselves are built without optimisation,
-# still with the sanitizers and line tables, so a report points at its line.
-set(RUMA_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flag of the test sources (the libraries keep the preset's)")
+# preset's flags; the test files themselves are built with -Og, which costs
+# little more to compile than -O0 but keeps the tests that compute reference
+# geometry in their own code as quick as at -O1. Sanitizers and line tables
+# stay, so a report points at its line.
+set(RUMA_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation flag of the test sources (the libraries keep the preset's)")
 
 # Parsing Qt Widgets and QtTest is about half of a QtTest file's compile
 # time, so the QtTest executables share one precompiled header, made by a

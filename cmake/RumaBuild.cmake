@@ -13,7 +13,7 @@ if(RUMA_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${RUMA_UNITY_BATCH})
   # GCC takes a batch's files for headers and warns about every test fixture
-  # in an anonymous namespace; in a real header the clang build still would.
+  # in an anonymous namespace; the warning is meant for real headers.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-subobject-linkage)
   endif()

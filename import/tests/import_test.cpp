@@ -58,7 +58,7 @@ void CubicRef(std::vector<PointF>& out, PointF p0, PointF p1, PointF p2, PointF 
         0, 1);
 }
 
-struct Case {
+struct GeometryCase {
     const char* what;
     std::string file;  // DXF or SVG text
     const char* name;  // file name
@@ -68,13 +68,13 @@ struct Case {
     bool needsArcs = false;  // circles and circular arcs stay arcs
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.what; }
 
-class Geometry : public ::testing::TestWithParam<Case> {};
+class Geometry : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(Geometry, FollowsTheTrueShapeBothWays)
 {
-    const Case& c = GetParam();
+    const GeometryCase& c = GetParam();
     TempFiles files;
     ImportOptions o;
     o.keepPosition = true;
@@ -113,94 +113,98 @@ const std::string kSquare =
 INSTANTIATE_TEST_SUITE_P(
     Dxf, Geometry,
     ::testing::Values(
-        Case{"LINE", Dxf("0\nLINE\n8\n0\n10\n5\n20\n5\n11\n35.5\n21\n15\n"), "a.dxf", 1, 0, 1,
-             [](auto& o) {
-                 LineRef(o, {5, 5}, {35.5, 15});
-             }},
-        Case{"CIRCLE", Dxf("0\nCIRCLE\n8\n0\n10\n40\n20\n30\n40\n12.5\n"), "a.dxf", 1, 1, 0,
-             [](auto& o) {
-                 EllipseRef(o, {40, 30}, 12.5, 12.5, 0, 2 * kPi);
-             },
-             true},
-        Case{"ARC, and extrusion along -Z mirrors it",
-             Dxf("0\nARC\n8\n0\n10\n40\n20\n30\n40\n10\n50\n30\n51\n120\n230\n-1\n"), "a.dxf", 1, 0, 1,
-             [](auto& o) {
-                 EllipseRef(o, {-40, 30}, 10, 10, kPi - 120 * kPi / 180, kPi - 30 * kPi / 180);
-             },
-             true},
-        Case{"ELLIPSE, full",
-             Dxf("0\nELLIPSE\n8\n0\n10\n50\n20\n30\n11\n20\n21\n10\n40\n0.4\n41\n0\n42\n6.283185307179586\n"), "a.dxf",
-             1, 1, 0,
-             [](auto& o) {
-                 EllipseRef(o, {50, 30}, std::hypot(20, 10), 0.4 * std::hypot(20, 10), 0, 2 * kPi, std::atan2(10, 20));
-             }},
-        Case{"ELLIPSE, partial", Dxf("0\nELLIPSE\n8\n0\n10\n50\n20\n30\n11\n0\n21\n30\n40\n0.5\n41\n0.5\n42\n2.5\n"),
-             "a.dxf", 1, 0, 1,
-             [](auto& o) {
-                 EllipseRef(o, {50, 30}, 30, 15, 0.5, 2.5, kPi / 2);
-             }},
-        Case{"LWPOLYLINE, closed, with a bulge",
-             Dxf("0\nLWPOLYLINE\n8\n0\n90\n3\n70\n1\n10\n0\n20\n0\n42\n1\n10\n20\n20\n0\n10\n20\n20\n20\n"), "a.dxf", 1,
-             1, 0,
-             [](auto& o) {
-                 EllipseRef(o, {10, 0}, 10, 10, kPi, 2 * kPi);
-                 LineRef(o, {20, 0}, {20, 20});
-                 LineRef(o, {20, 20}, {0, 0});
-             },
-             true},
-        Case{"POLYLINE with VERTEX and SEQEND",
-             Dxf("0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nVERTEX\n8\n0\n10\n30\n20\n0\n42\n"
-                 "-0.5\n"
-                 "0\nVERTEX\n8\n0\n10\n30\n20\n10\n0\nSEQEND\n8\n0\n"),
-             "a.dxf", 1, 1, 0,
-             [](auto& o) {
-                 LineRef(o, {0, 0}, {30, 0});
-                 // Bulge -0.5 from (30,0) to (30,10): clockwise, the centre to the right.
-                 const double b = -0.5, k = (1 - b * b) / (4 * b);
-                 const PointF c{15 * 2 - 10 * k, 5};
-                 const double r = std::hypot(30 - c.X, 0 - c.Y), a0 = std::atan2(-c.Y, 30 - c.X);
-                 EllipseRef(o, c, r, r, a0, a0 + 4 * std::atan(b));
-                 LineRef(o, {30, 10}, {0, 0});
-             }},
-        Case{"SPLINE, rational: a quarter circle",
-             Dxf("0\nSPLINE\n8\n0\n70\n4\n71\n2\n72\n6\n73\n3\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n"
-                 "41\n1\n41\n0.7071067811865476\n41\n1\n10\n30\n20\n0\n10\n30\n20\n30\n10\n0\n20\n30\n"),
-             "a.dxf", 1, 0, 1,
-             [](auto& o) {
-                 EllipseRef(o, {0, 0}, 30, 30, 0, kPi / 2);
-             },
-             true},
-        Case{"SPLINE, cubic with an inner knot",
-             Dxf("0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n8\n73\n4\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n"
-                 "10\n0\n20\n0\n10\n10\n20\n40\n10\n50\n20\n-20\n10\n60\n20\n10\n"),
-             "a.dxf", 1, 0, 1,
-             [](auto& o) {
-                 CubicRef(o, {0, 0}, {10, 40}, {50, -20}, {60, 10});
-             }},
-        Case{"INSERT, mirrored, rotated and scaled about the base point",
-             Dxf("0\nINSERT\n8\n0\n2\nPart\n10\n100\n20\n50\n41\n-2\n42\n2\n50\n90\n", "",
-                 "0\nBLOCK\n8\n0\n2\nPart\n70\n0\n10\n5\n20\n5\n0\nLINE\n8\n0\n10\n5\n20\n5\n11\n15\n21\n5\n"
-                 "0\nARC\n8\n0\n10\n15\n20\n10\n40\n5\n50\n-90\n51\n90\n0\nENDBLK\n8\n0\n"),
-             "a.dxf", 2, 0, 1,
-             [](auto& o) {
-                 // (x, y) in the block: (x - 5, y - 5) scaled (-2, 2), turned 90 degrees, moved to (100, 50).
-                 auto place = [](PointF p) {
-                     const double x = -2 * (p.X - 5), y = 2 * (p.Y - 5);
-                     return PointF{100 - y, 50 + x};
-                 };
-                 LineRef(o, place({5, 5}), place({15, 5}));
-                 CurveRef(
-                     o,
-                     [&](double phi) {
-                         return place({15 + 5 * std::cos(phi), 10 + 5 * std::sin(phi)});
+        GeometryCase{"LINE", Dxf("0\nLINE\n8\n0\n10\n5\n20\n5\n11\n35.5\n21\n15\n"), "a.dxf", 1, 0, 1,
+                     [](auto& o) {
+                         LineRef(o, {5, 5}, {35.5, 15});
+                     }},
+        GeometryCase{"CIRCLE", Dxf("0\nCIRCLE\n8\n0\n10\n40\n20\n30\n40\n12.5\n"), "a.dxf", 1, 1, 0,
+                     [](auto& o) {
+                         EllipseRef(o, {40, 30}, 12.5, 12.5, 0, 2 * kPi);
                      },
-                     -kPi / 2, kPi / 2);
-             },
-             true},
-        Case{"$INSUNITS inches", Dxf("0\nLINE\n8\n0\n10\n1\n20\n1\n11\n2\n21\n1\n", "9\n$INSUNITS\n70\n1\n"), "a.dxf",
-             1, 0, 1, [](auto& o) {
-                 LineRef(o, {25.4, 25.4}, {50.8, 25.4});
-             }}));
+                     true},
+        GeometryCase{"ARC, and extrusion along -Z mirrors it",
+                     Dxf("0\nARC\n8\n0\n10\n40\n20\n30\n40\n10\n50\n30\n51\n120\n230\n-1\n"), "a.dxf", 1, 0, 1,
+                     [](auto& o) {
+                         EllipseRef(o, {-40, 30}, 10, 10, kPi - 120 * kPi / 180, kPi - 30 * kPi / 180);
+                     },
+                     true},
+        GeometryCase{
+            "ELLIPSE, full",
+            Dxf("0\nELLIPSE\n8\n0\n10\n50\n20\n30\n11\n20\n21\n10\n40\n0.4\n41\n0\n42\n6.283185307179586\n"), "a.dxf",
+            1, 1, 0,
+            [](auto& o) {
+                EllipseRef(o, {50, 30}, std::hypot(20, 10), 0.4 * std::hypot(20, 10), 0, 2 * kPi, std::atan2(10, 20));
+            }},
+        GeometryCase{"ELLIPSE, partial",
+                     Dxf("0\nELLIPSE\n8\n0\n10\n50\n20\n30\n11\n0\n21\n30\n40\n0.5\n41\n0.5\n42\n2.5\n"), "a.dxf", 1, 0,
+                     1,
+                     [](auto& o) {
+                         EllipseRef(o, {50, 30}, 30, 15, 0.5, 2.5, kPi / 2);
+                     }},
+        GeometryCase{"LWPOLYLINE, closed, with a bulge",
+                     Dxf("0\nLWPOLYLINE\n8\n0\n90\n3\n70\n1\n10\n0\n20\n0\n42\n1\n10\n20\n20\n0\n10\n20\n20\n20\n"),
+                     "a.dxf", 1, 1, 0,
+                     [](auto& o) {
+                         EllipseRef(o, {10, 0}, 10, 10, kPi, 2 * kPi);
+                         LineRef(o, {20, 0}, {20, 20});
+                         LineRef(o, {20, 20}, {0, 0});
+                     },
+                     true},
+        GeometryCase{
+            "POLYLINE with VERTEX and SEQEND",
+            Dxf("0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nVERTEX\n8\n0\n10\n30\n20\n0\n42\n"
+                "-0.5\n"
+                "0\nVERTEX\n8\n0\n10\n30\n20\n10\n0\nSEQEND\n8\n0\n"),
+            "a.dxf", 1, 1, 0,
+            [](auto& o) {
+                LineRef(o, {0, 0}, {30, 0});
+                // Bulge -0.5 from (30,0) to (30,10): clockwise, the centre to the right.
+                const double b = -0.5, k = (1 - b * b) / (4 * b);
+                const PointF c{15 * 2 - 10 * k, 5};
+                const double r = std::hypot(30 - c.X, 0 - c.Y), a0 = std::atan2(-c.Y, 30 - c.X);
+                EllipseRef(o, c, r, r, a0, a0 + 4 * std::atan(b));
+                LineRef(o, {30, 10}, {0, 0});
+            }},
+        GeometryCase{"SPLINE, rational: a quarter circle",
+                     Dxf("0\nSPLINE\n8\n0\n70\n4\n71\n2\n72\n6\n73\n3\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n"
+                         "41\n1\n41\n0.7071067811865476\n41\n1\n10\n30\n20\n0\n10\n30\n20\n30\n10\n0\n20\n30\n"),
+                     "a.dxf", 1, 0, 1,
+                     [](auto& o) {
+                         EllipseRef(o, {0, 0}, 30, 30, 0, kPi / 2);
+                     },
+                     true},
+        GeometryCase{
+            "SPLINE, cubic with an inner knot",
+            Dxf("0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n8\n73\n4\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n"
+                "10\n0\n20\n0\n10\n10\n20\n40\n10\n50\n20\n-20\n10\n60\n20\n10\n"),
+            "a.dxf", 1, 0, 1,
+            [](auto& o) {
+                CubicRef(o, {0, 0}, {10, 40}, {50, -20}, {60, 10});
+            }},
+        GeometryCase{"INSERT, mirrored, rotated and scaled about the base point",
+                     Dxf("0\nINSERT\n8\n0\n2\nPart\n10\n100\n20\n50\n41\n-2\n42\n2\n50\n90\n", "",
+                         "0\nBLOCK\n8\n0\n2\nPart\n70\n0\n10\n5\n20\n5\n0\nLINE\n8\n0\n10\n5\n20\n5\n11\n15\n21\n5\n"
+                         "0\nARC\n8\n0\n10\n15\n20\n10\n40\n5\n50\n-90\n51\n90\n0\nENDBLK\n8\n0\n"),
+                     "a.dxf", 2, 0, 1,
+                     [](auto& o) {
+                         // (x, y) in the block: (x - 5, y - 5) scaled (-2, 2), turned 90 degrees, moved to (100, 50).
+                         auto place = [](PointF p) {
+                             const double x = -2 * (p.X - 5), y = 2 * (p.Y - 5);
+                             return PointF{100 - y, 50 + x};
+                         };
+                         LineRef(o, place({5, 5}), place({15, 5}));
+                         CurveRef(
+                             o,
+                             [&](double phi) {
+                                 return place({15 + 5 * std::cos(phi), 10 + 5 * std::sin(phi)});
+                             },
+                             -kPi / 2, kPi / 2);
+                     },
+                     true},
+        GeometryCase{"$INSUNITS inches", Dxf("0\nLINE\n8\n0\n10\n1\n20\n1\n11\n2\n21\n1\n", "9\n$INSUNITS\n70\n1\n"),
+                     "a.dxf", 1, 0, 1, [](auto& o) {
+                         LineRef(o, {25.4, 25.4}, {50.8, 25.4});
+                     }}));
 
 // 100 x 100 mm with a view box of 0..200: one user unit is 0.5 mm, y mirrored.
 const std::string kBox = "width=\"100mm\" height=\"100mm\" viewBox=\"0 0 200 200\"";
@@ -209,14 +213,14 @@ PointF U(double x, double y) { return {x / 2, 100 - y / 2}; }
 INSTANTIATE_TEST_SUITE_P(
     Svg, Geometry,
     ::testing::Values(
-        Case{"rect", Svg("<rect x=\"20\" y=\"40\" width=\"60\" height=\"30\"/>", kBox), "a.svg", 1, 1, 0,
-             [](auto& o) {
-                 LineRef(o, U(20, 40), U(80, 40));
-                 LineRef(o, U(80, 40), U(80, 70));
-                 LineRef(o, U(80, 70), U(20, 70));
-                 LineRef(o, U(20, 70), U(20, 40));
-             }},
-        Case{
+        GeometryCase{"rect", Svg("<rect x=\"20\" y=\"40\" width=\"60\" height=\"30\"/>", kBox), "a.svg", 1, 1, 0,
+                     [](auto& o) {
+                         LineRef(o, U(20, 40), U(80, 40));
+                         LineRef(o, U(80, 40), U(80, 70));
+                         LineRef(o, U(80, 70), U(20, 70));
+                         LineRef(o, U(20, 70), U(20, 40));
+                     }},
+        GeometryCase{
             "rect with rounded corners", Svg("<rect x=\"20\" y=\"40\" width=\"60\" height=\"30\" rx=\"10\"/>", kBox),
             "a.svg", 1, 1, 0,
             [](auto& o) {
@@ -230,84 +234,87 @@ INSTANTIATE_TEST_SUITE_P(
                         a + kPi / 2);
             },
             true},
-        Case{"circle and ellipse",
-             Svg("<circle cx=\"50\" cy=\"50\" r=\"20\"/><ellipse cx=\"150\" cy=\"50\" rx=\"30\" ry=\"10\"/>", kBox),
-             "a.svg", 2, 2, 0,
-             [](auto& o) {
-                 EllipseRef(o, U(50, 50), 10, 10, 0, 2 * kPi);
-                 EllipseRef(o, U(150, 50), 15, 5, 0, 2 * kPi);
-             },
-             true},
-        Case{"line, polyline, polygon",
-             Svg("<line x1=\"0\" y1=\"0\" x2=\"20\" y2=\"0\"/><polyline points=\"40,0 60,0 60,20\"/>"
-                 "<polygon points=\"100 100, 140 100 120-20e-1\"/>",
-                 kBox),
-             "a.svg", 3, 1, 2,
-             [](auto& o) {
-                 LineRef(o, U(0, 0), U(20, 0));
-                 LineRef(o, U(40, 0), U(60, 0));
-                 LineRef(o, U(60, 0), U(60, 20));
-                 LineRef(o, U(100, 100), U(140, 100));
-                 LineRef(o, U(140, 100), U(120, -2));
-                 LineRef(o, U(120, -2), U(100, 100));
-             }},
-        Case{"path: M L H V Z, absolute and relative",
-             Svg("<path d=\"M10,10 L50 10 h20 v30 H10 z m100 0 l20 0 0 20z\"/>", kBox), "a.svg", 1, 2, 0,
-             [](auto& o) {
-                 LineRef(o, U(10, 10), U(70, 10));
-                 LineRef(o, U(70, 10), U(70, 40));
-                 LineRef(o, U(70, 40), U(10, 40));
-                 LineRef(o, U(10, 40), U(10, 10));
-                 LineRef(o, U(110, 10), U(130, 10));
-                 LineRef(o, U(130, 10), U(130, 30));
-                 LineRef(o, U(130, 30), U(110, 10));
-             }},
-        Case{"path: C S, absolute and relative",
-             Svg("<path d=\"M0 0C20 60 60 60 80 0s60-60 80 0c0,0 0 0 0 0\"/>", kBox), "a.svg", 1, 0, 1,
-             [](auto& o) {
-                 CubicRef(o, U(0, 0), U(20, 60), U(60, 60), U(80, 0));
-                 CubicRef(o, U(80, 0), U(100, -60), U(140, -60), U(160, 0));
-             }},
-        Case{"path: Q T", Svg("<path d=\"M0 100 Q40 0 80 100 T160 100 q20-40 30 0\"/>", kBox), "a.svg", 1, 0, 1,
-             [](auto& o) {
-                 auto quad = [&](PointF a, PointF c, PointF b) {
-                     CubicRef(o, a, {a.X + 2.0 / 3 * (c.X - a.X), a.Y + 2.0 / 3 * (c.Y - a.Y)},
-                              {b.X + 2.0 / 3 * (c.X - b.X), b.Y + 2.0 / 3 * (c.Y - b.Y)}, b);
-                 };
-                 quad(U(0, 100), U(40, 0), U(80, 100));
-                 quad(U(80, 100), U(120, 200), U(160, 100));
-                 quad(U(160, 100), U(180, 60), U(190, 100));
-             }},
-        Case{"path: A, circular and elliptic", Svg("<path d=\"M20 100 A30 30 0 0 1 80 100 a40 20 0 1 0 80 0\"/>", kBox),
-             "a.svg", 1, 0, 1,
-             [](auto& o) {
-                 // Y down in the file: the sweep flag 1 runs through smaller y.
-                 CurveRef(
-                     o, [&](double phi) { return U(50 + 30 * std::cos(phi), 100 - 30 * std::sin(phi)); }, kPi, 0);
-                 CurveRef(
-                     o, [&](double phi) { return U(120 + 40 * std::cos(phi), 100 + 20 * std::sin(phi)); }, kPi, 0);
-             },
-             true},
-        Case{"nested g and use with transforms, text counted and left out",
-             Svg("<defs><path id=\"p\" d=\"M0 0 L10 0\"/></defs>"
-                 "<g transform=\"translate(100 0)\"><g transform=\"rotate(90) scale(2)\">"
-                 "<use xlink:href=\"#p\" x=\"5\" transform=\"matrix(1 0 0 1 0 10)\"/></g></g>"
-                 "<text x=\"10\" y=\"10\">Hallo</text>",
-                 kBox),
-             "a.svg", 1, 0, 1,
-             [](auto& o) {
-                 // (x, y) -> use: (x + 5, y + 10) -> scale 2 -> rotate 90: (-y, x) -> + (100, 0).
-                 auto place = [](double x, double y) {
-                     const double sx = 2 * (x + 5), sy = 2 * (y + 10);
-                     return U(100 - sy, sx);
-                 };
-                 LineRef(o, place(0, 0), place(10, 0));
-             }},
-        Case{"units without a view box: inches and pixels",
-             Svg("<line x1=\"0\" y1=\"0\" x2=\"96\" y2=\"0\"/>", "width=\"2in\" height=\"1in\""), "a.svg", 1, 0, 1,
-             [](auto& o) {
-                 LineRef(o, {0, 25.4}, {25.4, 25.4});
-             }}));
+        GeometryCase{
+            "circle and ellipse",
+            Svg("<circle cx=\"50\" cy=\"50\" r=\"20\"/><ellipse cx=\"150\" cy=\"50\" rx=\"30\" ry=\"10\"/>", kBox),
+            "a.svg", 2, 2, 0,
+            [](auto& o) {
+                EllipseRef(o, U(50, 50), 10, 10, 0, 2 * kPi);
+                EllipseRef(o, U(150, 50), 15, 5, 0, 2 * kPi);
+            },
+            true},
+        GeometryCase{"line, polyline, polygon",
+                     Svg("<line x1=\"0\" y1=\"0\" x2=\"20\" y2=\"0\"/><polyline points=\"40,0 60,0 60,20\"/>"
+                         "<polygon points=\"100 100, 140 100 120-20e-1\"/>",
+                         kBox),
+                     "a.svg", 3, 1, 2,
+                     [](auto& o) {
+                         LineRef(o, U(0, 0), U(20, 0));
+                         LineRef(o, U(40, 0), U(60, 0));
+                         LineRef(o, U(60, 0), U(60, 20));
+                         LineRef(o, U(100, 100), U(140, 100));
+                         LineRef(o, U(140, 100), U(120, -2));
+                         LineRef(o, U(120, -2), U(100, 100));
+                     }},
+        GeometryCase{"path: M L H V Z, absolute and relative",
+                     Svg("<path d=\"M10,10 L50 10 h20 v30 H10 z m100 0 l20 0 0 20z\"/>", kBox), "a.svg", 1, 2, 0,
+                     [](auto& o) {
+                         LineRef(o, U(10, 10), U(70, 10));
+                         LineRef(o, U(70, 10), U(70, 40));
+                         LineRef(o, U(70, 40), U(10, 40));
+                         LineRef(o, U(10, 40), U(10, 10));
+                         LineRef(o, U(110, 10), U(130, 10));
+                         LineRef(o, U(130, 10), U(130, 30));
+                         LineRef(o, U(130, 30), U(110, 10));
+                     }},
+        GeometryCase{"path: C S, absolute and relative",
+                     Svg("<path d=\"M0 0C20 60 60 60 80 0s60-60 80 0c0,0 0 0 0 0\"/>", kBox), "a.svg", 1, 0, 1,
+                     [](auto& o) {
+                         CubicRef(o, U(0, 0), U(20, 60), U(60, 60), U(80, 0));
+                         CubicRef(o, U(80, 0), U(100, -60), U(140, -60), U(160, 0));
+                     }},
+        GeometryCase{"path: Q T", Svg("<path d=\"M0 100 Q40 0 80 100 T160 100 q20-40 30 0\"/>", kBox), "a.svg", 1, 0, 1,
+                     [](auto& o) {
+                         auto quad = [&](PointF a, PointF c, PointF b) {
+                             CubicRef(o, a, {a.X + 2.0 / 3 * (c.X - a.X), a.Y + 2.0 / 3 * (c.Y - a.Y)},
+                                      {b.X + 2.0 / 3 * (c.X - b.X), b.Y + 2.0 / 3 * (c.Y - b.Y)}, b);
+                         };
+                         quad(U(0, 100), U(40, 0), U(80, 100));
+                         quad(U(80, 100), U(120, 200), U(160, 100));
+                         quad(U(160, 100), U(180, 60), U(190, 100));
+                     }},
+        GeometryCase{"path: A, circular and elliptic",
+                     Svg("<path d=\"M20 100 A30 30 0 0 1 80 100 a40 20 0 1 0 80 0\"/>", kBox), "a.svg", 1, 0, 1,
+                     [](auto& o) {
+                         // Y down in the file: the sweep flag 1 runs through smaller y.
+                         CurveRef(
+                             o, [&](double phi) { return U(50 + 30 * std::cos(phi), 100 - 30 * std::sin(phi)); }, kPi,
+                             0);
+                         CurveRef(
+                             o, [&](double phi) { return U(120 + 40 * std::cos(phi), 100 + 20 * std::sin(phi)); }, kPi,
+                             0);
+                     },
+                     true},
+        GeometryCase{"nested g and use with transforms, text counted and left out",
+                     Svg("<defs><path id=\"p\" d=\"M0 0 L10 0\"/></defs>"
+                         "<g transform=\"translate(100 0)\"><g transform=\"rotate(90) scale(2)\">"
+                         "<use xlink:href=\"#p\" x=\"5\" transform=\"matrix(1 0 0 1 0 10)\"/></g></g>"
+                         "<text x=\"10\" y=\"10\">Hallo</text>",
+                         kBox),
+                     "a.svg", 1, 0, 1,
+                     [](auto& o) {
+                         // (x, y) -> use: (x + 5, y + 10) -> scale 2 -> rotate 90: (-y, x) -> + (100, 0).
+                         auto place = [](double x, double y) {
+                             const double sx = 2 * (x + 5), sy = 2 * (y + 10);
+                             return U(100 - sy, sx);
+                         };
+                         LineRef(o, place(0, 0), place(10, 0));
+                     }},
+        GeometryCase{"units without a view box: inches and pixels",
+                     Svg("<line x1=\"0\" y1=\"0\" x2=\"96\" y2=\"0\"/>", "width=\"2in\" height=\"1in\""), "a.svg", 1, 0,
+                     1, [](auto& o) {
+                         LineRef(o, {0, 25.4}, {25.4, 25.4});
+                     }}));
 
 TEST(ImportSvg, SkippedKindsAreCountedAndHiddenShapesLeftOut)
 {

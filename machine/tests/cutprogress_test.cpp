@@ -13,7 +13,7 @@ ControllerLink::ProgressReading Value(int v) { return {v, true, false}; }
 ControllerLink::ProgressReading Silent() { return {0, false, false}; }
 ControllerLink::ProgressReading PortFailed() { return {-1, false, true}; }
 
-struct Case {
+struct ProgressCase {
     const char* why;
     int total;
     std::vector<ControllerLink::ProgressReading> polls;
@@ -22,11 +22,11 @@ struct Case {
     size_t ticks;  // polls until the outcome was reached
 };
 
-class CutProgressRules : public ::testing::TestWithParam<Case> {};
+class CutProgressRules : public ::testing::TestWithParam<ProgressCase> {};
 
 TEST_P(CutProgressRules, BarAndEnd)
 {
-    const Case& c = GetParam();
+    const ProgressCase& c = GetParam();
     CutProgress p;
     p.SetTotal(c.total);
     size_t ticks = 0;
@@ -43,52 +43,55 @@ TEST_P(CutProgressRules, BarAndEnd)
 INSTANTIATE_TEST_SUITE_P(
     Cut, CutProgressRules,
     ::testing::Values(
-        Case{"50 records close when record 49 is reported twice",
-             50,
-             {Value(10), Value(48), Value(49), Value(50)},
-             50,
-             Outcome::Completed,
-             4},
-        Case{"one reading of the end among others is no end",
-             50,
-             {Value(10), Value(49), Value(11), Value(49), Value(12)},
-             49,
-             Outcome::Running,
-             5},
-        Case{"a total of 0 closes at the second tick", 0, {Value(0), Value(0), Value(0)}, 0, Outcome::Completed, 2},
-        Case{"a total of 1 closes at the second tick", 1, {Value(0), Value(1)}, 1, Outcome::Completed, 2},
-        Case{"a lower record does not move the bar back",
-             50,
-             {Value(30), Value(20), Value(25)},
-             30,
-             Outcome::Running,
-             3},
-        Case{"a port failure ends the cut as lost, not complete",
-             50,
-             {Value(30), PortFailed(), Value(49)},
-             30,
-             Outcome::LinkLost,
-             2},
-        Case{"replies of zeros keep the bar", 50, {Value(12), Value(0), Value(0), Value(0)}, 12, Outcome::Running, 4},
-        Case{"a controller silent for eight polls is lost",
-             50,
-             {Value(5), Silent(), Silent(), Silent(), Silent(), Silent(), Silent(), Silent(), Silent(), Value(49)},
-             5,
-             Outcome::LinkLost,
-             9},
-        Case{"a silent poll between two end readings breaks the pair",
-             50,
-             {Silent(), Value(7), Value(49), Silent(), Value(49), Value(49)},
-             49,
-             Outcome::Completed,
-             6},
-        Case{"a record beyond the program is a fault, not the end",
-             50,
-             {Value(3), Value(1 << 30), Value(49)},
-             3,
-             Outcome::LinkFault,
-             2},
-        Case{"a negative record is a fault", 50, {Value(3), Value(-5)}, 3, Outcome::LinkFault, 2}),
+        ProgressCase{"50 records close when record 49 is reported twice",
+                     50,
+                     {Value(10), Value(48), Value(49), Value(50)},
+                     50,
+                     Outcome::Completed,
+                     4},
+        ProgressCase{"one reading of the end among others is no end",
+                     50,
+                     {Value(10), Value(49), Value(11), Value(49), Value(12)},
+                     49,
+                     Outcome::Running,
+                     5},
+        ProgressCase{
+            "a total of 0 closes at the second tick", 0, {Value(0), Value(0), Value(0)}, 0, Outcome::Completed, 2},
+        ProgressCase{"a total of 1 closes at the second tick", 1, {Value(0), Value(1)}, 1, Outcome::Completed, 2},
+        ProgressCase{"a lower record does not move the bar back",
+                     50,
+                     {Value(30), Value(20), Value(25)},
+                     30,
+                     Outcome::Running,
+                     3},
+        ProgressCase{"a port failure ends the cut as lost, not complete",
+                     50,
+                     {Value(30), PortFailed(), Value(49)},
+                     30,
+                     Outcome::LinkLost,
+                     2},
+        ProgressCase{
+            "replies of zeros keep the bar", 50, {Value(12), Value(0), Value(0), Value(0)}, 12, Outcome::Running, 4},
+        ProgressCase{
+            "a controller silent for eight polls is lost",
+            50,
+            {Value(5), Silent(), Silent(), Silent(), Silent(), Silent(), Silent(), Silent(), Silent(), Value(49)},
+            5,
+            Outcome::LinkLost,
+            9},
+        ProgressCase{"a silent poll between two end readings breaks the pair",
+                     50,
+                     {Silent(), Value(7), Value(49), Silent(), Value(49), Value(49)},
+                     49,
+                     Outcome::Completed,
+                     6},
+        ProgressCase{"a record beyond the program is a fault, not the end",
+                     50,
+                     {Value(3), Value(1 << 30), Value(49)},
+                     3,
+                     Outcome::LinkFault,
+                     2},
+        ProgressCase{"a negative record is a fault", 50, {Value(3), Value(-5)}, 3, Outcome::LinkFault, 2}),
     ruma::test::NameByWhy());
 
 // Ten records of 10 mm each at 10 mm/s, polled every 250 ms: a record a

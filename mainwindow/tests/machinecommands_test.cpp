@@ -9,7 +9,7 @@ using ruma::machine::TSettings;
 
 namespace {
 
-struct Case {
+struct MachineCase {
     const char* why;
     MachineKind machine;
     bool production;
@@ -18,11 +18,11 @@ struct Case {
     bool controller, menu, buttons, send;
 };
 
-class MachineCommandRules : public ::testing::TestWithParam<Case> {};
+class MachineCommandRules : public ::testing::TestWithParam<MachineCase> {};
 
 TEST_P(MachineCommandRules, Offered)
 {
-    const Case& c = GetParam();
+    const MachineCase& c = GetParam();
     TSettings s;
     s.MachineType = c.machine;
     s.ProductionMode = c.production;
@@ -33,17 +33,21 @@ TEST_P(MachineCommandRules, Offered)
     EXPECT_EQ(SendAvailable(s, c.lines), c.send);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Workstations, MachineCommandRules,
-    ::testing::Values(
-        Case{"design workstation offers no machine", MachineKind::Controller, false, "", 10, false, false, false,
-             false},
-        Case{"controller on the production workstation", MachineKind::Controller, true, "", 3, true, true, true, false},
-        Case{"parallel port machine is no controller", MachineKind::Fischer, true, "", 3, false, true, true, false},
-        Case{"no machine on a production workstation", MachineKind::Off, true, "", 10, false, false, false, false},
-        Case{"two lines are too few to cut", MachineKind::Fischer, true, "", 2, false, true, false, false},
-        Case{"sending needs a cutter and two lines", MachineKind::Off, false, "Halle 2", 2, false, false, false, true},
-        Case{"one line is too few to send", MachineKind::Off, false, "Halle 2", 1, false, false, false, false}),
-    ruma::test::NameByWhy());
+INSTANTIATE_TEST_SUITE_P(Workstations, MachineCommandRules,
+                         ::testing::Values(MachineCase{"design workstation offers no machine", MachineKind::Controller,
+                                                       false, "", 10, false, false, false, false},
+                                           MachineCase{"controller on the production workstation",
+                                                       MachineKind::Controller, true, "", 3, true, true, true, false},
+                                           MachineCase{"parallel port machine is no controller", MachineKind::Fischer,
+                                                       true, "", 3, false, true, true, false},
+                                           MachineCase{"no machine on a production workstation", MachineKind::Off, true,
+                                                       "", 10, false, false, false, false},
+                                           MachineCase{"two lines are too few to cut", MachineKind::Fischer, true, "",
+                                                       2, false, true, false, false},
+                                           MachineCase{"sending needs a cutter and two lines", MachineKind::Off, false,
+                                                       "Halle 2", 2, false, false, false, true},
+                                           MachineCase{"one line is too few to send", MachineKind::Off, false,
+                                                       "Halle 2", 1, false, false, false, false}),
+                         ruma::test::NameByWhy());
 
 }  // namespace

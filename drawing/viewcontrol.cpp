@@ -48,21 +48,6 @@ int ScrollMaximum(int machineMm, int boxPixels, double zoomScale)
     return max < 2 ? 1 : static_cast<int>(std::min<long long>(max, 1000000000));
 }
 
-WindowGeometry DrawingWindowGeometry(int screenWidth, int screenHeight, int screenMaxX, int screenMaxY, bool atCreation)
-{
-    WindowGeometry g;
-    if (screenMaxX > 0) {
-        g.width = screenMaxX;
-        g.height = screenMaxY;
-    } else {
-        g.width = screenWidth;
-        g.height = screenHeight - (atCreation ? 36 : 32);
-    }
-    g.x = (screenWidth - g.width) / 2;
-    g.y = 0;
-    return g;
-}
-
 namespace {
 
 // Ticks of one ruler: big ones with labels at every 100 mm, middle ones

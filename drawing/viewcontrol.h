@@ -1,5 +1,5 @@
 // The drawing window's view rules without a window: fitting and stepping the
-// zoom, the scroll ranges, the window's size, the ruler ticks, the grid and
+// zoom, the scroll ranges, the ruler ticks, the grid and
 // the direction arrow, all in the drawing area's pixels.
 #pragma once
 #include "drawing/drawingview.h"
@@ -31,14 +31,6 @@ double ViewFactorForDirect(int zoom);
 // Scroll bar maximum for a working-area extent (mm) in a drawing area of
 // the given pixels: 1 when the whole extent fits (within a millimetre).
 int ScrollMaximum(int machineMm, int boxPixels, double zoomScale);
-
-struct WindowGeometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-// The screen's width and its height less 36 at creation or 32 at a show,
-// or the configured size; centred horizontally, top at 0.
-WindowGeometry DrawingWindowGeometry(int screenWidth, int screenHeight, int screenMaxX, int screenMaxY,
-                                     bool atCreation);
 
 // A ruler tick: where (pixel along the ruler), how long (pixels from the
 // ruler's edge next to the drawing) and the millimetre label, -1 for none.

@@ -5,6 +5,7 @@
 #include "common/qtcp1252.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
+#include "common/windowgeometry.h"
 #include "machine/settings.h"
 #include "machine/settingsfile.h"
 #include "mainwindow/editorcommands.h"
@@ -151,19 +152,10 @@ bool TRumaScriptForm::StartUp()
     if (m_drawing)
         m_drawing->MachineAtHome();
 
-    // Size: the whole screen but the task bar, or the size of the settings.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect g = screen->availableGeometry();
-        int w = g.width(), h = screen->geometry().height() - 32;
-        if (s.ScreenMaxX > 0 && s.ScreenMaxY > 0) {
-            w = s.ScreenMaxX;
-            h = s.ScreenMaxY;
-        }
-        w = std::max(w, 640);
-        h = std::max(h, 480);
-        resize(w, h);
-        move(g.x() + (g.width() - w) / 2, g.y());
-    }
+    // Size and place as the user left them, at first the whole area less
+    // panels, or the size of the settings.
+    common::RestoreWindowPlacement(*this, QStringLiteral("mainWindow"),
+                                   common::DefaultWindowRect(common::AvailableArea(*this), s.ScreenMaxX, s.ScreenMaxY));
 
     CadPnl->setVisible(s.DrawingPart());
     ZeichnenBtn->setVisible(s.DrawingEnabled);
@@ -505,6 +497,17 @@ bool TRumaScriptForm::LoadCommandList(const QString& file)
     return true;
 }
 
+QWidget* TRumaScriptForm::DialogOwner()
+{
+    QWidget* drawing = m_drawing ? m_drawing->ShownWidget() : nullptr;
+    common::DialogSituation s;
+    s.drawingShown = drawing != nullptr;
+    s.drawingActive = drawing && drawing->isActiveWindow();
+    s.mainActive = isActiveWindow();
+    s.askedByDrawing = m_dialogOwner != nullptr;
+    return common::ChooseDialogParent(s) == common::DialogParent::DrawingWindow ? drawing : this;
+}
+
 void TRumaScriptForm::closeEvent(QCloseEvent* event)
 {
     if (EditorModified()) {
@@ -519,6 +522,7 @@ void TRumaScriptForm::closeEvent(QCloseEvent* event)
     if (m_help)
         m_help->close();
     m_production->StopJobServer();
+    common::StoreWindowPlacement(*this, QStringLiteral("mainWindow"));
     event->accept();
 }
 

@@ -65,7 +65,7 @@ bool UsbController::Cut(const std::vector<std::string>& program)
     if (!ControllerPresent())
         return false;
     machine::ControllerCutOptions o;
-    o.parent = m_parent;
+    o.parent = dialogOwner ? dialogOwner() : m_parent;
     // The main window and the drawing window ask before the start wizard.
     o.checkArea = false;
     auto outcome = machine::CutOnController(Link(), program, o);

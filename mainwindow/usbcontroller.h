@@ -6,6 +6,7 @@
 #include "startwizard/startwizardmodel.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -31,6 +32,9 @@ public:
     bool Cut(const std::vector<std::string>& program) override;
     // The start dialogs' speed and material commands on the same link.
     startwizard::WizardMachine& StartMachine();
+    // The window the cut's progress dialog stands over, asked at each cut:
+    // the window the user looks at, so that the stop button is in view.
+    std::function<QWidget*()> dialogOwner;
 
 private:
     machine::ControllerLink& Link();

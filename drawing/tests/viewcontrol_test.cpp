@@ -47,20 +47,6 @@ TEST(ViewControl, ScrollMaximum)
     EXPECT_EQ(ScrollMaximum(100, 1000, 2), 1) << "an area smaller than the view";
 }
 
-TEST(ViewControl, WindowGeometry)
-{
-    WindowGeometry g = DrawingWindowGeometry(1280, 1024, 0, 0, true);
-    EXPECT_EQ(g.width, 1280);
-    EXPECT_EQ(g.height, 988);
-    g = DrawingWindowGeometry(1280, 1024, 0, 0, false);
-    EXPECT_EQ(g.height, 992);
-    g = DrawingWindowGeometry(1280, 1024, 800, 600, false);
-    EXPECT_EQ(g.x, 240);
-    EXPECT_EQ(g.y, 0);
-    EXPECT_EQ(g.width, 800);
-    EXPECT_EQ(g.height, 600);
-}
-
 TEST(ViewControl, RulerTicks)
 {
     DrawingView v;

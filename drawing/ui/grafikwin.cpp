@@ -4,6 +4,7 @@
 #include "common/textcodec.h"
 #include "common/textfolie.h"
 #include "common/translations.h"
+#include "common/windowgeometry.h"
 #include "drawing/coordinatepanel.h"
 #include "drawing/ui/drawingcanvas.h"
 #include "drawing/ui/mathline.h"
@@ -31,7 +32,9 @@ using common::Text;
 using machine::Settings;
 using script::PointI;
 
-TGrafikWin::TGrafikWin(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+// A normal window with a frame: one that stayed on top would hide every
+// window it does not own, the controller's stop button among them.
+TGrafikWin::TGrafikWin(QWidget* parent) : QMainWindow(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("GrafikWin"));
     setMinimumSize(640, 480);
@@ -63,11 +66,10 @@ TGrafikWin::TGrafikWin(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::W
 
     // At creation the area shows 400 mm across until the first show fits it.
     View().ZoomScale = std::max(PaintBox1->width(), 400) / 400.0;
-    const QRect screen =
-        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
-    const WindowGeometry g =
-        DrawingWindowGeometry(screen.width(), screen.height(), Settings().ScreenMaxX, Settings().ScreenMaxY, true);
-    setGeometry(g.x, g.y, std::max(g.width, 640), std::max(g.height, 480));
+    // Its size and place are the user's, kept from one start to the next.
+    common::RestoreWindowPlacement(
+        *this, QStringLiteral("drawingWindow"),
+        common::DefaultWindowRect(common::AvailableArea(*this), Settings().ScreenMaxX, Settings().ScreenMaxY));
     SetMode(DisplayMode::View, true);
 }
 
@@ -79,11 +81,8 @@ void TGrafikWin::LoadTemplate(const std::vector<std::string>& templ) { m_model.S
 
 void TGrafikWin::ShowSized()
 {
-    const QRect screen =
-        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
-    const WindowGeometry g =
-        DrawingWindowGeometry(screen.width(), screen.height(), Settings().ScreenMaxX, Settings().ScreenMaxY, false);
-    setGeometry(g.x, g.y, std::max(g.width, 640), std::max(g.height, 480));
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -422,6 +421,8 @@ void TGrafikWin::closeEvent(QCloseEvent* e)
 
 void TGrafikWin::hideEvent(QHideEvent* e)
 {
+    if (!e->spontaneous())
+        common::StoreWindowPlacement(*this, QStringLiteral("drawingWindow"));
     QMainWindow::hideEvent(e);
     if (!e->spontaneous())
         emit WindowHidden();

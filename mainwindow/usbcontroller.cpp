@@ -25,8 +25,8 @@ startwizard::WizardMachine& UsbController::StartMachine()
 
 machine::ControllerLink& UsbController::Link()
 {
-    // The tester window is there, off screen, from the first use of the link,
-    // so that it shows every search and exchange.
+    // The tester window is there, hidden, from the first use of the link,
+    // so that it shows every search and exchange once it is called.
     Form();
     return *m_link;
 }
@@ -38,9 +38,7 @@ machine::TRumaUSBForm& UsbController::Form()
                                                            std::make_unique<machine::EventLoopClock>());
     if (!m_form) {
         m_form = new machine::TRumaUSBForm(*m_link, m_parent);
-        m_form->setWindowFlag(Qt::Tool);
-        m_form->MoveOffScreen();
-        m_form->show();
+        m_form->StartService();
     }
     return *m_form;
 }
@@ -54,7 +52,7 @@ bool UsbController::MachineBusy()
 
 bool UsbController::ControllerPresent() { return Link().ControllerPresent() > 0; }
 
-void UsbController::ToggleTester() { Form().ToggleOnScreen(); }
+void UsbController::ToggleTester() { Form().ToggleTester(); }
 
 void UsbController::PrepareTester() { Form(); }
 

@@ -1,5 +1,5 @@
 // The RumaCUT controller as the main window uses it. The application owns the
-// link on the serial port; the tester window, created off screen with the
+// link on the serial port; the tester window, created hidden with the
 // link, only shows what the link reports and offers its own commands.
 #pragma once
 #include "drawing/windowlink.h"

@@ -42,6 +42,11 @@ void RestoreWindowPlacement(QWidget& w, const QString& name, const WindowRect& f
         w.setWindowState(w.windowState() | Qt::WindowMaximized);
 }
 
+bool HasStoredPlacement(const QString& name)
+{
+    return KeepsPlacements() && DecodePlacement(QSettings().value(Key(name)).toString().toStdString());
+}
+
 void StoreWindowPlacement(const QWidget& w, const QString& name)
 {
     if (!KeepsPlacements())

@@ -13,10 +13,12 @@ namespace ruma::common {
 // The screen's area less panels, where windows may stand.
 WindowRect AvailableArea(const QWidget& w);
 
-// Before the first show: the stored placement, or the fallback (the outer
+// Before the first show (a window manager takes the position for the
+// frame's only then): the stored placement, or the fallback (the outer
 // rectangle, frame included) for a window that has none yet. A program
 // that names no organisation (a test's) keeps no placements.
 void RestoreWindowPlacement(QWidget& w, const QString& name, const WindowRect& fallback);
+bool HasStoredPlacement(const QString& name);
 // When the window closes or hides.
 void StoreWindowPlacement(const QWidget& w, const QString& name);
 

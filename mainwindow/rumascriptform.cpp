@@ -44,6 +44,9 @@ using common::EncodableInCp1252;
 using common::FromCp1252;
 using common::ToCp1252Lossy;
 
+// Room for a title bar below the configured height, so the frame fits.
+constexpr int kTitleAllowance = 32;
+
 // The message panel's hues: red says error, aqua says the program is
 // correct. They tint the palette's own background, so the text keeps the
 // palette's colour and stays readable in light and dark styles alike.
@@ -111,6 +114,9 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
     ShowTitle();
     UpdateButtons();
     ConnectDrawingWindow();
+    // Size and place as the user left them, at first the whole area less
+    // panels; before the first show, so that the position is the frame's.
+    common::RestoreWindowPlacement(*this, QStringLiteral("mainWindow"), common::AvailableArea(*this));
 }
 
 TRumaScriptForm::~TRumaScriptForm()
@@ -152,10 +158,12 @@ bool TRumaScriptForm::StartUp()
     if (m_drawing)
         m_drawing->MachineAtHome();
 
-    // Size and place as the user left them, at first the whole area less
-    // panels, or the size of the settings.
-    common::RestoreWindowPlacement(*this, QStringLiteral("mainWindow"),
-                                   common::DefaultWindowRect(common::AvailableArea(*this), s.ScreenMaxX, s.ScreenMaxY));
+    // A first start takes the size of the settings, kept on the area.
+    if (!common::HasStoredPlacement(QStringLiteral("mainWindow")) && s.ScreenMaxX > 0 && s.ScreenMaxY > 0) {
+        const common::WindowRect area = common::AvailableArea(*this);
+        resize(std::clamp(s.ScreenMaxX, minimumWidth(), std::max(area.width, minimumWidth())),
+               std::clamp(s.ScreenMaxY, minimumHeight(), std::max(area.height - kTitleAllowance, minimumHeight())));
+    }
 
     CadPnl->setVisible(s.DrawingPart());
     ZeichnenBtn->setVisible(s.DrawingEnabled);

@@ -9,6 +9,8 @@
 #include "drawing/ui/skala.h"
 #include "machine/settings.h"
 #include "mainwindow/rumascriptform.h"
+#include "production/benutzerdlg.h"
+#include "startwizard/startform.h"
 #include "startwizard/startprofidlg.h"
 
 #include <QClipboard>
@@ -173,6 +175,17 @@ private slots:
             start.show();
             QVERIFY2(PaintedShare(start) > 0.5, "start dialog");
             start.close();
+            startwizard::StartWizardModel::Inputs in;
+            in.speed = 200;
+            in.maxSpeed = 350;
+            startwizard::TStartForm wizard(in, form->ProgramFolder(), nullptr, &made);
+            wizard.show();
+            QVERIFY2(PaintedShare(wizard) > 0.5, "start wizard");
+            wizard.close();
+            production::TBenutzerDlg login(&second);
+            login.show();
+            QVERIFY2(PaintedShare(login) > 0.5, "login");
+            login.close();
 
             made.move(area.x() + 40, area.y() + 30);
             made.resize(660, 490);

@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QIcon>
@@ -191,6 +192,11 @@ TTextDlg::TTextDlg(const QFont& font, const QString& text, QWidget* parent)
         if (c.isValid())
             SetLetterColour(c);
     });
+    // Return takes the text; passed on, it would press the dialog's first
+    // button and cancel the lettering.
+    InPlaceEd->installEventFilter(this);
+    AbbrechenBtn->setAutoDefault(false);
+    UebernehmenBtn->setAutoDefault(false);
     connect(InPlaceEd, &QLineEdit::editingFinished, this, [this] {
         if (InPlaceEd->isVisible())
             ApplyText();
@@ -345,6 +351,19 @@ void TTextDlg::Take()
     ApplyText();
     QGuiApplication::clipboard()->setImage(Picture());
     accept();
+}
+
+bool TTextDlg::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == InPlaceEd && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (InPlaceEd->isVisible())
+                ApplyText();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void TTextDlg::done(int result)

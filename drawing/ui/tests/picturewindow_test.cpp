@@ -99,6 +99,7 @@ class PictureWindowTest : public QObject {
         t.InPlaceEd->setText(QStringLiteral("Schaum"));
         QTest::keyClick(t.InPlaceEd, Qt::Key_Return);
         QVERIFY(!t.InPlaceEd->isVisible());
+        QVERIFY(t.isVisible());  // Return takes the text and cancels nothing
         QCOMPARE(t.LetterText(), QStringLiteral("Schaum"));
         QCOMPARE(t.Bar().right, fm.horizontalAdvance(QStringLiteral(" Schaum")));
         barTop = t.Bar().top;

@@ -308,13 +308,15 @@ bool TRumaScriptForm::Check()
     ApplyNormalisedLines(lines);
     if (!r.ok) {
         QTextBlock b = ProgEdit->document()->findBlockByNumber(r.line);
+        const std::string_view lineText =
+            r.line >= 0 && static_cast<size_t>(r.line) < lines.size() ? std::string_view(lines[r.line]) : "";
+        const auto [pos, len] = CheckErrorSpan(lineText, r.errPos, r.errLen);
         QTextCursor c(b);
-        c.setPosition(b.position() + std::min<int>(r.errPos, b.length() - 1));
-        c.setPosition(std::min(b.position() + r.errPos + r.errLen, b.position() + b.length() - 1),
-                      QTextCursor::KeepAnchor);
+        c.setPosition(b.position() + std::min<int>(pos, b.length() - 1));
+        c.setPosition(std::min(b.position() + pos + len, b.position() + b.length() - 1), QTextCursor::KeepAnchor);
         ProgEdit->setTextCursor(c);
         ProgEdit->setFocus();
-        ShowError(Text(r.message));
+        ShowError(Text(TextId::CheckErrorInLine).arg(r.line + 1).arg(Text(r.message)));
         return false;
     }
     SetMessage(Text(TextId::ProgramCorrect), kOkColour);

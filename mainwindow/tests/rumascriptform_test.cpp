@@ -209,7 +209,7 @@ private slots:
         typeProgram(QStringLiteral("vw 10,5  \nli 90 blub\n"));
         QTest::mouseClick(form->PruefBtn, Qt::LeftButton);
         QCOMPARE(form->ProgEdit->textCursor().selectedText(), QStringLiteral("blub"));
-        QCOMPARE(form->Meldungen->text(), common::Text(ruma::TextId::NoSuchCommand));
+        QCOMPARE(form->Meldungen->text(), QStringLiteral("Zeile 2: ") + common::Text(ruma::TextId::NoSuchCommand));
         const QColor error = form->Meldungen->palette().color(QPalette::Window);
         QVERIFY2(error.red() > error.green() + 40 && error.red() > error.blue() + 40, qPrintable(error.name()));
         // The line before the error was normalised.
@@ -218,6 +218,12 @@ private slots:
         QTest::keyClick(form->ProgEdit, Qt::Key_Backspace);
         QCOMPARE(form->Meldungen->text(), QString());
         QVERIFY(!form->MessageFlag());
+
+        // A number missing: the word in its place is marked, not the blank.
+        typeProgram(QStringLiteral("vw 10\nli 90\nvw 5\nvw zehn\n"));
+        QTest::mouseClick(form->PruefBtn, Qt::LeftButton);
+        QCOMPARE(form->ProgEdit->textCursor().selectedText(), QStringLiteral("zehn"));
+        QCOMPARE(form->Meldungen->text(), QStringLiteral("Zeile 4: ") + common::Text(ruma::TextId::NumberExpected));
 
         typeProgram(QStringLiteral("vw 10\nli 90\n"));
         QTest::mouseClick(form->PruefBtn, Qt::LeftButton);

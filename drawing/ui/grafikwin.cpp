@@ -40,6 +40,7 @@ TGrafikWin::TGrafikWin(QWidget* parent) : QMainWindow(parent, Qt::Window)
     setMinimumSize(640, 480);
     BuildLayout();
     BuildMenus();
+    SetupKeys();
     ApplyTexts();
     SetupMachineCommands();
 
@@ -300,6 +301,8 @@ void TGrafikWin::UpdateButtons()
 {
     UndoBtn->setEnabled(m_model.UndoEnabled());
     Rckgngig1->setEnabled(m_model.UndoEnabled());
+    RedoBtn->setEnabled(m_model.RedoEnabled());
+    Wiederherstellen1->setEnabled(m_model.RedoEnabled());
     ZoomInBtn->setEnabled(CanZoomIn(m_viewFactor));
     ZoomOutBtn->setEnabled(CanZoomOut(m_viewFactor));
     Zoom2->setEnabled(CanZoomIn(m_viewFactor));
@@ -349,6 +352,21 @@ void TGrafikWin::Undo()
         m_model.ResetTurtle();
         m_tools.ResetPointer();
     }
+    UpdateButtons();
+    InvalidateAll();
+}
+
+void TGrafikWin::Redo()
+{
+    m_model.Redo();
+    UpdateButtons();
+    InvalidateAll();
+}
+
+void TGrafikWin::DeleteMarked()
+{
+    if (m_model.Mode != DisplayMode::Drawing || m_busy || !m_model.DeleteMarked())
+        return;
     UpdateButtons();
     InvalidateAll();
 }

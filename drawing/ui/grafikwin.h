@@ -91,6 +91,9 @@ public:
     void TypeCommand();
     void DeleteLastLine();
     void Undo();
+    void Redo();
+    // The marked elements, as one undo step.
+    void DeleteMarked();
     // OK buttons: the editor takes the program, the window goes.
     void Accept();
 
@@ -100,6 +103,7 @@ public:
 
     // Widgets, named as users and the help know them.
     QWidget* ZeichenBtnPnl;
+    QToolButton* RedoBtn;
     QToolButton *HelpBtn, *Schnittbtn, *UndoBtn, *verschiebenbtn, *PictureBtn, *MarkierBtn, *SendBtn, *CutterBtn,
         *HomeBtn, *Linie2bogenbtn, *BogenBtn, *ZoomOutBtn, *ZoomInBtn, *DragBtn, *DelBtn, *LineBtn;
     QPushButton* OKBtn;
@@ -117,6 +121,7 @@ public:
     QMenu *Datei1, *Zeichnung1, *Maschine1, *Extras1, *Hilfe1;
     QAction *Neu1, *Oeffnen, *Speichern1, *Speichernunter1, *Anhaengen, *SendenanProduktionsmaschine1, *Drucken1,
         *Ende1;
+    QAction* Wiederherstellen1;  // redo
     QAction *Rckgngig1, *Strecke1, *BogenMenu, *StreckenStauchen1, *Verschieben1, *Abmessungen1, *Zoom1, *Zoom2;
     QAction *Starten1, *ZumNullpunktfahren1;
     QAction *Vorlageffnen1, *Vorlagesichtbar1, *Richtungspfeilzeigen1, *Fadenkreuzzeigen1, *Zeichnungspunkt1,
@@ -184,6 +189,8 @@ protected:
 private:
     void BuildLayout();
     void BuildMenus();
+    // The keys of the drawing tools, redo and the file commands.
+    void SetupKeys();
     void ApplyTexts();
     void SetMode(DisplayMode mode, bool editHidden);
     void ShowSized();

@@ -244,6 +244,58 @@ private slots:
         QCOMPARE(editor, contour);
     }
 
+    // Keys as the window system delivers them, through the shortcuts.
+    void keysForRedoTheToolsDeleteAndTheFileCommands()
+    {
+        const Lines contour{"zumpunkt 50  0", "zumpunkt 50  40", "zumpunkt 0  40", "zumpunkt 0  0"};
+        access->EnterDrawingMode(Request(contour));
+        QVERIFY(QTest::qWaitForWindowActive(win));
+        QWindow* w = win->windowHandle();
+        QTest::keyClick(w, Qt::Key_A);
+        QCOMPARE(win->Tools().CurrentTool(), int(ToolArc));
+        QVERIFY(win->BogenBtn->isChecked());
+        QTest::keyClick(w, Qt::Key_V);
+        QCOMPARE(win->Tools().CurrentTool(), int(ToolDrag));
+        QTest::keyClick(w, Qt::Key_M);
+        QCOMPARE(win->Tools().CurrentTool(), int(ToolMark));
+        Click(Px(50, 20));
+        Click(Px(0, 20), Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+        QCOMPARE(editor, (Lines{"zumpunkt 50  0", "zumpunkt 0  40"}));
+        QVERIFY(win->UndoBtn->isEnabled());
+        QVERIFY(!win->RedoBtn->isEnabled());
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor, contour);  // both in one step
+        QVERIFY(win->RedoBtn->isEnabled());
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(editor, (Lines{"zumpunkt 50  0", "zumpunkt 0  40"}));
+        QTest::mouseClick(win->UndoBtn, Qt::LeftButton);
+        QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(editor, (Lines{"zumpunkt 50  0", "zumpunkt 0  40"}));
+        QVERIFY(!win->Wiederherstellen1->isEnabled());
+        QTest::keyClick(w, Qt::Key_L);
+        QCOMPARE(win->Tools().CurrentTool(), int(ToolLine));
+
+        int saved = 0, opened = 0, printed = 0;
+        QObject::connect(win->Speichern1, &QAction::triggered, this, [&] { ++saved; });
+        QObject::connect(win->Oeffnen, &QAction::triggered, this, [&] { ++opened; });
+        QObject::connect(win->Drucken1, &QAction::triggered, this, [&] { ++printed; });
+        const DrawingWindowServices keep = win->services;
+        win->services = {};  // nothing behind the commands
+        QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
+        win->services = keep;
+        QCOMPARE(saved, 1);
+        QCOMPARE(opened, 1);
+        QCOMPARE(printed, 1);
+
+        // Outside drawing mode the letters pick no tool.
+        access->ShowDrawing(Request(contour));
+        QTest::keyClick(w, Qt::Key_A);
+        QCOMPARE(win->Tools().CurrentTool(), int(ToolNone));
+    }
+
     void zoomStepsButtonsWheelAndScrollBars()
     {
         access->EnterDrawingMode(Request({"zumpunkt 50  0"}));

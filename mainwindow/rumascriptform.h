@@ -185,6 +185,7 @@ public:
     QLabel *Statusbar1, *GruppeLbl, *Gruppe, *BenutzerLbl, *Benutzer, *DateiNameCaption, *DateiNameLbl, *StatusBar3;
     QAction *ProduktionItem, *NewItem, *OpenItem, *SaveItem, *Speichern1, *AppendItem, *ImportItem, *PrintItem,
         *SendItem, *ExitItem;
+    QAction *UndoItem, *RedoItem;
     QAction *CopyItem, *CutItem, *PasteItem, *LongItem, *ShortItem, *AbsoluteItem, *MoveItem, *StretchItem,
         *ReplaceItem, *SizeItem;
     QAction *StartItem, *HomeItem, *N16;

@@ -204,6 +204,22 @@ private slots:
         QVERIFY(!other.StartUp());
     }
 
+    void editMenuUndoesAndRedoes()
+    {
+        typeProgram(QStringLiteral("vw 10"));
+        QVERIFY(form->UndoItem->isEnabled());
+        QVERIFY(!form->RedoItem->isEnabled());
+        QCOMPARE(form->UndoItem->text().remove(QLatin1Char('&')), common::Text(ruma::TextId::UndoItem));
+        QCOMPARE(form->RedoItem->text().remove(QLatin1Char('&')), common::Text(ruma::TextId::RedoItem));
+        form->UndoItem->trigger();
+        QVERIFY(form->ProgEdit->toPlainText() != QStringLiteral("vw 10"));
+        QVERIFY(form->RedoItem->isEnabled());
+        form->RedoItem->trigger();
+        QCOMPARE(form->ProgEdit->toPlainText(), QStringLiteral("vw 10"));
+        QVERIFY(form->RedoItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+        QVERIFY(form->RedoItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
+    }
+
     void checkSelectsTheError()
     {
         typeProgram(QStringLiteral("vw 10,5  \nli 90 blub\n"));

@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -70,8 +71,13 @@ public:
     // View.
     double ViewFactor() const { return m_viewFactor; }
     void FitZoom();
+    // About the middle of the drawing area; the wheel zooms about the
+    // pointer.
     void ZoomIn();
     void ZoomOut();
+    void ZoomAt(bool in, script::PointI pixel);
+    void FitArea();     // the whole working area
+    void FitDrawing();  // the drawing, as large as it goes
     void UpdateScrollBars();
     // Rulers and paint box; the cached drawing is rendered again.
     void InvalidateAll();
@@ -103,7 +109,7 @@ public:
 
     // Widgets, named as users and the help know them.
     QWidget* ZeichenBtnPnl;
-    QToolButton* RedoBtn;
+    QToolButton *RedoBtn, *FitAreaBtn, *FitDrawingBtn;
     QToolButton *HelpBtn, *Schnittbtn, *UndoBtn, *verschiebenbtn, *PictureBtn, *MarkierBtn, *SendBtn, *CutterBtn,
         *HomeBtn, *Linie2bogenbtn, *BogenBtn, *ZoomOutBtn, *ZoomInBtn, *DragBtn, *DelBtn, *LineBtn;
     QPushButton* OKBtn;
@@ -122,6 +128,7 @@ public:
     QAction *Neu1, *Oeffnen, *Speichern1, *Speichernunter1, *Anhaengen, *SendenanProduktionsmaschine1, *Drucken1,
         *Ende1;
     QAction* Wiederherstellen1;  // redo
+    QAction *FitArea1, *FitDrawing1;
     QAction *Rckgngig1, *Strecke1, *BogenMenu, *StreckenStauchen1, *Verschieben1, *Abmessungen1, *Zoom1, *Zoom2;
     QAction *Starten1, *ZumNullpunktfahren1;
     QAction *Vorlageffnen1, *Vorlagesichtbar1, *Richtungspfeilzeigen1, *Fadenkreuzzeigen1, *Zeichnungspunkt1,
@@ -191,6 +198,8 @@ private:
     void BuildMenus();
     // The keys of the drawing tools, redo and the file commands.
     void SetupKeys();
+    void SetScroll(ScrollPosition at);
+    void Pan(script::PointI delta, bool start);
     void ApplyTexts();
     void SetMode(DisplayMode mode, bool editHidden);
     void ShowSized();
@@ -230,6 +239,15 @@ private:
     DrawingModel m_model;
     DrawingTools m_tools{m_model};
     double m_viewFactor = 1;
+    ScrollPosition m_panFrom;  // where a middle-button drag began
+    // The point a series of wheel steps zooms about: its pixel, its model
+    // point and the scroll positions the last step left.
+    struct ZoomAnchor {
+        script::PointI pixel;
+        script::PointF model;
+        ScrollPosition scroll;
+    };
+    std::optional<ZoomAnchor> m_zoomAnchor;
     bool m_busy = false;
     bool m_allowClose = false;
     int m_editPanelHeight = 0;

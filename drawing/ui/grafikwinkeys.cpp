@@ -1,5 +1,5 @@
 // The drawing window's keys: a letter per drawing tool, Del for the marked
-// elements, and the file commands with the main window's keys. The tools'
+// elements, the zoom, and the file commands with the main window's keys. The tools'
 // keys count in drawing mode only, where the tools are.
 #include "drawing/ui/grafikwin.h"
 
@@ -25,6 +25,13 @@ void TGrafikWin::SetupKeys()
                 SelectTool(tool);
         });
     key(QKeySequence(Qt::Key_Delete), [this] { DeleteMarked(); });
+    // The view's keys count in every mode (the menu with them is only there
+    // in drawing mode).
+    key(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { FitArea(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_1), [this] { FitDrawing(); });
+    QAction* in = key(QKeySequence::ZoomIn, [this] { ZoomIn(); });
+    in->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    key(QKeySequence::ZoomOut, [this] { ZoomOut(); });
     Neu1->setShortcut(QKeySequence::New);
     Oeffnen->setShortcut(QKeySequence::Open);
     Speichern1->setShortcut(QKeySequence::Save);

@@ -173,6 +173,8 @@ void TGrafikWin::BuildLayout()
     RedoBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("RedoBtn"), st->standardIcon(QStyle::SP_ArrowForward));
     ZoomOutBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("ZoomOutBtn"), Glyph(QStringLiteral("−")));
     ZoomInBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("ZoomInBtn"), Glyph(QStringLiteral("+")));
+    FitAreaBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("FitAreaBtn"), Glyph(QStringLiteral("▭")));
+    FitDrawingBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("FitDrawingBtn"), Glyph(QStringLiteral("◇")));
     PictureBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("PictureBtn"), Glyph(QStringLiteral("Bild")));
     verschiebenbtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("verschiebenbtn"), Glyph(QStringLiteral("↔")));
     Schnittbtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("Schnittbtn"), ToolImage(7));
@@ -193,7 +195,7 @@ void TGrafikWin::BuildLayout()
     for (QToolButton* b : {MarkierBtn, LineBtn, BogenBtn, DragBtn, DelBtn, Linie2bogenbtn})
         bar->addWidget(b);
     bar->addSpacing(12);
-    for (QToolButton* b : {UndoBtn, RedoBtn, ZoomOutBtn, ZoomInBtn})
+    for (QToolButton* b : {UndoBtn, RedoBtn, ZoomOutBtn, ZoomInBtn, FitAreaBtn, FitDrawingBtn})
         bar->addWidget(b);
     bar->addSpacing(12);
     for (QToolButton* b : {PictureBtn, verschiebenbtn, Schnittbtn})
@@ -284,6 +286,8 @@ void TGrafikWin::BuildLayout()
     connect(RedoBtn, &QToolButton::clicked, this, &TGrafikWin::Redo);
     connect(ZoomInBtn, &QToolButton::clicked, this, &TGrafikWin::ZoomIn);
     connect(ZoomOutBtn, &QToolButton::clicked, this, &TGrafikWin::ZoomOut);
+    connect(FitAreaBtn, &QToolButton::clicked, this, &TGrafikWin::FitArea);
+    connect(FitDrawingBtn, &QToolButton::clicked, this, &TGrafikWin::FitDrawing);
     connect(StepBtn, &QPushButton::clicked, this, &TGrafikWin::Step);
     connect(LoeschBtn, &QPushButton::clicked, this, &TGrafikWin::DeleteLastLine);
     connect(Edit1, &QLineEdit::returnPressed, this, &TGrafikWin::TypeCommand);
@@ -337,6 +341,8 @@ void TGrafikWin::BuildMenus()
     Zeichnung1->addSeparator();
     Zoom1 = item(Zeichnung1, "Zoom1");
     Zoom2 = item(Zeichnung1, "Zoom2");
+    FitArea1 = item(Zeichnung1, "FitArea1");
+    FitDrawing1 = item(Zeichnung1, "FitDrawing1");
 
     Maschine1 = bar->addMenu(QString());
     Starten1 = item(Maschine1, "Starten1");
@@ -375,6 +381,8 @@ void TGrafikWin::BuildMenus()
     connect(Benutzerdaten1, &QAction::triggered, this, [this] { m_model.RequestUserData(); });
     connect(Zoom1, &QAction::triggered, this, &TGrafikWin::ZoomOut);
     connect(Zoom2, &QAction::triggered, this, &TGrafikWin::ZoomIn);
+    connect(FitArea1, &QAction::triggered, this, &TGrafikWin::FitArea);
+    connect(FitDrawing1, &QAction::triggered, this, &TGrafikWin::FitDrawing);
     connect(Richtungspfeilzeigen1, &QAction::toggled, this, [this](bool on) {
         PaintBox1->showArrow = on;
         PaintBox1->update();
@@ -462,6 +470,10 @@ void TGrafikWin::ApplyTexts()
         HelpTopics[i]->setText(Text(topics[i]));
     Zoom1->setText(QStringLiteral("Zoom-"));
     Zoom2->setText(QStringLiteral("Zoom+"));
+    FitArea1->setText(Text(TextId::FitAreaItem));
+    FitDrawing1->setText(Text(TextId::FitDrawingItem));
+    FitAreaBtn->setToolTip(Text(TextId::FitAreaItem) + QStringLiteral(" (Strg+0)"));
+    FitDrawingBtn->setToolTip(Text(TextId::FitDrawingItem) + QStringLiteral(" (Strg+1)"));
 
     const std::pair<QWidget*, TextId> hints[] = {{HelpBtn, TextId::HelpHint},
                                                  {Schnittbtn, TextId::CropPictureHint},

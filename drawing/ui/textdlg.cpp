@@ -257,9 +257,14 @@ int TTextDlg::LineHeight() const
     return static_cast<int>(std::lround(1.1 * QFontMetrics(m_font).boundingRect(QStringLiteral("Wg")).height()));
 }
 
-void TTextDlg::PlaceBar() { m_bar.Place(BlankWidth(), TextRight(), QFontMetrics(m_font).height()); }
+// The bar stands on the baseline, its top just over the letters' feet, so
+// that the picture shows them joined as the wire will cut them.
+void TTextDlg::PlaceBar() { m_bar.Place(BlankWidth(), TextRight(), BarBase(QFontMetrics(m_font).ascent())); }
 
-void TTextDlg::ReadBarOffsets() { m_bar.ReadOffsets(BlankWidth(), TextRight(), QFontMetrics(m_font).height()); }
+void TTextDlg::ReadBarOffsets()
+{
+    m_bar.ReadOffsets(BlankWidth(), TextRight(), BarBase(QFontMetrics(m_font).ascent()));
+}
 
 void TTextDlg::Paint(QPainter& p)
 {
@@ -326,14 +331,33 @@ void TTextDlg::ApplyText()
     PaintBox1->update();
 }
 
-QImage TTextDlg::Picture()
+QRect TTextDlg::PictureBox() const
 {
-    // The written text with its blanks, and the bar where it reaches
-    // further; drawn off the screen so no window lies over it.
+    // The written text with its blanks, and the bar where it reaches further.
     QRect box(10, 0, WrittenWidth(), std::max(LineHeight(), QFontMetrics(m_font).height()));
     if (unterstrichbtn->isChecked() && m_bar.Exists())
         box = box.united(QRect(QPoint(m_bar.left, m_bar.top), QPoint(m_bar.right, m_bar.bottom)));
-    box = box.intersected(QRect(0, 0, 1 << 15, 1 << 15));
+    return box.intersected(QRect(0, 0, 1 << 15, 1 << 15));
+}
+
+TTextDlg::Layout TTextDlg::PictureLayout() const
+{
+    const QRect box = PictureBox();
+    Layout l;
+    l.font = m_font;
+    l.written = Written();
+    l.origin = QPointF(QPoint(10, QFontMetrics(m_font).ascent()) - box.topLeft());
+    if (unterstrichbtn->isChecked() && m_bar.Exists())
+        l.bar =
+            QRectF(QRect(QPoint(m_bar.left, m_bar.top), QPoint(m_bar.right, m_bar.bottom)).translated(-box.topLeft()));
+    l.size = box.size();
+    return l;
+}
+
+QImage TTextDlg::Picture()
+{
+    // Drawn off the screen so no window lies over it.
+    const QRect box = PictureBox();
     QImage img(box.size(), QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);

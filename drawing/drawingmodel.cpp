@@ -375,15 +375,18 @@ void DrawingModel::PushUndo(int kind, int line, bool chained, const TDrawCommand
     r.Chained = chained ? 1 : 0;
     r.SavedText = std::move(savedText);
     m_undo.Push(std::move(r));
+    m_redo.clear();  // a new edit: what was undone stays undone
 }
 
 void DrawingModel::Undo()
 {
     if (m_undo.Empty())
         return;
+    RedoStep step{m_prog.Lines, {}};
     bool more = true;
     while (more && !m_undo.Empty()) {
         TUndoRec r = m_undo.Pop();
+        step.records.push_back(r);
         more = r.Chained == 1;
         switch (r.UndoKind) {
         case UndoAdded:
@@ -408,6 +411,39 @@ void DrawingModel::Undo()
         default: break;
         }
     }
+    m_redo.push_back(std::move(step));
+}
+
+void DrawingModel::Redo()
+{
+    if (m_redo.empty())
+        return;
+    RedoStep step = std::move(m_redo.back());
+    m_redo.pop_back();
+    // The program as it stood before the undo, with the records that undo
+    // it again on top of the history.
+    Edit().Clear();
+    Edit().AddLines(step.lines);
+    for (auto r = step.records.rbegin(); r != step.records.rend(); ++r)
+        m_undo.Push(std::move(*r));
+    Changed();
+}
+
+bool DrawingModel::DeleteMarked()
+{
+    std::vector<int> marked;
+    for (const MarkedOutline& m : m_marks)
+        if (Editable(m.Index))
+            marked.push_back(m.Index);
+    if (marked.empty())
+        return false;
+    // From the last, so the indices before stay valid; chained, so that one
+    // undo brings them all back.
+    std::sort(marked.rbegin(), marked.rend());
+    m_marks.clear();
+    for (size_t i = 0; i < marked.size(); ++i)
+        DeleteElement(marked[i], i > 0);
+    return true;
 }
 
 void DrawingModel::RecordStretch(double factor)
@@ -489,7 +525,7 @@ DrawingModel::Entry DrawingModel::EnterDrawingMode(const std::vector<std::string
         return e;
     }
     Mode = DisplayMode::Drawing;
-    m_undo.Clear();
+    ClearUndo();
     Edit().Clear();
     Edit().AddLines(p.lines);
     m_prog.Origins = p.origins;  // errors name the lines of the editor
@@ -511,7 +547,7 @@ DrawingModel::Entry DrawingModel::Reload(const std::vector<std::string>& editorL
         return e;
     }
     // Records of the program before refer to lines that have moved.
-    m_undo.Clear();
+    ClearUndo();
     Edit().Clear();
     Edit().AddLines(p.lines);
     m_prog.Origins = p.origins;  // errors name the lines of the editor
@@ -542,7 +578,7 @@ script::RunError DrawingModel::ToAbsolute()
     // Undo records name lines of the program before; after a wholesale
     // rewrite they would hit the wrong lines.
     if (m_prog.Lines != before)
-        m_undo.Clear();
+        ClearUndo();
     // The editor receives these very lines: its line numbers are theirs.
     m_prog.Origins.clear();
     Changed();
@@ -560,6 +596,7 @@ bool DrawingModel::MergeCollinearLines()
     r.UndoKind = UndoRewritten;
     r.SavedLines = m_prog.Lines;
     m_undo.Push(std::move(r));
+    m_redo.clear();
     Edit().Clear();
     Edit().AddLines(merged);
     Rebuild();

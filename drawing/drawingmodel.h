@@ -115,9 +115,16 @@ public:
     // Undo.
     void PushUndo(int kind, int line, bool chained, const script::TDrawCommand& element, std::string savedText = {});
     void Undo();
-    void ClearUndo() { m_undo.Clear(); }
+    // Takes back the last undo step, as long as no new edit came after it.
+    void Redo();
+    void ClearUndo()
+    {
+        m_undo.Clear();
+        m_redo.clear();
+    }
     const TUndoList& UndoHistory() const { return m_undo; }
     bool UndoEnabled() const { return !m_undo.Empty(); }
+    bool RedoEnabled() const { return !m_redo.empty(); }
     // A stretch done by the main window, to be undone by the inverse factor.
     void RecordStretch(double factor);
     double InverseStretchFactor() const { return m_inverseStretch; }
@@ -133,6 +140,8 @@ public:
     bool ToggleMark(int element);
     void Mark(int element);
     void ClearMarks() { m_marks.clear(); }
+    // Deletes every marked element as one undo step; false when none is.
+    bool DeleteMarked();
 
     // Exchange with the script editor.
     // Every non-empty, non-comment line starts with the ZumPunkt or Bogen word.
@@ -229,6 +238,12 @@ private:
     std::vector<std::int32_t> m_commandsOnLine;  // per program line, commands (Cmd != 0) that ran from it
     std::vector<MarkedOutline> m_marks;          // ordered by Index
     TUndoList m_undo;
+    // One entry per undo step taken: the program before it and its records.
+    struct RedoStep {
+        std::vector<std::string> lines;
+        std::vector<TUndoRec> records;  // in the order they were taken off
+    };
+    std::vector<RedoStep> m_redo;
     double m_inverseStretch = 1;
 };
 

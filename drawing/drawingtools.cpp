@@ -38,6 +38,15 @@ void DrawingTools::SelectTool(int tool)
 {
     m_tool = tool;
     m_ctx.active = Find(tool);
+    // Another tool's (or mode's) measures do not belong to this one.
+    m_ctx.panel = CoordinatePanel();
+    m_ctx.RefreshPanel(m_ctx.pointer);
+}
+
+void DrawingTools::ForgetMeasures()
+{
+    m_ctx.panel = CoordinatePanel();
+    m_ctx.started = false;
     m_ctx.RefreshPanel(m_ctx.pointer);
 }
 

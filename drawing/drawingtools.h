@@ -48,6 +48,11 @@ public:
     // next line or arc is started.
     void WindowShown();
 
+    // The program changed under the tools (undo, redo, a deletion of the
+    // marked, a reload) or the mode did: measures of elements that may be
+    // gone are dropped; the panel shows the position only.
+    void ForgetMeasures();
+
     // After a repaint: the coordinate panel measures from the drawing's end.
     void AfterRepaint();
     // The turtle reset of the window: pointer at 0, 0, the rubber band's

@@ -5,6 +5,12 @@
 
 namespace ruma::drawing {
 
+// A new bar of the first height overlaps the letters' feet by this many
+// pixels, so that letters and bar are one piece; its bottom for a font of
+// the given ascent (the baseline's row).
+inline constexpr int kBarOverlap = 2;
+inline int BarBase(int ascent) { return ascent + 20 - kBarOverlap; }
+
 class LetterBar {
 public:
     // Edges in pixels of the lettering's paint box; right == 0: no bar yet.

@@ -117,45 +117,62 @@ LetteringContour MakeLetteringContour(const LetteringOptions& o)
         r.message = TextId::LetteringTooLong;
         return r;
     }
-    if (!(o.capHeight >= 1 && o.capHeight <= 2000)) {
-        r.message = TextId::LetteringHeight;
-        return r;
-    }
-    QFont font(o.family);
-    font.setPixelSize(kFontUnits);
-    font.setBold(o.bold);
-    font.setKerning(true);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::NoAntialias));
-    r.family = QFontInfo(font).family();
+    if (o.picture) {
+        // Laid out as the picture was painted, so that every advance and
+        // kerning pair is the picture's own.
+        const LetteringOptions::OnPicture& pic = *o.picture;
+        QPainterPath glyphs;
+        glyphs.addText(pic.textOrigin, pic.font, o.text);
+        if (glyphs.isEmpty() || !(pic.mmPerPixel > 0) || !std::isfinite(pic.mmPerPixel)) {
+            r.message = TextId::LetteringNoOutline;
+            return r;
+        }
+        r.family = QFontInfo(pic.font).family();
+        const double m = pic.mmPerPixel;
+        // Picture pixels (Y down) to mm (Y up) from the picture's bottom-left corner.
+        const QTransform toMm(m, 0, 0, -m, pic.bottomLeft.x(), pic.bottomLeft.y() + pic.height * m);
+        r.outline = toMm.map(glyphs);
+        r.bar = o.bar && !pic.bar.isEmpty() ? toMm.mapRect(pic.bar) : QRectF();
+    } else {
+        if (!(o.capHeight >= 1 && o.capHeight <= 2000)) {
+            r.message = TextId::LetteringHeight;
+            return r;
+        }
+        QFont font(o.family);
+        font.setPixelSize(kFontUnits);
+        font.setBold(o.bold);
+        font.setKerning(true);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        font.setStyleStrategy(QFont::StyleStrategy(QFont::ForceOutline | QFont::NoAntialias));
+        r.family = QFontInfo(font).family();
 
-    QPainterPath h;
-    h.addText(0, 0, font, QStringLiteral("H"));
-    QPainterPath glyphs;
-    glyphs.addText(0, 0, font, o.text);
-    const double capUnits = h.boundingRect().height();
-    if (capUnits <= 0 || glyphs.isEmpty()) {
-        r.message = TextId::LetteringNoOutline;
-        return r;
+        QPainterPath h;
+        h.addText(0, 0, font, QStringLiteral("H"));
+        QPainterPath glyphs;
+        glyphs.addText(0, 0, font, o.text);
+        const double capUnits = h.boundingRect().height();
+        if (capUnits <= 0 || glyphs.isEmpty()) {
+            r.message = TextId::LetteringNoOutline;
+            return r;
+        }
+        const double s = o.capHeight / capUnits;
+        // Font units have Y downwards with the baseline at 0.
+        QTransform toMm = QTransform::fromScale(s, -s);
+        QPainterPath letters = toMm.map(glyphs);
+        QRectF ink = letters.boundingRect();
+        QRectF bar;
+        if (o.bar) {
+            // Along the baseline, overlapping every letter's foot.
+            bar = QRectF(QPointF(ink.left(), -0.1 * o.capHeight), QPointF(ink.right(), 0.12 * o.capHeight));
+            ink = ink.united(bar);
+        }
+        const QTransform place = QTransform::fromTranslate(o.margin - ink.left(), o.margin - ink.top());
+        toMm *= place;
+        r.outline = toMm.map(glyphs);
+        r.bar = o.bar ? place.mapRect(bar) : QRectF();
     }
-    const double s = o.capHeight / capUnits;
-    // Font units have Y downwards with the baseline at 0.
-    QTransform toMm = QTransform::fromScale(s, -s);
-    QPainterPath letters = toMm.map(glyphs);
-    QRectF ink = letters.boundingRect();
-    QRectF bar;
-    if (o.bar) {
-        // Along the baseline, overlapping every letter's foot.
-        bar = QRectF(QPointF(ink.left(), -0.1 * o.capHeight), QPointF(ink.right(), 0.12 * o.capHeight));
-        ink = ink.united(bar);
-    }
-    const QTransform place = QTransform::fromTranslate(o.margin - ink.left(), o.margin - ink.top());
-    toMm *= place;
-    r.outline = toMm.map(glyphs);
-    r.bar = o.bar ? place.mapRect(bar) : QRectF();
-
     QPainterPath region = Flattened(r.outline);
-    if (o.bar) {
+    if (!r.bar.isEmpty()) {
         QPainterPath b;
         b.addRect(r.bar);
         region = region.united(b);

@@ -9,9 +9,11 @@
 #include "script/contourpath.h"
 #include "script/drawcommand.h"
 
+#include <QFont>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,19 @@ struct LetteringOptions {
     bool bar = false;         // a bar along the baseline joins the letters
     double tolerance = 0.05;  // mm between the result and the outline
     double margin = 10;       // mm from the origin to the lettering's lower left
+    // As the lettering picture shows it: the text laid out in the picture's
+    // own font and pixels, mapped onto the picture where it lies in the
+    // drawing, with the picture's bar. Then capHeight and margin are unused
+    // and bar only says whether the picture's bar is taken.
+    struct OnPicture {
+        QFont font;             // the picture's font, in its pixel metrics
+        QPointF textOrigin;     // where the text's baseline starts, picture pixels (Y down)
+        QRectF bar;             // the bar in picture pixels; empty: none
+        int height = 0;         // the picture's height in pixels
+        double mmPerPixel = 1;  // a picture pixel in the drawing
+        QPointF bottomLeft;     // mm: the picture's bottom-left corner in the drawing
+    };
+    std::optional<OnPicture> picture;
 };
 
 using script::ContourElement;

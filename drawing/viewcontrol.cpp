@@ -18,8 +18,9 @@ bool ZoomIn(double& viewFactor, double& zoomScale)
 {
     if (!CanZoomIn(viewFactor))
         return false;
-    viewFactor *= 2;
-    zoomScale *= 2;
+    const double next = std::min(viewFactor * kZoomStep, kMaxViewFactor);
+    zoomScale *= next / viewFactor;
+    viewFactor = next;
     return true;
 }
 
@@ -27,9 +28,51 @@ bool ZoomOut(double& viewFactor, double& zoomScale)
 {
     if (!CanZoomOut(viewFactor))
         return false;
-    viewFactor /= 2;
-    zoomScale /= 2;
+    // Steps that do not reach 1 exactly end on it: the working area fits.
+    double next = viewFactor / kZoomStep;
+    if (next < kMinViewFactor * 1.0001)
+        next = kMinViewFactor;
+    zoomScale *= next / viewFactor;
+    viewFactor = next;
     return true;
+}
+
+script::PointF ModelUnderPixel(const DrawingView& view, script::PointI pixel)
+{
+    const double z = view.Zoom();
+    return {pixel.X / z + view.ScrollX, (view.Height - pixel.Y) / z + view.ScrollY};
+}
+
+ScrollPosition ScrollPlacing(script::PointF model, script::PointI pixel, double scale, int height, int maxX, int maxY)
+{
+    const double z = scale > 0 ? scale : 1;
+    auto clamp = [](double v, int max) {
+        return static_cast<int>(std::clamp<double>(std::round(v), 0, std::max(max, 0)));
+    };
+    return {clamp(model.X - pixel.X / z, maxX), clamp(model.Y - (height - pixel.Y) / z, maxY)};
+}
+
+ScrollPosition ScrollKeepingPixel(const DrawingView& before, double newScale, script::PointI pixel, int maxX, int maxY)
+{
+    return ScrollPlacing(ModelUnderPixel(before, pixel), pixel, newScale, before.Height, maxX, maxY);
+}
+
+FittedView FitExtents(double minX, double minY, double maxX, double maxY, int boxWidth, int boxHeight, int machineWidth,
+                      int machineHeight)
+{
+    FittedView v;
+    const double fit = FitZoom(boxWidth, boxHeight, machineWidth, machineHeight, 1);
+    // A tenth of the larger side round about, at least 5 mm.
+    const double margin = std::max(5.0, 0.1 * std::max(maxX - minX, maxY - minY));
+    const double w = std::max(maxX - minX + 2 * margin, 1.0), h = std::max(maxY - minY + 2 * margin, 1.0);
+    const double wanted = std::min(boxWidth / w, boxHeight / h);
+    v.viewFactor = std::isfinite(wanted) && fit > 0 ? std::clamp(wanted / fit, kMinViewFactor, kMaxViewFactor) : 1;
+    const double z = fit * v.viewFactor;
+    const double cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+    const int sx = ScrollMaximum(machineWidth, boxWidth, z), sy = ScrollMaximum(machineHeight, boxHeight, z);
+    auto clamp = [](double mm, int max) { return static_cast<int>(std::clamp<double>(std::round(mm), 0, max)); };
+    v.scroll = {clamp(cx - boxWidth / z / 2, sx > 1 ? sx : 0), clamp(cy - boxHeight / z / 2, sy > 1 ? sy : 0)};
+    return v;
 }
 
 double ViewFactorForDirect(int zoom)
@@ -48,29 +91,23 @@ int ScrollMaximum(int machineMm, int boxPixels, double zoomScale)
     return max < 2 ? 1 : static_cast<int>(std::min<long long>(max, 1000000000));
 }
 
-WindowGeometry DrawingWindowGeometry(int screenWidth, int screenHeight, int screenMaxX, int screenMaxY, bool atCreation)
-{
-    WindowGeometry g;
-    if (screenMaxX > 0) {
-        g.width = screenMaxX;
-        g.height = screenMaxY;
-    } else {
-        g.width = screenWidth;
-        g.height = screenHeight - (atCreation ? 36 : 32);
-    }
-    g.x = (screenWidth - g.width) / 2;
-    g.y = 0;
-    return g;
-}
-
 namespace {
 
-// Ticks of one ruler: big ones with labels at every 100 mm, middle ones
-// with labels between them, 10 mm ticks, and millimetres once a millimetre
-// is at least two pixels wide.
+// Ticks of one ruler: long ones with labels, as far apart as a label needs
+// room (at least 30 pixels), 10 mm ticks while they stand 4 pixels apart,
+// and millimetres once a millimetre is at least two pixels wide. Only the
+// part in view and a little beyond it.
 template <typename ToPixel>
-std::vector<RulerTick> Ticks(int extent, int big, int step10Last, double zoom, ToPixel toPixel)
+std::vector<RulerTick> Ticks(int extent, int big, double zoom, int firstMm, int lastMm, ToPixel toPixel)
 {
+    constexpr int kLabelSteps[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000};
+    int labelStep = kLabelSteps[std::size(kLabelSteps) - 1];
+    for (int s : kLabelSteps)
+        if (s * zoom >= 30) {
+            labelStep = s;
+            break;
+        }
+    const int from = std::clamp(firstMm, 0, extent), to = std::clamp(lastMm, 0, extent);
     std::map<int, RulerTick> at;  // by millimetre
     auto put = [&](int mm, int length, bool label) {
         RulerTick& t = at[mm];
@@ -82,14 +119,17 @@ std::vector<RulerTick> Ticks(int extent, int big, int step10Last, double zoom, T
             t.label = mm;
     };
     if (zoom >= 2)
-        for (int mm = 0; mm <= extent; ++mm)
+        for (int mm = from; mm <= to; ++mm)
             put(mm, mm % 5 == 0 ? 7 : 4, false);
-    for (int mm = 0; mm <= step10Last; mm += 10)
-        put(mm, 10, false);
-    for (int mm = 50; mm < extent; mm += 100)
-        put(mm, 14, true);
-    for (int mm = 0; mm <= extent; mm += 100)
+    if (10 * zoom >= 4)
+        for (int mm = from - from % 10; mm <= to; mm += 10)
+            put(mm, 10, false);
+    const int half = labelStep >= 2 ? labelStep / 2 : 0;
+    for (int mm = from - from % labelStep; mm <= to; mm += labelStep) {
         put(mm, big, true);
+        if (half > 0 && mm + half <= to && half * zoom >= 4)
+            put(mm + half, 14, false);
+    }
     std::vector<RulerTick> out;
     out.reserve(at.size());
     for (auto& [mm, t] : at)
@@ -99,14 +139,33 @@ std::vector<RulerTick> Ticks(int extent, int big, int step10Last, double zoom, T
 
 }  // namespace
 
-std::vector<RulerTick> RulerTicksX(const DrawingView& view)
+std::vector<RulerTick> RulerTicksX(const DrawingView& view, int extentMm)
 {
-    return Ticks(400, 19, 390, view.Zoom(), [&](int mm) { return view.ModelToPixelX(mm); });
+    const double z = view.Zoom();
+    const int extent = std::max(extentMm, 400);
+    // The view knows no width: as far as the widest window reaches.
+    constexpr double kWidestWindow = 8000;
+    const int first = view.ScrollX - 1,
+              last = view.ScrollX + static_cast<int>(std::min(std::ceil(kWidestWindow / z), 1e8));
+    return Ticks(extent, 19, z, first, last, [&](int mm) { return view.ModelToPixelX(mm); });
 }
 
-std::vector<RulerTick> RulerTicksY(const DrawingView& view)
+std::vector<RulerTick> RulerTicksY(const DrawingView& view, int extentMm)
 {
-    return Ticks(300, 20, 290, view.Zoom(), [&](int mm) { return view.ModelToPixelY(mm); });
+    const double z = view.Zoom();
+    const int extent = std::max(extentMm, 300);
+    const int first = view.ScrollY - 1,
+              last = view.ScrollY + static_cast<int>(std::min(std::ceil(view.Height / z), 1e8));
+    return Ticks(extent, 20, z, first, last, [&](int mm) { return view.ModelToPixelY(mm); });
+}
+
+std::optional<int> LabelStart(int tickPos, int labelSize, int rulerLength)
+{
+    if (tickPos + 3 >= 0 && tickPos + 3 + labelSize <= rulerLength)
+        return tickPos + 3;
+    if (tickPos - 3 - labelSize >= 0 && tickPos - 3 <= rulerLength)
+        return tickPos - 3 - labelSize;
+    return std::nullopt;
 }
 
 std::vector<double> GridPositions(int extentMm, double spacing)

@@ -107,6 +107,8 @@ public:
     virtual void SetServices(const DrawingWindowServices& /*services*/) {}
     // The window itself, to stand dialogs over; null without one.
     virtual QWidget* Widget() { return nullptr; }
+    // The window while it is shown and not minimised, without making it.
+    virtual QWidget* ShownWidget() { return nullptr; }
 
 signals:
     void ProgramChanged(std::vector<std::string> lines);  // the editor takes the drawing's program

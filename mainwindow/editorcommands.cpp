@@ -144,4 +144,31 @@ QStringList RecentFilesAfterUse(QStringList recent, const QString& used)
     return recent;
 }
 
+std::pair<int, int> CheckErrorSpan(std::string_view line, int errPos, int errLen)
+{
+    // What follows a comment mark is no part of the check.
+    line = line.substr(0, std::min(line.find('*'), line.size()));
+    const int size = static_cast<int>(line.size());
+    if (errLen > 0 || size == 0)
+        return {std::clamp(errPos, 0, size), std::max(errLen, 0)};
+    auto blank = [&](int i) { return line[static_cast<size_t>(i)] == ' '; };
+    int start = std::clamp(errPos, 0, size);
+    while (start < size && blank(start))
+        ++start;
+    if (start == size) {
+        // Nothing follows: the word that lacks its argument.
+        int end = std::min(std::max(errPos, 0), size);
+        while (end > 0 && blank(end - 1))
+            --end;
+        start = end;
+        while (start > 0 && !blank(start - 1))
+            --start;
+        return {start, end - start};
+    }
+    int end = start;
+    while (end < size && !blank(end))
+        ++end;
+    return {start, end - start};
+}
+
 }  // namespace ruma::mainwindow

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ruma::mainwindow {
@@ -24,6 +26,12 @@ int DirectZoomFromFactor(double zoomFactor);
 // Does any line start (blanks before it aside) with the long or short word
 // of "prozedur" or "ausführen"? Such programs cannot be drawn.
 bool HasProcedureLines(const std::vector<std::string>& lines, const script::CommandTable& table = script::Vocabulary());
+
+// Where the editor marks a check error of a line: the wrong word itself.
+// The check gives some errors as a place without length (a number or a
+// name missing); then the word that stands there is marked, or, at the end
+// of the line, the word before it. First the position, then the length.
+std::pair<int, int> CheckErrorSpan(std::string_view line, int errPos, int errLen);
 
 // The line the template adds after a sample: back to the origin, heading 0,
 // both scales 1.

@@ -63,16 +63,16 @@ void TRumaScriptForm::InstallDialogs()
     };
     askFindText = [this](const QString& preset) {
         const QString title = Text(TextId::FindItem).remove(QStringLiteral(" ..."));
-        return QInputDialog::getText(this, title, title, QLineEdit::Normal, preset);
+        return QInputDialog::getText(DialogOwner(), title, title, QLineEdit::Normal, preset);
     };
     chooseSample = [this](const QString& folder) {
-        TSampleDlg dlg(folder, this);
+        TSampleDlg dlg(folder, DialogOwner());
         dlg.setWindowModality(Qt::WindowModal);  // the help window stays usable
         connect(&dlg, &TSampleDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
         return dlg.exec() == QDialog::Accepted ? dlg.chosenName() : QString();
     };
     askStretchFactor = [this]() -> std::optional<double> {
-        drawing::TStreckDlg dlg(this);
+        drawing::TStreckDlg dlg(DialogOwner());
         dlg.setWindowModality(Qt::WindowModal);
         connect(&dlg, &drawing::TStreckDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
         if (dlg.exec() != QDialog::Accepted)
@@ -80,7 +80,7 @@ void TRumaScriptForm::InstallDialogs()
         return dlg.factor();
     };
     askMoveOffsets = [this]() -> std::optional<std::pair<int, int>> {
-        drawing::TVersatzDlg dlg(this);
+        drawing::TVersatzDlg dlg(DialogOwner());
         dlg.setWindowModality(Qt::WindowModal);
         connect(&dlg, &drawing::TVersatzDlg::helpRequested, this, &TRumaScriptForm::ShowHelp);
         if (dlg.exec() != QDialog::Accepted)
@@ -128,7 +128,7 @@ void TRumaScriptForm::InstallDialogs()
 
 void TRumaScriptForm::ShowReplaceDialog()
 {
-    TReplaceDlg dlg(ProgEdit->textCursor().selectedText(), this);
+    TReplaceDlg dlg(ProgEdit->textCursor().selectedText(), DialogOwner());
     connect(&dlg, &TReplaceDlg::replaceRequested, &dlg,
             [this](const QString& search, const QString& replacement, bool matchCase, bool wholeWord) {
                 ReplaceText(search, replacement, matchCase, wholeWord);

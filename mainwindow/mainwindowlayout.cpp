@@ -314,6 +314,21 @@ void TRumaScriptForm::BuildMenus()
     ExitItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::ALT | Qt::Key_X)});
 
     EditMenu = menuBar()->addMenu(QString());
+    UndoItem = add(EditMenu, [this] {
+        if (!ProgEdit->isReadOnly())
+            ProgEdit->undo();
+    });
+    UndoItem->setShortcut(QKeySequence::Undo);
+    RedoItem = add(EditMenu, [this] {
+        if (!ProgEdit->isReadOnly())
+            ProgEdit->redo();
+    });
+    RedoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    UndoItem->setEnabled(false);
+    RedoItem->setEnabled(false);
+    connect(ProgEdit, &QPlainTextEdit::undoAvailable, UndoItem, &QAction::setEnabled);
+    connect(ProgEdit, &QPlainTextEdit::redoAvailable, RedoItem, &QAction::setEnabled);
+    EditMenu->addSeparator();
     CopyItem = add(EditMenu, [this] {
         ProgEdit->copy();
         UpdateButtons();
@@ -441,6 +456,8 @@ void TRumaScriptForm::ApplyTexts()
     PasteItem->setText(Text(TextId::PasteItem));
     CutItem->setText(Text(TextId::CutItem));
     CopyItem->setText(Text(TextId::CopyItem));
+    UndoItem->setText(Text(TextId::UndoItem));
+    RedoItem->setText(Text(TextId::RedoItem));
     EditMenu->setTitle(Text(TextId::EditMenu));
     hint(ExitBtn, Text(TextId::ExitHint));
     ExitItem->setText(Text(TextId::ExitItem));

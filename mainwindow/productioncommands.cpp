@@ -77,7 +77,7 @@ void ProductionCommands::RetryJobServer()
     if (jobs.Start(env.JobServerConfigFor(env.JobBaseFolder(ToCp1252OrEmpty(m_serverGroup)),
                                           jobPort.value_or(Settings().JobPort), jobBindAddress),
                    &why))
-        m_server = production::ShowServerForm(jobs);
+        m_server = production::MakeServerForm(jobs);
     // The list stays reachable without the server: the jobs received
     // before can still be cut.
     ShowEntryPoints(true);

@@ -26,7 +26,7 @@ public:
 
     // Starts the application's job server for the own group (its job base
     // folder and configuration come from the program environment), shows
-    // its form out of sight and the production list entry points. When the
+    // makes its form (never shown) and the production list entry points. When the
     // server cannot start the entry points stay (the jobs already received
     // can be cut), the operator is told why and the panel offers a retry.
     void StartJobServer(const QString& group);

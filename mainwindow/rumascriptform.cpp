@@ -5,6 +5,7 @@
 #include "common/qtcp1252.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
+#include "common/windowgeometry.h"
 #include "machine/settings.h"
 #include "machine/settingsfile.h"
 #include "mainwindow/editorcommands.h"
@@ -43,6 +44,9 @@ namespace {
 using common::EncodableInCp1252;
 using common::FromCp1252;
 using common::ToCp1252Lossy;
+
+// Room for a title bar below the configured height, so the frame fits.
+constexpr int kTitleAllowance = 32;
 
 // The message panel's hues: red says error, aqua says the program is
 // correct. They tint the palette's own background, so the text keeps the
@@ -111,6 +115,9 @@ TRumaScriptForm::TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess*
     ShowTitle();
     UpdateButtons();
     ConnectDrawingWindow();
+    // Size and place as the user left them, at first the whole area less
+    // panels; before the first show, so that the position is the frame's.
+    common::RestoreWindowPlacement(*this, QStringLiteral("mainWindow"), common::AvailableArea(*this));
 }
 
 TRumaScriptForm::~TRumaScriptForm()
@@ -163,18 +170,11 @@ bool TRumaScriptForm::StartUp()
     if (m_drawing)
         m_drawing->MachineAtHome();
 
-    // Size: the whole screen but the task bar, or the size of the settings.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect g = screen->availableGeometry();
-        int w = g.width(), h = screen->geometry().height() - 32;
-        if (s.ScreenMaxX > 0 && s.ScreenMaxY > 0) {
-            w = s.ScreenMaxX;
-            h = s.ScreenMaxY;
-        }
-        w = std::max(w, 640);
-        h = std::max(h, 480);
-        resize(w, h);
-        move(g.x() + (g.width() - w) / 2, g.y());
+    // A first start takes the size of the settings, kept on the area.
+    if (!common::HasStoredPlacement(QStringLiteral("mainWindow")) && s.ScreenMaxX > 0 && s.ScreenMaxY > 0) {
+        const common::WindowRect area = common::AvailableArea(*this);
+        resize(std::clamp(s.ScreenMaxX, minimumWidth(), std::max(area.width, minimumWidth())),
+               std::clamp(s.ScreenMaxY, minimumHeight(), std::max(area.height - kTitleAllowance, minimumHeight())));
     }
 
     CadPnl->setVisible(s.DrawingPart());
@@ -320,13 +320,15 @@ bool TRumaScriptForm::Check()
     ApplyNormalisedLines(lines);
     if (!r.ok) {
         QTextBlock b = ProgEdit->document()->findBlockByNumber(r.line);
+        const std::string_view lineText =
+            r.line >= 0 && static_cast<size_t>(r.line) < lines.size() ? std::string_view(lines[r.line]) : "";
+        const auto [pos, len] = CheckErrorSpan(lineText, r.errPos, r.errLen);
         QTextCursor c(b);
-        c.setPosition(b.position() + std::min<int>(r.errPos, b.length() - 1));
-        c.setPosition(std::min(b.position() + r.errPos + r.errLen, b.position() + b.length() - 1),
-                      QTextCursor::KeepAnchor);
+        c.setPosition(b.position() + std::min<int>(pos, b.length() - 1));
+        c.setPosition(std::min(b.position() + pos + len, b.position() + b.length() - 1), QTextCursor::KeepAnchor);
         ProgEdit->setTextCursor(c);
         ProgEdit->setFocus();
-        ShowError(Text(r.message));
+        ShowError(Text(TextId::CheckErrorInLine).arg(r.line + 1).arg(Text(r.message)));
         return false;
     }
     SetMessage(Text(TextId::ProgramCorrect), kOkColour);
@@ -517,6 +519,17 @@ bool TRumaScriptForm::LoadCommandList(const QString& file)
     return true;
 }
 
+QWidget* TRumaScriptForm::DialogOwner()
+{
+    QWidget* drawing = m_drawing ? m_drawing->ShownWidget() : nullptr;
+    common::DialogSituation s;
+    s.drawingShown = drawing != nullptr;
+    s.drawingActive = drawing && drawing->isActiveWindow();
+    s.mainActive = isActiveWindow();
+    s.askedByDrawing = m_dialogOwner != nullptr;
+    return common::ChooseDialogParent(s) == common::DialogParent::DrawingWindow ? drawing : this;
+}
+
 void TRumaScriptForm::closeEvent(QCloseEvent* event)
 {
     if (EditorModified()) {
@@ -531,6 +544,7 @@ void TRumaScriptForm::closeEvent(QCloseEvent* event)
     if (m_help)
         m_help->close();
     m_production->StopJobServer();
+    common::StoreWindowPlacement(*this, QStringLiteral("mainWindow"));
     event->accept();
 }
 

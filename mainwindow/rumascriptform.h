@@ -65,9 +65,10 @@ public:
     TRumaScriptForm(MainWindowOptions options, DrawingWindowAccess* drawing, ControllerAccess* controller,
                     QWidget* parent = nullptr);
     ~TRumaScriptForm() override;
-    // The window dialogs stand over: the main window, or the drawing window
-    // while it has asked for the dialog.
-    QWidget* DialogOwner() { return m_dialogOwner ? m_dialogOwner : this; }
+    // The window dialogs stand over: the one the user is looking at, which
+    // is the drawing window while it is shown, unless the main window was
+    // clicked last; always the drawing window for what it asked for.
+    QWidget* DialogOwner();
 
     // The show sequence: settings, command list, vocabulary, login, the
     // program of the command line. False when the login was aborted: the
@@ -205,6 +206,7 @@ public:
     QLabel *Statusbar1, *GruppeLbl, *Gruppe, *BenutzerLbl, *Benutzer, *DateiNameCaption, *DateiNameLbl, *StatusBar3;
     QAction *ProduktionItem, *NewItem, *OpenItem, *SaveItem, *Speichern1, *AppendItem, *ImportDrawingItem, *ImportItem,
         *PrintItem, *SendItem, *ExitItem;
+    QAction *UndoItem, *RedoItem;
     QAction *CopyItem, *CutItem, *PasteItem, *LongItem, *ShortItem, *AbsoluteItem, *MoveItem, *StretchItem,
         *ReplaceItem, *SizeItem;
     QAction *StartItem, *HomeItem, *N16, *KerfCalibrationItem;
@@ -256,9 +258,9 @@ private:
     // The drawing window's signals and what it borrows from this window.
     void ConnectDrawingWindow();
     DrawingWindowServices DrawingServices();
-    // The drawing window stays on top of every other window, so a dialog it
-    // asks the main window for is owned by the drawing window for that time;
-    // owned by the main window it would open behind it.
+    // A dialog the drawing window asks the main window for is owned by the
+    // drawing window for that time; owned by the main window it would open
+    // over a window the user does not look at.
     struct OverDrawing {
         explicit OverDrawing(TRumaScriptForm& f) : form(f), before(f.m_dialogOwner)
         {

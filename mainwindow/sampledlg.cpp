@@ -1,5 +1,6 @@
 #include "sampledlg.h"
 
+#include "common/helpkey.h"
 #include "common/translations.h"
 #include "mainwindow/editorcommands.h"
 
@@ -51,6 +52,7 @@ TSampleDlg::TSampleDlg(const QString& samplesFolder, QWidget* parent) : QDialog(
     connect(NameEd, &QLineEdit::textChanged, this, &TSampleDlg::nameChanged);
     connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    ruma::common::HelpOnF1(*this, *HelpBtn);
     connect(HelpBtn, &QPushButton::clicked, this, [this] { emit helpRequested(2140); });
     resize(320, 360);
     // Centred horizontally, 240 pixels from the top of the screen.

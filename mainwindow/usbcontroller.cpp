@@ -27,8 +27,8 @@ startwizard::WizardMachine& UsbController::StartMachine()
 
 machine::ControllerLink& UsbController::Link()
 {
-    // The tester window is there, off screen, from the first use of the link,
-    // so that it shows every search and exchange.
+    // The tester window is there, hidden, from the first use of the link,
+    // so that it shows every search and exchange once it is called.
     Form();
     return *m_link;
 }
@@ -40,9 +40,7 @@ machine::TRumaUSBForm& UsbController::Form()
                                                            std::make_unique<machine::EventLoopClock>());
     if (!m_form) {
         m_form = new machine::TRumaUSBForm(*m_link, m_parent);
-        m_form->setWindowFlag(Qt::Tool);
-        m_form->MoveOffScreen();
-        m_form->show();
+        m_form->StartService();
     }
     return *m_form;
 }
@@ -56,7 +54,7 @@ bool UsbController::MachineBusy()
 
 bool UsbController::ControllerPresent() { return Link().ControllerPresent() > 0; }
 
-void UsbController::ToggleTester() { Form().ToggleOnScreen(); }
+void UsbController::ToggleTester() { Form().ToggleTester(); }
 
 void UsbController::PrepareTester() { Form(); }
 
@@ -67,7 +65,7 @@ bool UsbController::Cut(const std::vector<std::string>& program)
     if (!ControllerPresent())
         return false;
     machine::ControllerCutOptions o;
-    o.parent = m_parent;
+    o.parent = dialogOwner ? dialogOwner() : m_parent;
     // The main window and the drawing window ask before the start wizard.
     o.checkArea = false;
     o.onFollow = followCut;

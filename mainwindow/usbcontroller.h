@@ -1,11 +1,12 @@
 // The RumaCUT controller as the main window uses it. The application owns the
-// link on the serial port; the tester window, created off screen with the
+// link on the serial port; the tester window, created hidden with the
 // link, only shows what the link reports and offers its own commands.
 #pragma once
 #include "drawing/windowlink.h"
 #include "startwizard/startwizardmodel.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -31,6 +32,9 @@ public:
     bool Cut(const std::vector<std::string>& program) override;
     // The start dialogs' speed and material commands on the same link.
     startwizard::WizardMachine& StartMachine();
+    // The window the cut's progress dialog stands over, asked at each cut:
+    // the window the user looks at, so that the stop button is in view.
+    std::function<QWidget*()> dialogOwner;
 
 private:
     machine::ControllerLink& Link();

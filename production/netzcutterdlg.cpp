@@ -1,5 +1,6 @@
 #include "netzcutterdlg.h"
 
+#include "common/helpkey.h"
 #include "common/fileio.h"
 #include "common/inifile.h"
 #include "common/messagedlg.h"
@@ -124,6 +125,7 @@ TNetzCutterDlg::TNetzCutterDlg(QWidget* parent) : QDialog(parent)
 
     showError = [this](const QString& text) { common::ShowMessageDlg(text, common::MsgError, common::BtnOk, this); };
     connect(QuitBtn, &QPushButton::clicked, this, &TNetzCutterDlg::reject);
+    ruma::common::HelpOnF1(*this, *HelpBtn);
     connect(HelpBtn, &QPushButton::clicked, this, [this] {
         if (showHelp)
             showHelp(3110);

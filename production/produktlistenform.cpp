@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <algorithm>
 
+#include "common/helpkey.h"
 #include "common/fileio.h"
 #include "common/qtcp1252.h"
 #include "common/textcodec.h"
@@ -158,6 +159,7 @@ TProduktlistenForm::TProduktlistenForm(QWidget* parent) : QDialog(parent)
     // A cancel button that loaded the selected job would surprise the
     // operator: it closes without a choice.
     connect(SpeedButton3, &QPushButton::clicked, this, &QDialog::reject);
+    ruma::common::HelpOnF1(*this, *HelpBtn);
     connect(HelpBtn, &QPushButton::clicked, this, [this] {
         if (showHelp)
             showHelp(3300);

@@ -7,11 +7,9 @@
 #include "common/translations.h"
 
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace ruma::production {
 
@@ -87,13 +85,12 @@ void TServerForm::SpeedButton1Click()
                                : QString::fromStdString(path.toStdString() + ": " + f.reason));
 }
 
-std::unique_ptr<TServerForm> ShowServerForm(JobService& service)
+std::unique_ptr<TServerForm> MakeServerForm(JobService& service)
 {
+    // Never shown: it keeps the last job for whoever asks, and a window
+    // parked off the screen would still stand in the way of the others.
     auto form = std::make_unique<TServerForm>(service);
-    // Out of sight: above the top edge of the screen.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        form->move(screen->geometry().x() + 10, screen->geometry().y() - form->height());
-    form->show();
+    form->hide();
     return form;
 }
 

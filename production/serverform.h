@@ -42,7 +42,7 @@ private:
     JobService& m_service;
 };
 
-// The form of a running job server, shown above the top edge of the screen.
-std::unique_ptr<TServerForm> ShowServerForm(JobService& service);
+// The form of a running job server, made but not shown.
+std::unique_ptr<TServerForm> MakeServerForm(JobService& service);
 
 }  // namespace ruma::production

@@ -1,5 +1,6 @@
 #include "startform.h"
 
+#include "common/helpkey.h"
 #include "common/heftseite.h"
 #include "common/messagedlg.h"
 #include "common/qtcp1252.h"
@@ -264,6 +265,7 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     HelpBtn->setGeometry(575, 424, 100, 32);
     HelpBtn->setVisible(false);
+    ruma::common::HelpOnF1(*this, *HelpBtn);
     connect(HelpBtn, &QPushButton::clicked, this, [this] {
         if (m_help)
             m_help(3210);

@@ -176,6 +176,7 @@ int main(int argc, char** argv)
         mainwindow::TRumaScriptForm form({env.FolderText(), firstArg, &env}, &drawing, &controller);
         common::StartupMark("main window built");
         drawing.FollowMainWindow(&form);
+        controller.dialogOwner = [&form] { return form.DialogOwner(); };
         form.show();
         common::StartupMark("main window shown");
         if (!form.StartUp())

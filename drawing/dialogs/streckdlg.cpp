@@ -1,5 +1,6 @@
 #include "drawing/dialogs/streckdlg.h"
 
+#include "common/helpkey.h"
 #include "common/fields.h"
 #include "common/heftseite.h"
 #include "common/messagedlg.h"
@@ -80,6 +81,7 @@ TStreckDlg::TStreckDlg(QWidget* parent) : QDialog(parent)
     Edit1->setFocus();
     connect(OKBtn, &QPushButton::clicked, this, &TStreckDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    ruma::common::HelpOnF1(*this, *HelpBtn);
     connect(HelpBtn, &QPushButton::clicked, this, [this] { emit helpRequested(910); });
     connect(CalcBtn, &QPushButton::clicked, this, &TStreckDlg::CalcBtnClick);
     connect(ClipBtn, &QPushButton::clicked, this, &TStreckDlg::ClipBtnClick);

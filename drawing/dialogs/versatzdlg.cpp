@@ -1,5 +1,6 @@
 #include "drawing/dialogs/versatzdlg.h"
 
+#include "common/helpkey.h"
 #include "common/fields.h"
 #include "common/heftseite.h"
 #include "common/translations.h"
@@ -70,6 +71,7 @@ TVersatzDlg::TVersatzDlg(QWidget* parent) : QDialog(parent)
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    ruma::common::HelpOnF1(*this, *HelpBtn);
     connect(HelpBtn, &QPushButton::clicked, this, [this] { emit helpRequested(920); });
     xEd->setFocus();
 }

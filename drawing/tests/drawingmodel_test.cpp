@@ -172,6 +172,48 @@ TEST_F(Model, ChainedRecordsAreUndoneInOneStep)
     EXPECT_EQ(Records(), (Recs{{UndoAdded, 3, 0}}));
 }
 
+TEST_F(Model, RedoTakesBackUndoStepsUntilTheNextEdit)
+{
+    Load({"zumpunkt 10 0", "zumpunkt 20 0", "bogen 30 10 27 3"});
+    model.AppendLine("zumpunkt 40 10");
+    model.ConvertToLine(2);
+    model.DeleteElement(1, true);
+    const Lines edited = model.Lines();
+    const Recs records = Records();
+    EXPECT_FALSE(model.RedoEnabled());
+    model.Undo();  // the chained pair
+    model.Undo();  // the appended line
+    EXPECT_EQ(model.Lines(), (Lines{"zumpunkt 10 0", "zumpunkt 20 0", "bogen 30 10 27 3"}));
+    model.Redo();
+    model.Redo();
+    EXPECT_EQ(model.Lines(), edited);
+    EXPECT_EQ(Records(), records);  // and undo works on as before
+    EXPECT_FALSE(model.RedoEnabled());
+    model.Redo();  // nothing to take back: nothing happens
+    EXPECT_EQ(model.Lines(), edited);
+    model.Undo();
+    EXPECT_TRUE(model.RedoEnabled());
+    model.AppendLine("zumpunkt 50 0");  // a new edit ends what can be redone
+    EXPECT_FALSE(model.RedoEnabled());
+    model.Undo();
+    model.ClearUndo();
+    EXPECT_FALSE(model.RedoEnabled());
+}
+
+TEST_F(Model, MarkedElementsAreDeletedInOneUndoStep)
+{
+    const Lines start{"zumpunkt 10 0", "zumpunkt 20 0", "bogen 30 10 27 3", "zumpunkt 40 10"};
+    Load(start);
+    EXPECT_FALSE(model.DeleteMarked());
+    model.Mark(1);
+    model.Mark(3);
+    EXPECT_TRUE(model.DeleteMarked());
+    EXPECT_EQ(model.Lines(), (Lines{"zumpunkt 10 0", "bogen 30 10 27 3"}));
+    EXPECT_TRUE(model.MarkList().empty());
+    model.Undo();
+    EXPECT_EQ(model.Lines(), start);
+}
+
 TEST_F(Model, StretchIsUndoneByTheInverseFactorThroughTheMainWindow)
 {
     Load({"zumpunkt 10 0"});

@@ -5,7 +5,9 @@
 #include "script/commandtable.h"
 #include "script/kerfoffset.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QPainterPath>
 #include <gtest/gtest.h>
 
@@ -121,6 +123,39 @@ TEST(LetteringContour, BarJoinsTheLettersIntoOneOutlineWithItsHoles)
     for (const ContourElement& e : c.elements)
         links += e.link;
     EXPECT_EQ(links, 2 + 2 * 8);
+}
+
+TEST(LetteringContour, OnThePictureFollowsItsPixelsAndBar)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(80);
+    font.setBold(true);
+    LetteringOptions o;
+    o.text = QStringLiteral("RumaCAD");
+    o.bar = true;
+    LetteringOptions::OnPicture pic;
+    pic.font = font;
+    pic.textOrigin = {5, 74};
+    pic.height = 102;
+    pic.mmPerPixel = 0.5;
+    pic.bottomLeft = {20, 10};
+    const QFontMetrics fm(font);
+    pic.bar = QRectF(5, 74 - 2, fm.horizontalAdvance(o.text), 20);  // 2 pixels over the baseline
+    o.picture = pic;
+    const LetteringContour c = MakeLetteringContour(o);
+    ASSERT_TRUE(c.ok) << c.message;
+    // The text's path in picture pixels, mapped: 0.5 mm a pixel from (20, 10).
+    QPainterPath px;
+    px.addText(pic.textOrigin, font, o.text);
+    const QRectF b = px.boundingRect();
+    const QRectF mm = c.outline.boundingRect();
+    EXPECT_NEAR(mm.left(), 20 + b.left() * 0.5, 1e-9);
+    EXPECT_NEAR(mm.top(), 10 + (102 - b.bottom()) * 0.5, 1e-9);
+    EXPECT_NEAR(mm.width(), b.width() * 0.5, 1e-9);
+    EXPECT_NEAR(c.bar.top(), 10 + (102 - 92) * 0.5, 1e-9);
+    EXPECT_NEAR(c.bar.bottom(), 10 + (102 - 72) * 0.5, 1e-9);
+    EXPECT_EQ(SamplesOffOutline(c, kTolerance), 0);
+    ExpectOnePath(c);
 }
 
 TEST(LetteringContour, RefusesWhatGivesNoContour)

@@ -172,11 +172,45 @@ void TDrawingCanvas::Pointer(QMouseEvent* e, int type)
         toolEvent(type == PointerEvent::Release || (type == PointerEvent::Press && m_tools.CurrentTool() == ToolMark));
 }
 
-void TDrawingCanvas::mousePressEvent(QMouseEvent* e) { Pointer(e, PointerEvent::Press); }
+void TDrawingCanvas::mousePressEvent(QMouseEvent* e)
+{
+    if (!PanEvent(e, PointerEvent::Press))
+        Pointer(e, PointerEvent::Press);
+}
 
-void TDrawingCanvas::mouseMoveEvent(QMouseEvent* e) { Pointer(e, PointerEvent::Move); }
+void TDrawingCanvas::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!PanEvent(e, PointerEvent::Move))
+        Pointer(e, PointerEvent::Move);
+}
 
-void TDrawingCanvas::mouseReleaseEvent(QMouseEvent* e) { Pointer(e, PointerEvent::Release); }
+void TDrawingCanvas::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (!PanEvent(e, PointerEvent::Release))
+        Pointer(e, PointerEvent::Release);
+}
+
+bool TDrawingCanvas::PanEvent(QMouseEvent* e, int type)
+{
+    // The middle button moves the view in every mode and never reaches the
+    // tools, so a drawing half done stays as it is.
+    const QPoint at = e->position().toPoint();
+    if (type == PointerEvent::Press && e->button() == Qt::MiddleButton) {
+        if (busy || !pan)
+            return true;
+        m_panning = true;
+        m_panStart = at;
+        pan({0, 0}, true);
+        return true;
+    }
+    if (!m_panning)
+        return e->button() == Qt::MiddleButton;
+    if (type == PointerEvent::Release && e->button() == Qt::MiddleButton)
+        m_panning = false;
+    const QPoint d = at - m_panStart;
+    pan({d.x(), d.y()}, false);
+    return true;
+}
 
 void TDrawingCanvas::mouseDoubleClickEvent(QMouseEvent* e) { Pointer(e, PointerEvent::DoubleClick); }
 
@@ -184,9 +218,11 @@ void TDrawingCanvas::wheelEvent(QWheelEvent* e)
 {
     if (busy)
         return;  // the cut screen keeps its view
-    // The wheel takes the zoom steps of the buttons.
-    if (zoomStep && e->angleDelta().y() != 0)
-        zoomStep(e->angleDelta().y() > 0);
+    // The wheel takes the zoom steps of the buttons, about the pointer.
+    if (zoomStep && e->angleDelta().y() != 0) {
+        const QPoint at = e->position().toPoint();
+        zoomStep(e->angleDelta().y() > 0, {at.x(), at.y()});
+    }
     e->accept();
 }
 

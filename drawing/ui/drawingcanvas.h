@@ -60,7 +60,9 @@ public:
     std::function<bool(QMouseEvent*, int type)> pointerFilter;
     std::function<void(bool changed)> toolEvent;
     std::function<void()> rendered;
-    std::function<void(bool in)> zoomStep;
+    std::function<void(bool in, script::PointI at)> zoomStep;  // the wheel, about the pointer
+    // A middle-button drag: its start, then the pointer's way from there.
+    std::function<void(script::PointI delta, bool start)> pan;
     std::function<void()> resized;
 
 protected:
@@ -75,6 +77,9 @@ protected:
 
 private:
     void Pointer(QMouseEvent* e, int type);
+    bool PanEvent(QMouseEvent* e, int type);
+    QPoint m_panStart;
+    bool m_panning = false;
 
     DrawingModel& m_model;
     DrawingTools& m_tools;

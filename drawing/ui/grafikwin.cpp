@@ -4,6 +4,7 @@
 #include "common/textcodec.h"
 #include "common/textfolie.h"
 #include "common/translations.h"
+#include "common/windowgeometry.h"
 #include "drawing/coordinatepanel.h"
 #include "drawing/ui/drawingcanvas.h"
 #include "drawing/ui/mathline.h"
@@ -31,12 +32,15 @@ using common::Text;
 using machine::Settings;
 using script::PointI;
 
-TGrafikWin::TGrafikWin(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+// A normal window with a frame: one that stayed on top would hide every
+// window it does not own, the controller's stop button among them.
+TGrafikWin::TGrafikWin(QWidget* parent) : QMainWindow(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("GrafikWin"));
     setMinimumSize(640, 480);
     BuildLayout();
     BuildMenus();
+    SetupKeys();
     ApplyTexts();
     SetupMachineCommands();
 
@@ -63,11 +67,10 @@ TGrafikWin::TGrafikWin(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::W
 
     // At creation the area shows 400 mm across until the first show fits it.
     View().ZoomScale = std::max(PaintBox1->width(), 400) / 400.0;
-    const QRect screen =
-        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
-    const WindowGeometry g =
-        DrawingWindowGeometry(screen.width(), screen.height(), Settings().ScreenMaxX, Settings().ScreenMaxY, true);
-    setGeometry(g.x, g.y, std::max(g.width, 640), std::max(g.height, 480));
+    // Its size and place are the user's, kept from one start to the next.
+    common::RestoreWindowPlacement(
+        *this, QStringLiteral("drawingWindow"),
+        common::DefaultWindowRect(common::AvailableArea(*this), Settings().ScreenMaxX, Settings().ScreenMaxY));
     SetMode(DisplayMode::View, true);
 }
 
@@ -79,11 +82,8 @@ void TGrafikWin::LoadTemplate(const std::vector<std::string>& templ) { m_model.S
 
 void TGrafikWin::ShowSized()
 {
-    const QRect screen =
-        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
-    const WindowGeometry g =
-        DrawingWindowGeometry(screen.width(), screen.height(), Settings().ScreenMaxX, Settings().ScreenMaxY, false);
-    setGeometry(g.x, g.y, std::max(g.width, 640), std::max(g.height, 480));
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -169,21 +169,83 @@ void TGrafikWin::FitZoom()
     UpdateButtons();
 }
 
-void TGrafikWin::ZoomIn()
+void TGrafikWin::ZoomIn() { ZoomAt(true, {PaintBox1->width() / 2, PaintBox1->height() / 2}); }
+
+void TGrafikWin::ZoomOut() { ZoomAt(false, {PaintBox1->width() / 2, PaintBox1->height() / 2}); }
+
+void TGrafikWin::ZoomAt(bool in, script::PointI pixel)
 {
-    if (!drawing::ZoomIn(m_viewFactor, View().ZoomScale))
+    const ScrollPosition now{View().ScrollX, View().ScrollY};
+    const bool sameSeries = m_zoomAnchor && m_zoomAnchor->pixel == pixel && m_zoomAnchor->scroll == now;
+    const script::PointF model = sameSeries ? m_zoomAnchor->model : ModelUnderPixel(View(), pixel);
+    if (!(in ? drawing::ZoomIn(m_viewFactor, View().ZoomScale) : drawing::ZoomOut(m_viewFactor, View().ZoomScale)))
         return;
     UpdateScrollBars();
+    SetScroll(
+        ScrollPlacing(model, pixel, View().ZoomScale, View().Height, ScrollBarX->maximum(), ScrollBarY->maximum()));
+    m_zoomAnchor = ZoomAnchor{pixel, model, {View().ScrollX, View().ScrollY}};
     UpdateButtons();
     InvalidateAll();
 }
 
-void TGrafikWin::ZoomOut()
+void TGrafikWin::FitArea()
 {
-    if (!drawing::ZoomOut(m_viewFactor, View().ZoomScale))
-        return;
+    m_viewFactor = kMinViewFactor;
+    FitZoom();
     UpdateScrollBars();
-    UpdateButtons();
+    SetScroll({0, 0});
+    InvalidateAll();
+}
+
+void TGrafikWin::FitDrawing()
+{
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    for (const script::TDrawCommand& c : m_model.Elements()) {
+        if (c.Cmd == 0)
+            continue;
+        for (const script::PointF p : {c.StartPos, c.EndPos}) {
+            minX = any ? std::min(minX, p.X) : p.X;
+            minY = any ? std::min(minY, p.Y) : p.Y;
+            maxX = any ? std::max(maxX, p.X) : p.X;
+            maxY = any ? std::max(maxY, p.Y) : p.Y;
+            any = true;
+        }
+    }
+    if (!any) {
+        FitArea();
+        return;
+    }
+    const FittedView v = FitExtents(minX, minY, maxX, maxY, PaintBox1->width(), PaintBox1->height(),
+                                    Settings().MachineWidth, Settings().MachineHeight);
+    m_viewFactor = v.viewFactor;
+    FitZoom();
+    UpdateScrollBars();
+    SetScroll(v.scroll);
+    InvalidateAll();
+}
+
+void TGrafikWin::SetScroll(ScrollPosition at)
+{
+    const int hmax = ScrollBarX->maximum(), vmax = ScrollBarY->maximum();
+    // A maximum of 1 means the whole extent is in view: nothing to scroll.
+    View().ScrollX = hmax > 1 ? std::clamp(at.x, 0, hmax) : 0;
+    View().ScrollY = vmax > 1 ? std::clamp(at.y, 0, vmax) : 0;
+    const QSignalBlocker bx(ScrollBarX), by(ScrollBarY);
+    ScrollBarX->setValue(View().ScrollX);
+    ScrollBarY->setValue(vmax > 1 ? vmax - View().ScrollY : vmax);
+}
+
+void TGrafikWin::Pan(script::PointI delta, bool start)
+{
+    // Whole millimetres from where the drag began, so no rounding adds up.
+    if (start) {
+        m_panFrom = {View().ScrollX, View().ScrollY};
+        return;
+    }
+    const double z = View().Zoom();
+    SetScroll({static_cast<int>(std::lround(m_panFrom.x - delta.X / z)),
+               static_cast<int>(std::lround(m_panFrom.y + delta.Y / z))});
     InvalidateAll();
 }
 
@@ -225,12 +287,8 @@ void TGrafikWin::WireCanvas()
             StepBtn->setVisible(true);
         UpdatePanel();
     };
-    PaintBox1->zoomStep = [this](bool in) {
-        if (in)
-            ZoomIn();
-        else
-            ZoomOut();
-    };
+    PaintBox1->zoomStep = [this](bool in, script::PointI at) { ZoomAt(in, at); };
+    PaintBox1->pan = [this](script::PointI delta, bool start) { Pan(delta, start); };
     PaintBox1->resized = [this] {
         View().Height = BoxHeight();
         UpdateScrollBars();
@@ -277,9 +335,14 @@ void TGrafikWin::UpdatePanel()
     Rel1Yanz->setText(QString::fromStdString(c.rel1y));
     Rel2Xanz->setText(QString::fromStdString(c.rel2x));
     Rel2yAnz->setText(QString::fromStdString(c.rel2y));
-    if (c.state == PanelNone)
-        return;  // the labels of the window's creation stay
     QLabel* labels[4] = {anz1Lbl, anz2lbl, anz3lbl, anz4lbl};
+    if (c.state == PanelNone) {
+        // The labels of the window's creation.
+        const TextId start[4] = {TextId::LabelLength, TextId::LabelAngle, TextId::LabelDx, TextId::LabelDy};
+        for (int i = 0; i < 4; ++i)
+            labels[i]->setText(Text(start[i]));
+        return;
+    }
     for (int i = 0; i < 4; ++i)
         labels[i]->setText(c.labels[i] == CoordinatePanel::kDashes ? QStringLiteral("---") : Text(c.labels[i]));
 }
@@ -287,7 +350,9 @@ void TGrafikWin::UpdatePanel()
 void TGrafikWin::ReloadFromEditor(const std::vector<std::string>& editorLines)
 {
     m_model.Reload(editorLines);
+    m_tools.ForgetMeasures();
     InvalidateAll();
+    UpdatePanel();
     UpdateButtons();
 }
 
@@ -301,6 +366,8 @@ void TGrafikWin::UpdateButtons()
 {
     UndoBtn->setEnabled(m_model.UndoEnabled());
     Rckgngig1->setEnabled(m_model.UndoEnabled());
+    RedoBtn->setEnabled(m_model.RedoEnabled());
+    Wiederherstellen1->setEnabled(m_model.RedoEnabled());
     ZoomInBtn->setEnabled(CanZoomIn(m_viewFactor));
     ZoomOutBtn->setEnabled(CanZoomOut(m_viewFactor));
     Zoom2->setEnabled(CanZoomIn(m_viewFactor));
@@ -350,8 +417,29 @@ void TGrafikWin::Undo()
         m_model.ResetTurtle();
         m_tools.ResetPointer();
     }
+    m_tools.ForgetMeasures();
     UpdateButtons();
     InvalidateAll();
+    UpdatePanel();
+}
+
+void TGrafikWin::Redo()
+{
+    m_model.Redo();
+    m_tools.ForgetMeasures();
+    UpdateButtons();
+    InvalidateAll();
+    UpdatePanel();
+}
+
+void TGrafikWin::DeleteMarked()
+{
+    if (m_model.Mode != DisplayMode::Drawing || m_busy || !m_model.DeleteMarked())
+        return;
+    m_tools.ForgetMeasures();
+    UpdateButtons();
+    InvalidateAll();
+    UpdatePanel();
 }
 
 void TGrafikWin::Step()
@@ -422,6 +510,8 @@ void TGrafikWin::closeEvent(QCloseEvent* e)
 
 void TGrafikWin::hideEvent(QHideEvent* e)
 {
+    if (!e->spontaneous())
+        common::StoreWindowPlacement(*this, QStringLiteral("drawingWindow"));
     QMainWindow::hideEvent(e);
     if (!e->spontaneous())
         emit WindowHidden();

@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -72,8 +73,13 @@ public:
     // View.
     double ViewFactor() const { return m_viewFactor; }
     void FitZoom();
+    // About the middle of the drawing area; the wheel zooms about the
+    // pointer.
     void ZoomIn();
     void ZoomOut();
+    void ZoomAt(bool in, script::PointI pixel);
+    void FitArea();     // the whole working area
+    void FitDrawing();  // the drawing, as large as it goes
     void UpdateScrollBars();
     // Rulers and paint box; the cached drawing is rendered again.
     void InvalidateAll();
@@ -93,6 +99,9 @@ public:
     void TypeCommand();
     void DeleteLastLine();
     void Undo();
+    void Redo();
+    // The marked elements, as one undo step.
+    void DeleteMarked();
     // OK buttons: the editor takes the program, the window goes.
     void Accept();
 
@@ -102,6 +111,7 @@ public:
 
     // Widgets, named as users and the help know them.
     QWidget* ZeichenBtnPnl;
+    QToolButton *RedoBtn, *FitAreaBtn, *FitDrawingBtn;
     QToolButton *HelpBtn, *Schnittbtn, *UndoBtn, *verschiebenbtn, *PictureBtn, *MarkierBtn, *SendBtn, *CutterBtn,
         *HomeBtn, *Linie2bogenbtn, *BogenBtn, *ZoomOutBtn, *ZoomInBtn, *DragBtn, *DelBtn, *LineBtn;
     QPushButton* OKBtn;
@@ -119,6 +129,8 @@ public:
     QMenu *Datei1, *Zeichnung1, *Maschine1, *Extras1, *Hilfe1;
     QAction *Neu1, *Oeffnen, *Speichern1, *Speichernunter1, *Anhaengen, *Importieren, *SendenanProduktionsmaschine1,
         *Drucken1, *Ende1;
+    QAction* Wiederherstellen1;  // redo
+    QAction *FitArea1, *FitDrawing1;
     QAction *Rckgngig1, *Strecke1, *BogenMenu, *StreckenStauchen1, *Verschieben1, *Abmessungen1, *Zoom1, *Zoom2;
     QAction* Einstieg1;  // each contour entered at its best corner
     QAction *Starten1, *ZumNullpunktfahren1;
@@ -198,6 +210,10 @@ protected:
 private:
     void BuildLayout();
     void BuildMenus();
+    // The keys of the drawing tools, redo and the file commands.
+    void SetupKeys();
+    void SetScroll(ScrollPosition at);
+    void Pan(script::PointI delta, bool start);
     void ApplyTexts();
     void SetMode(DisplayMode mode, bool editHidden);
     void ShowSized();
@@ -247,6 +263,15 @@ private:
     DrawingModel m_model;
     DrawingTools m_tools{m_model};
     double m_viewFactor = 1;
+    ScrollPosition m_panFrom;  // where a middle-button drag began
+    // The point a series of wheel steps zooms about: its pixel, its model
+    // point and the scroll positions the last step left.
+    struct ZoomAnchor {
+        script::PointI pixel;
+        script::PointF model;
+        ScrollPosition scroll;
+    };
+    std::optional<ZoomAnchor> m_zoomAnchor;
     bool m_busy = false;
     bool m_allowClose = false;
     int m_editPanelHeight = 0;

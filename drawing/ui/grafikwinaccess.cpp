@@ -156,4 +156,9 @@ bool GrafikWinAccess::eventFilter(QObject* watched, QEvent* e)
 
 QWidget* GrafikWinAccess::Widget() { return &Window(); }
 
+QWidget* GrafikWinAccess::ShownWidget()
+{
+    return m_window && m_window->isVisible() && !m_window->isMinimized() ? m_window.get() : nullptr;
+}
+
 }  // namespace ruma::drawing

@@ -20,6 +20,7 @@ public:
     TGrafikWin& Window();
     bool WindowMade() const { return m_window != nullptr; }
     QWidget* Widget() override;
+    QWidget* ShownWidget() override;
 
     void ShowDrawing(const drawing::DrawingRequest& request) override;
     void EnterDrawingMode(const drawing::DrawingRequest& request) override;

@@ -170,8 +170,11 @@ void TGrafikWin::BuildLayout()
     Linie2bogenbtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("Linie2bogenbtn"), ToolImage(ToolBend));
     MarkierBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("MarkierBtn"), ToolImage(ToolMark));
     UndoBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("UndoBtn"), st->standardIcon(QStyle::SP_ArrowBack));
+    RedoBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("RedoBtn"), st->standardIcon(QStyle::SP_ArrowForward));
     ZoomOutBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("ZoomOutBtn"), Glyph(QStringLiteral("−")));
     ZoomInBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("ZoomInBtn"), Glyph(QStringLiteral("+")));
+    FitAreaBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("FitAreaBtn"), Glyph(QStringLiteral("▭")));
+    FitDrawingBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("FitDrawingBtn"), Glyph(QStringLiteral("◇")));
     PictureBtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("PictureBtn"), Glyph(Text(TextId::PictureGlyph)));
     verschiebenbtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("verschiebenbtn"), Glyph(QStringLiteral("↔")));
     Schnittbtn = ToolBtn(ZeichenBtnPnl, QStringLiteral("Schnittbtn"), ToolImage(7));
@@ -192,7 +195,7 @@ void TGrafikWin::BuildLayout()
     for (QToolButton* b : {MarkierBtn, LineBtn, BogenBtn, DragBtn, DelBtn, Linie2bogenbtn})
         bar->addWidget(b);
     bar->addSpacing(12);
-    for (QToolButton* b : {UndoBtn, ZoomOutBtn, ZoomInBtn})
+    for (QToolButton* b : {UndoBtn, RedoBtn, ZoomOutBtn, ZoomInBtn, FitAreaBtn, FitDrawingBtn})
         bar->addWidget(b);
     bar->addSpacing(12);
     for (QToolButton* b : {PictureBtn, verschiebenbtn, Schnittbtn})
@@ -280,8 +283,11 @@ void TGrafikWin::BuildLayout()
     connect(OKBtn, &QPushButton::clicked, this, &TGrafikWin::Accept);
     connect(SpeedButton1, &QPushButton::clicked, this, &TGrafikWin::Accept);
     connect(UndoBtn, &QToolButton::clicked, this, &TGrafikWin::Undo);
+    connect(RedoBtn, &QToolButton::clicked, this, &TGrafikWin::Redo);
     connect(ZoomInBtn, &QToolButton::clicked, this, &TGrafikWin::ZoomIn);
     connect(ZoomOutBtn, &QToolButton::clicked, this, &TGrafikWin::ZoomOut);
+    connect(FitAreaBtn, &QToolButton::clicked, this, &TGrafikWin::FitArea);
+    connect(FitDrawingBtn, &QToolButton::clicked, this, &TGrafikWin::FitDrawing);
     connect(StepBtn, &QPushButton::clicked, this, &TGrafikWin::Step);
     connect(LoeschBtn, &QPushButton::clicked, this, &TGrafikWin::DeleteLastLine);
     connect(Edit1, &QLineEdit::returnPressed, this, &TGrafikWin::TypeCommand);
@@ -323,6 +329,9 @@ void TGrafikWin::BuildMenus()
     Zeichnung1 = bar->addMenu(QString());
     Rckgngig1 = item(Zeichnung1, "Rckgngig1");
     Rckgngig1->setShortcut(QKeySequence::Undo);
+    Wiederherstellen1 = item(Zeichnung1, "Wiederherstellen1");
+    Wiederherstellen1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     Zeichnung1->addSeparator();
     Strecke1 = item(Zeichnung1, "Strecke1");
     BogenMenu = item(Zeichnung1, "BogenMenu");
@@ -334,6 +343,8 @@ void TGrafikWin::BuildMenus()
     Zeichnung1->addSeparator();
     Zoom1 = item(Zeichnung1, "Zoom1");
     Zoom2 = item(Zeichnung1, "Zoom2");
+    FitArea1 = item(Zeichnung1, "FitArea1");
+    FitDrawing1 = item(Zeichnung1, "FitDrawing1");
 
     Maschine1 = bar->addMenu(QString());
     Starten1 = item(Maschine1, "Starten1");
@@ -364,6 +375,7 @@ void TGrafikWin::BuildMenus()
 
     connect(Ende1, &QAction::triggered, this, &QWidget::hide);
     connect(Rckgngig1, &QAction::triggered, this, &TGrafikWin::Undo);
+    connect(Wiederherstellen1, &QAction::triggered, this, &TGrafikWin::Redo);
     connect(Strecke1, &QAction::triggered, this, [this] { SelectTool(ToolLine); });
     connect(BogenMenu, &QAction::triggered, this, [this] { SelectTool(ToolArc); });
     connect(StreckenStauchen1, &QAction::triggered, this, [this] { m_model.RequestStretch(); });
@@ -377,6 +389,8 @@ void TGrafikWin::BuildMenus()
     connect(Benutzerdaten1, &QAction::triggered, this, [this] { m_model.RequestUserData(); });
     connect(Zoom1, &QAction::triggered, this, &TGrafikWin::ZoomOut);
     connect(Zoom2, &QAction::triggered, this, &TGrafikWin::ZoomIn);
+    connect(FitArea1, &QAction::triggered, this, &TGrafikWin::FitArea);
+    connect(FitDrawing1, &QAction::triggered, this, &TGrafikWin::FitDrawing);
     connect(Richtungspfeilzeigen1, &QAction::toggled, this, [this](bool on) {
         PaintBox1->showArrow = on;
         PaintBox1->update();
@@ -438,6 +452,7 @@ void TGrafikWin::ApplyTexts()
     Ende1->setText(Text(TextId::CloseDrawingItem));
     Zeichnung1->setTitle(Text(TextId::DrawingMenu));
     Rckgngig1->setText(Text(TextId::UndoItem));
+    Wiederherstellen1->setText(Text(TextId::RedoItem));
     Strecke1->setText(Text(TextId::LineMenu));
     BogenMenu->setText(Text(TextId::ArcMenu));
     StreckenStauchen1->setText(Text(TextId::DrawingStretchItem));
@@ -465,19 +480,34 @@ void TGrafikWin::ApplyTexts()
         HelpTopics[i]->setText(Text(topics[i]));
     Zoom1->setText(QStringLiteral("Zoom-"));
     Zoom2->setText(QStringLiteral("Zoom+"));
+    FitArea1->setText(Text(TextId::FitAreaItem));
+    FitDrawing1->setText(Text(TextId::FitDrawingItem));
+    FitAreaBtn->setToolTip(Text(TextId::FitAreaItem) + QStringLiteral(" (Strg+0)"));
+    FitDrawingBtn->setToolTip(Text(TextId::FitDrawingItem) + QStringLiteral(" (Strg+1)"));
 
-    const std::pair<QWidget*, TextId> hints[] = {
-        {HelpBtn, TextId::HelpHint},         {Schnittbtn, TextId::CropPictureHint},
-        {UndoBtn, TextId::UndoHint},         {verschiebenbtn, TextId::MovePictureHint},
-        {PictureBtn, TextId::PictureHint},   {MarkierBtn, TextId::MarkHint},
-        {SendBtn, TextId::SendToCutterHint}, {CutterBtn, TextId::CutDrawingHint},
-        {HomeBtn, TextId::HomeRunHint},      {Linie2bogenbtn, TextId::BendLineHint},
-        {BogenBtn, TextId::DrawArcHint},     {ZoomOutBtn, TextId::ZoomOutHint},
-        {ZoomInBtn, TextId::ZoomInHint},     {DragBtn, TextId::DragPointsHint},
-        {DelBtn, TextId::DeletePointsHint},  {LineBtn, TextId::DrawLineHint},
-        {OKBtn, TextId::DrawingOkHint},      {SpeedButton1, TextId::DrawingOkHint},
-        {StepBtn, TextId::StepHint},         {LoeschBtn, TextId::DeleteLineHint},
-        {Edit1, TextId::CommandLineHint},    {DateiNameLbl, TextId::ProgramFileHint}};
+    const std::pair<QWidget*, TextId> hints[] = {{HelpBtn, TextId::HelpHint},
+                                                 {Schnittbtn, TextId::CropPictureHint},
+                                                 {UndoBtn, TextId::UndoHint},
+                                                 {RedoBtn, TextId::RedoHint},
+                                                 {verschiebenbtn, TextId::MovePictureHint},
+                                                 {PictureBtn, TextId::PictureHint},
+                                                 {MarkierBtn, TextId::MarkHint},
+                                                 {SendBtn, TextId::SendToCutterHint},
+                                                 {CutterBtn, TextId::CutDrawingHint},
+                                                 {HomeBtn, TextId::HomeRunHint},
+                                                 {Linie2bogenbtn, TextId::BendLineHint},
+                                                 {BogenBtn, TextId::DrawArcHint},
+                                                 {ZoomOutBtn, TextId::ZoomOutHint},
+                                                 {ZoomInBtn, TextId::ZoomInHint},
+                                                 {DragBtn, TextId::DragPointsHint},
+                                                 {DelBtn, TextId::DeletePointsHint},
+                                                 {LineBtn, TextId::DrawLineHint},
+                                                 {OKBtn, TextId::DrawingOkHint},
+                                                 {SpeedButton1, TextId::DrawingOkHint},
+                                                 {StepBtn, TextId::StepHint},
+                                                 {LoeschBtn, TextId::DeleteLineHint},
+                                                 {Edit1, TextId::CommandLineHint},
+                                                 {DateiNameLbl, TextId::ProgramFileHint}};
     for (auto [w, n] : hints) {
         w->setToolTip(Text(n));
         w->setStatusTip(Text(n));

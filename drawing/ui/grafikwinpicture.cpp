@@ -290,14 +290,23 @@ void TGrafikWin::ContourFromLettering()
         return;
     LetterFont = dlg.LetterFont();
     LetterText = dlg.LetterText();
+    // The picture the dialog made becomes the background, where it lies
+    // now, and the contour follows its letters and bar pixel for pixel:
+    // one picture pixel covers the view factor's screen pixels.
+    const TTextDlg::Layout layout = dlg.PictureLayout();
     LetteringOptions o;
-    o.text = LetterText;
+    o.text = layout.written;
     o.family = LetterFont.family();
     o.bold = LetterFont.bold();
     o.bar = dlg.unterstrichbtn->isChecked();
-    // A capital letter about as high as the size would print: 0.72 of the
-    // point size, points of 1/72 inch.
-    o.capHeight = 0.72 * LetterFont.pointSizeF() * 25.4 / 72;
+    LetteringOptions::OnPicture on;
+    on.font = layout.font;
+    on.textOrigin = layout.origin;
+    on.bar = layout.bar;
+    on.height = layout.size.height();
+    on.mmPerPixel = m_viewFactor / View().Zoom();
+    on.bottomLeft = QPointF(m_picture.Offset().x, -m_picture.Offset().y);
+    o.picture = on;
     const LetteringContour c = MakeLetteringContour(o);
     if (!c.ok) {
         showMessage(c.message == TextId::LetteringTooLong ? Text(c.message).arg(kMaxLetteringChars) : Text(c.message),
@@ -310,10 +319,14 @@ void TGrafikWin::ContourFromLettering()
     if (drawn && common::ShowMessageDlg(Text(TextId::LetteringReplacesDrawing), common::MsgQuestion,
                                         common::BtnYes | common::BtnNo, this) != common::ResultYes)
         return;
+    m_picture.SetImage(dlg.Picture(), common::FromCp1252(script::Vocabulary().defaultPictureName));
+    SetPictureShown(true);
     m_model.Reload(ContourProgram(c, m_model.Table()));
     m_model.Notify();
+    m_tools.ForgetMeasures();
     InvalidateAll();
     UpdateButtons();
+    UpdatePanel();
 }
 
 }  // namespace ruma::drawing

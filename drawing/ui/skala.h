@@ -29,7 +29,7 @@ private:
 
     Qt::Orientation m_orientation;
     const DrawingView& m_view;
-    std::array<double, 4> m_key{};
+    std::array<double, 5> m_key{};
     std::vector<RulerTick> m_ticks;
 };
 

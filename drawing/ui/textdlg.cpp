@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QIcon>
@@ -191,6 +192,11 @@ TTextDlg::TTextDlg(const QFont& font, const QString& text, QWidget* parent)
         if (c.isValid())
             SetLetterColour(c);
     });
+    // Return takes the text; passed on, it would press the dialog's first
+    // button and cancel the lettering.
+    InPlaceEd->installEventFilter(this);
+    AbbrechenBtn->setAutoDefault(false);
+    UebernehmenBtn->setAutoDefault(false);
     connect(InPlaceEd, &QLineEdit::editingFinished, this, [this] {
         if (InPlaceEd->isVisible())
             ApplyText();
@@ -251,9 +257,14 @@ int TTextDlg::LineHeight() const
     return static_cast<int>(std::lround(1.1 * QFontMetrics(m_font).boundingRect(QStringLiteral("Wg")).height()));
 }
 
-void TTextDlg::PlaceBar() { m_bar.Place(BlankWidth(), TextRight(), QFontMetrics(m_font).height()); }
+// The bar stands on the baseline, its top just over the letters' feet, so
+// that the picture shows them joined as the wire will cut them.
+void TTextDlg::PlaceBar() { m_bar.Place(BlankWidth(), TextRight(), BarBase(QFontMetrics(m_font).ascent())); }
 
-void TTextDlg::ReadBarOffsets() { m_bar.ReadOffsets(BlankWidth(), TextRight(), QFontMetrics(m_font).height()); }
+void TTextDlg::ReadBarOffsets()
+{
+    m_bar.ReadOffsets(BlankWidth(), TextRight(), BarBase(QFontMetrics(m_font).ascent()));
+}
 
 void TTextDlg::Paint(QPainter& p)
 {
@@ -320,14 +331,33 @@ void TTextDlg::ApplyText()
     PaintBox1->update();
 }
 
-QImage TTextDlg::Picture()
+QRect TTextDlg::PictureBox() const
 {
-    // The written text with its blanks, and the bar where it reaches
-    // further; drawn off the screen so no window lies over it.
+    // The written text with its blanks, and the bar where it reaches further.
     QRect box(10, 0, WrittenWidth(), std::max(LineHeight(), QFontMetrics(m_font).height()));
     if (unterstrichbtn->isChecked() && m_bar.Exists())
         box = box.united(QRect(QPoint(m_bar.left, m_bar.top), QPoint(m_bar.right, m_bar.bottom)));
-    box = box.intersected(QRect(0, 0, 1 << 15, 1 << 15));
+    return box.intersected(QRect(0, 0, 1 << 15, 1 << 15));
+}
+
+TTextDlg::Layout TTextDlg::PictureLayout() const
+{
+    const QRect box = PictureBox();
+    Layout l;
+    l.font = m_font;
+    l.written = Written();
+    l.origin = QPointF(QPoint(10, QFontMetrics(m_font).ascent()) - box.topLeft());
+    if (unterstrichbtn->isChecked() && m_bar.Exists())
+        l.bar =
+            QRectF(QRect(QPoint(m_bar.left, m_bar.top), QPoint(m_bar.right, m_bar.bottom)).translated(-box.topLeft()));
+    l.size = box.size();
+    return l;
+}
+
+QImage TTextDlg::Picture()
+{
+    // Drawn off the screen so no window lies over it.
+    const QRect box = PictureBox();
     QImage img(box.size(), QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
@@ -345,6 +375,19 @@ void TTextDlg::Take()
     ApplyText();
     QGuiApplication::clipboard()->setImage(Picture());
     accept();
+}
+
+bool TTextDlg::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == InPlaceEd && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (InPlaceEd->isVisible())
+                ApplyText();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void TTextDlg::done(int result)

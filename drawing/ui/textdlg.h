@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QFont>
 #include <QImage>
+#include <QRectF>
+#include <QSize>
 #include <functional>
 
 class QCheckBox;
@@ -32,6 +34,16 @@ public:
 
     // The picture as UebernehmenBtn puts it on the clipboard.
     QImage Picture();
+    // Where the picture has its text and bar, in its own pixels: what a
+    // contour must follow to land on the picture.
+    struct Layout {
+        QFont font;
+        QString written;  // the text with its blanks, as written
+        QPointF origin;   // the start of the baseline
+        QRectF bar;       // empty: none
+        QSize size;       // the picture's
+    };
+    Layout PictureLayout() const;
     // Mouse on the paint box, in its pixels.
     void BoxPress(QPoint at);
     void BoxMove(QPoint at, bool leftButton);
@@ -53,6 +65,7 @@ public:
 
 protected:
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     friend class LetterBox;
@@ -66,6 +79,7 @@ private:
     int LineHeight() const;  // g
     QString Written() const;
     void Take();
+    QRect PictureBox() const;
 
     QFont m_font;
     QString m_text;

@@ -154,36 +154,30 @@ void TRumaUSBForm::Build()
     SuchTimer->setInterval(500);
     connect(SuchTimer, &QTimer::timeout, this, &TRumaUSBForm::SuchTimerTimer);
     resize(640, 520);
-    // Out of sight until the status panel brings it in; other windows use
-    // the link meanwhile.
-    move(-width(), 0);
 }
 
-void TRumaUSBForm::MoveOffScreen()
+void TRumaUSBForm::StartService()
 {
-    m_wantOnScreen = false;
-    move(-frameGeometry().width(), y());
+    if (!m_link->IsOpen())
+        SuchTimer->start();
 }
 
-void TRumaUSBForm::ShowOnScreen()
+void TRumaUSBForm::HideTester() { hide(); }
+
+void TRumaUSBForm::ShowTester()
 {
-    m_wantOnScreen = true;
-    move(0, y());
-    if (!isVisible())
-        show();
+    show();
     raise();
     activateWindow();
 }
 
-void TRumaUSBForm::ToggleOnScreen()
+void TRumaUSBForm::ToggleTester()
 {
-    if (IsOnScreen())
-        MoveOffScreen();
+    if (TesterShown())
+        HideTester();
     else
-        ShowOnScreen();
+        ShowTester();
 }
-
-bool TRumaUSBForm::IsOnScreen() const { return isVisible() && x() >= 0; }
 
 void TRumaUSBForm::SetFreeMode(bool free)
 {
@@ -194,22 +188,7 @@ void TRumaUSBForm::SetFreeMode(bool free)
 void TRumaUSBForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_wantOnScreen)
-        MoveOffScreen();
-    if (!m_link->IsOpen())
-        SuchTimer->start();
-}
-
-void TRumaUSBForm::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    // A window manager may place a new window on screen whatever position it
-    // asked for; out of sight is where this one belongs until it is called.
-    if (!m_wantOnScreen && isVisible() && x() > -frameGeometry().width())
-        QTimer::singleShot(0, this, [this] {
-            if (!m_wantOnScreen && x() > -frameGeometry().width())
-                move(-frameGeometry().width(), y());
-        });
+    StartService();
 }
 
 void TRumaUSBForm::closeEvent(QCloseEvent* event)
@@ -402,7 +381,7 @@ void TRumaUSBForm::SchliessenBtnClick()
     if (m_free)
         close();
     else
-        MoveOffScreen();
+        HideTester();
 }
 
 void TRumaUSBForm::TestCutClick(int code)

@@ -31,11 +31,13 @@ public:
 
     ControllerLink& Link() { return *m_link; }
 
-    // Off screen: the left edge at minus the width; on screen: at 0.
-    void MoveOffScreen();
-    void ShowOnScreen();
-    void ToggleOnScreen();
-    bool IsOnScreen() const;
+    // The link's work starts with the window, which is hidden until the
+    // user calls it and hidden again when the user is done with it.
+    void StartService();
+    void HideTester();
+    void ShowTester();
+    void ToggleTester();
+    bool TesterShown() const { return isVisible(); }
     // Free mode: the close button closes the window (caption 280); otherwise
     // it moves it off screen (caption 301).
     void SetFreeMode(bool free);
@@ -75,7 +77,7 @@ public:
     QLabel* InfoLbl;
     QPlainTextEdit* InfoMemo;
     QGroupBox* TestPnl;  // hidden test cuts along 0, 45, 90, 270 and 315 degrees
-    QTimer* SuchTimer;   // the search 500 ms after the window is shown
+    QTimer* SuchTimer;   // the search 500 ms after the service starts
 
 public slots:
     void OpenComBtnClick();
@@ -96,7 +98,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
     void LinkStatus(const std::string& text) override;
@@ -114,7 +115,6 @@ private:
     std::function<void(const QString&)> m_showError;
     std::function<QString()> m_chooseFile;
     bool m_free = false;
-    bool m_wantOnScreen = false;  // out of sight unless brought on screen
 };
 
 }  // namespace ruma::machine

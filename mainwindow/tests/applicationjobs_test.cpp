@@ -58,6 +58,7 @@ private slots:
         QVERIFY(form.AskUser(false));
         QVERIFY(env.JobsIfMade() && env.Jobs().Running());
         QCOMPARE(form.Production().ServerForm()->server(), env.Jobs().server());
+        QVERIFY(!form.Production().ServerForm()->isVisible());  // never in anybody's way
         const std::uint16_t port = env.Jobs().server()->port();
 
         int rowsBefore = -1;

@@ -89,3 +89,25 @@ TEST(SingleInstance, SecondCopyIsRefusedUntilTheFirstEnds)
     first.reset();
     EXPECT_TRUE(AcquireSingleInstance(dir.path()));
 }
+
+TEST(EditorCommands, CheckErrorMarksTheWrongWord)
+{
+    struct Case {
+        const char* line;
+        int errPos, errLen;
+        std::pair<int, int> span;
+    } cases[] = {
+        // The check marked the word.
+        {"li 90 blub", 6, 4, {6, 4}},
+        // A number expected: the word in its place.
+        {"vw zehn", 2, 0, {3, 4}},
+        {"vw  zehn", 3, 0, {4, 4}},
+        // Nothing follows: the command itself; a comment is no argument.
+        {"vorw\xe4rts", 8, 0, {0, 8}},
+        {"  vw   ", 4, 0, {2, 2}},
+        {"vw * zehn", 2, 0, {0, 2}},
+        {"", 0, 0, {0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckErrorSpan(c.line, c.errPos, c.errLen), c.span) << c.line;
+}

@@ -102,12 +102,28 @@ private slots:
         QVERIFY(!other.StartUp());
     }
 
+    void editMenuUndoesAndRedoes()
+    {
+        typeProgram(QStringLiteral("vw 10"));
+        QVERIFY(form->UndoItem->isEnabled());
+        QVERIFY(!form->RedoItem->isEnabled());
+        QCOMPARE(form->UndoItem->text().remove(QLatin1Char('&')), common::Text(ruma::TextId::UndoItem));
+        QCOMPARE(form->RedoItem->text().remove(QLatin1Char('&')), common::Text(ruma::TextId::RedoItem));
+        form->UndoItem->trigger();
+        QVERIFY(form->ProgEdit->toPlainText() != QStringLiteral("vw 10"));
+        QVERIFY(form->RedoItem->isEnabled());
+        form->RedoItem->trigger();
+        QCOMPARE(form->ProgEdit->toPlainText(), QStringLiteral("vw 10"));
+        QVERIFY(form->RedoItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+        QVERIFY(form->RedoItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
+    }
+
     void checkSelectsTheError()
     {
         typeProgram(QStringLiteral("vw 10,5  \nli 90 blub\n"));
         QTest::mouseClick(form->PruefBtn, Qt::LeftButton);
         QCOMPARE(form->ProgEdit->textCursor().selectedText(), QStringLiteral("blub"));
-        QCOMPARE(form->Meldungen->text(), common::Text(ruma::TextId::NoSuchCommand));
+        QCOMPARE(form->Meldungen->text(), QStringLiteral("Zeile 2: ") + common::Text(ruma::TextId::NoSuchCommand));
         const QColor error = form->Meldungen->palette().color(QPalette::Window);
         QVERIFY2(error.red() > error.green() + 40 && error.red() > error.blue() + 40, qPrintable(error.name()));
         // The line before the error was normalised.
@@ -116,6 +132,12 @@ private slots:
         QTest::keyClick(form->ProgEdit, Qt::Key_Backspace);
         QCOMPARE(form->Meldungen->text(), QString());
         QVERIFY(!form->MessageFlag());
+
+        // A number missing: the word in its place is marked, not the blank.
+        typeProgram(QStringLiteral("vw 10\nli 90\nvw 5\nvw zehn\n"));
+        QTest::mouseClick(form->PruefBtn, Qt::LeftButton);
+        QCOMPARE(form->ProgEdit->textCursor().selectedText(), QStringLiteral("zehn"));
+        QCOMPARE(form->Meldungen->text(), QStringLiteral("Zeile 4: ") + common::Text(ruma::TextId::NumberExpected));
 
         typeProgram(QStringLiteral("vw 10\nli 90\n"));
         QTest::mouseClick(form->PruefBtn, Qt::LeftButton);

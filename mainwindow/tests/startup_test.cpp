@@ -1,6 +1,6 @@
 // Start-up as a user sees it: a second copy is told so in the program's own
 // message dialog; at the controller workstation the tester window is there
-// from the start but out of sight until Panel4 calls it.
+// from the start but hidden until Panel4 calls it.
 #include "copyfolder.h"
 #include "common/messagedlg.h"
 #include "common/translations.h"
@@ -32,8 +32,6 @@ machine::TRumaUSBForm* Tester()
             return t;
     return nullptr;
 }
-
-bool OutOfSight(const QWidget* w) { return w->frameGeometry().right() < w->screen()->geometry().left(); }
 
 }  // namespace
 
@@ -73,7 +71,7 @@ private slots:
         QVERIFY(mainwindow::SingleInstanceOrWarn(runtime));
     }
 
-    void testerWindowStartsOutOfSightAtTheControllerWorkstation()
+    void testerWindowStartsHiddenAtTheControllerWorkstation()
     {
         const QString folder = dir.filePath(QStringLiteral("home")) + '/';
         QVERIFY(CopyFolder(QStringLiteral(RUMA_DATA_DIR), folder));
@@ -104,16 +102,19 @@ private slots:
 
         machine::TRumaUSBForm* tester = Tester();
         QVERIFY(tester);
-        QVERIFY(tester->isVisible());
-        QTRY_VERIFY(OutOfSight(tester));
-        // A window manager that places it anyway does not keep it in sight.
-        tester->move(40, 40);
-        QTRY_VERIFY(OutOfSight(tester));
+        // Made with the link and already searching, but not shown, so that
+        // it stands in nobody's way and is not in the desktop's window list.
+        QVERIFY(!tester->isVisible());
+        QVERIFY(tester->SuchTimer->isActive() || tester->Link().IsOpen());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible() || w == &form || w->geometry().intersects(w->screen()->geometry()),
+                     qPrintable(w->objectName()));
 
         form.Panel4->click();
-        QTRY_VERIFY(!OutOfSight(tester));
+        QVERIFY(tester->isVisible());
+        QVERIFY(tester->screen()->geometry().contains(tester->frameGeometry().topLeft()));
         form.Panel4->click();
-        QTRY_VERIFY(OutOfSight(tester));
+        QVERIFY(!tester->isVisible());
         machine::Settings() = machine::TSettings{};
     }
 };

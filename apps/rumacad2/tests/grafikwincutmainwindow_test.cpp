@@ -142,7 +142,7 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("platte.rmp"));
         form->chooseFile = [&](auto...) { return file; };
         std::vector<production::PrintDocument> printed;
-        // The drawing window stays on top: what it asks for stands over it.
+        // What the drawing window asks for stands over it.
         QList<QWidget*> owners;
         form->showPrintDialog = [&](const production::PrintDocument& doc) {
             printed.push_back(doc);
@@ -161,7 +161,8 @@ private slots:
         QCOMPARE(printed[0].material, common::Text(ruma::TextId::MaterialUnknown));
         QCOMPARE(printed[0].fileName, file);
         QCOMPARE(owners, QList<QWidget*>{win});
-        QCOMPARE(form->DialogOwner(), static_cast<QWidget*>(form.get()));
+        // Shown and not left for the main window, it is the window in view.
+        QCOMPARE(form->DialogOwner(), static_cast<QWidget*>(win));
 
         // The tester window comes and goes by the status bar, only with
         // machine operation.

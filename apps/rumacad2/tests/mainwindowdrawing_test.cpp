@@ -10,6 +10,9 @@
 #include "machine/settings.h"
 #include "mainwindow/importdlg.h"
 #include "mainwindow/rumascriptform.h"
+#include "production/benutzerdlg.h"
+#include "startwizard/startform.h"
+#include "startwizard/startprofidlg.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -18,6 +21,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,6 +33,23 @@ using Lines = std::vector<std::string>;
 namespace {
 
 using ruma::test::CopyFolder;
+
+// The share of a window's pixels, as the screen shows them, that are not
+// black: a window that was painted but not put on the screen shows none.
+double PaintedShare(QWidget& w)
+{
+    if (!QTest::qWaitFor([&] { return w.windowHandle() && w.windowHandle()->isExposed(); }, 2000))
+        return 0;
+    QTest::qWait(50);  // the first paint reaches the screen
+    const QImage img = w.screen()->grabWindow(w.winId()).toImage();
+    if (img.isNull())
+        return 0;
+    qint64 lit = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            lit += qGray(img.pixel(x, y)) > 40;
+    return double(lit) / (double(img.width()) * img.height());
+}
 
 }  // namespace
 
@@ -112,6 +134,90 @@ private slots:
         QVERIFY(prepared.front().find("20") != std::string::npos);
         second.close();
         QVERIFY(!made.isVisible());
+    }
+
+    // Both windows are ordinary windows that keep their place from one start
+    // to the next; a dialog stands over the one the user looks at.
+    void windowsKeepTheirPlaceAndDialogsStandOverTheOneInView()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("RumaCAD-test"));
+        QCoreApplication::setApplicationName(QStringLiteral("mainwindowdrawing_test"));
+        QSettings().remove(QStringLiteral("drawingWindow"));
+        QSettings().remove(QStringLiteral("mainWindow"));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QPoint drawingAt, mainAt;
+        QSize drawingSize, mainSize;
+        {
+            drawing::GrafikWinAccess lazy;
+            mainwindow::TRumaScriptForm second(mainwindow::MainWindowOptions{form->ProgramFolder(), QString()}, &lazy,
+                                               controller.get());
+            second.showMessage = form->showMessage;
+            second.askLogin = form->askLogin;
+            lazy.FollowMainWindow(&second);
+            second.show();
+            QVERIFY(second.StartUp());
+            QVERIFY(area.contains(second.frameGeometry().topLeft()));
+            QCOMPARE(second.DialogOwner(), static_cast<QWidget*>(&second));
+            second.SetEditorLines({"zumpunkt 20  0"});
+            second.ShowDrawing(false);
+            drawing::TGrafikWin& made = lazy.Window();
+            QVERIFY(made.isVisible());
+            QVERIFY(!(made.windowFlags() & (Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint)));
+            QVERIFY(area.contains(made.frameGeometry().topLeft()));
+            QVERIFY(made.frameGeometry().top() >= area.top());
+            QCOMPARE(second.DialogOwner(), static_cast<QWidget*>(&made));
+
+            // Dialogs owned by the drawing window are on the screen painted.
+            common::TUDMsgDlg about(&made);
+            about.applyKind(common::MsgPlain);
+            about.applyText(QStringLiteral("RumaCAD 2"));
+            about.show();
+            QVERIFY2(PaintedShare(about) > 0.5, "message dialog");
+            about.close();
+            startwizard::TStartProfiDlg start(200, 350, nullptr, &made);
+            start.show();
+            QVERIFY2(PaintedShare(start) > 0.5, "start dialog");
+            start.close();
+            startwizard::StartWizardModel::Inputs in;
+            in.speed = 200;
+            in.maxSpeed = 350;
+            startwizard::TStartForm wizard(in, form->ProgramFolder(), nullptr, &made);
+            wizard.show();
+            QVERIFY2(PaintedShare(wizard) > 0.5, "start wizard");
+            wizard.close();
+            production::TBenutzerDlg login(&second);
+            login.show();
+            QVERIFY2(PaintedShare(login) > 0.5, "login");
+            login.close();
+
+            made.move(area.x() + 40, area.y() + 30);
+            made.resize(660, 490);
+            second.move(area.x() + 20, area.y() + 10);
+            second.resize(700, 500);
+            QApplication::processEvents();
+            drawingAt = made.pos();
+            drawingSize = made.size();
+            mainAt = second.pos();
+            mainSize = second.size();
+            made.hide();
+            QCOMPARE(second.DialogOwner(), static_cast<QWidget*>(&second));
+            second.close();
+        }
+        // The next start.
+        drawing::GrafikWinAccess lazy;
+        mainwindow::TRumaScriptForm second(mainwindow::MainWindowOptions{form->ProgramFolder(), QString()}, &lazy,
+                                           controller.get());
+        second.showMessage = form->showMessage;
+        second.askLogin = form->askLogin;
+        second.show();
+        QVERIFY(second.StartUp());
+        QCOMPARE(second.pos(), mainAt);
+        QCOMPARE(second.size(), mainSize);
+        QCOMPARE(lazy.Window().pos(), drawingAt);
+        QCOMPARE(lazy.Window().size(), drawingSize);
+        QSettings().remove(QStringLiteral("drawingWindow"));
+        QSettings().remove(QStringLiteral("mainWindow"));
+        QCoreApplication::setOrganizationName(QString());
     }
 
     void drawnLinesArriveInTheEditor()
@@ -210,7 +316,11 @@ private slots:
         // the ring twice as large where the file has it, appended.
         poll.disconnect();
         connect(&poll, &QTimer::timeout, this, [&] {
-            auto* dlg = form->findChild<mainwindow::TImportDlg*>();
+            // Over the window in view: the drawing window, unless the main
+            // window was clicked last.
+            auto* dlg = win->findChild<mainwindow::TImportDlg*>();
+            if (!dlg)
+                dlg = form->findChild<mainwindow::TImportDlg*>();
             if (!dlg || !dlg->isVisible())
                 return;
             poll.stop();

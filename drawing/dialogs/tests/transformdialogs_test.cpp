@@ -10,7 +10,10 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
@@ -101,6 +104,33 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.dx(), -25);
         QCOMPARE(dlg.dy(), 12);
+    }
+
+    // F1 answers for the dialog in front, not for the window behind it.
+    void helpKeyAsksForTheHelpOfTheDialogInFront()
+    {
+        QMainWindow behind;
+        int behindHelp = 0;
+        auto* f1 = new QAction(&behind);
+        f1->setShortcut(QKeySequence::HelpContents);
+        QObject::connect(f1, &QAction::triggered, [&] { ++behindHelp; });
+        behind.addAction(f1);
+        behind.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&behind));
+        TStreckDlg stretch(&behind);
+        TVersatzDlg move(&behind);
+        const std::pair<QDialog*, int> cases[] = {{&stretch, 910}, {&move, 920}};
+        for (auto [dlg, context] : cases) {
+            QSignalSpy asked(dlg, SIGNAL(helpRequested(int)));
+            dlg->show();
+            dlg->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dlg));
+            QTest::keyClick(dlg->windowHandle(), Qt::Key_F1);  // through the shortcuts, as typed
+            QCOMPARE(asked.count(), 1);
+            QCOMPARE(asked.at(0).at(0).toInt(), context);
+            dlg->hide();
+        }
+        QCOMPARE(behindHelp, 0);
     }
 
     void moveCancelChangesNothing()

@@ -244,29 +244,130 @@ private slots:
         QCOMPARE(editor, contour);
     }
 
+    // Keys as the window system delivers them, through the shortcuts.
+    void keysForRedoTheToolsDeleteAndTheFileCommands()
+    {
+        const Lines contour{"zumpunkt 50  0", "zumpunkt 50  40", "zumpunkt 0  40", "zumpunkt 0  0"};
+        access->EnterDrawingMode(Request(contour));
+        QVERIFY(QTest::qWaitForWindowActive(win));
+        QWindow* w = win->windowHandle();
+        QTest::keyClick(w, Qt::Key_A);
+        QCOMPARE(win->Tools().CurrentTool(), int(ToolArc));
+        QVERIFY(win->BogenBtn->isChecked());
+        QTest::keyClick(w, Qt::Key_V);
+        QCOMPARE(win->Tools().CurrentTool(), int(ToolDrag));
+        QTest::keyClick(w, Qt::Key_M);
+        QCOMPARE(win->Tools().CurrentTool(), int(ToolMark));
+        Click(Px(50, 20));
+        QCOMPARE(win->Tools().Panel().state, int(PanelMarkedLine));
+        QCOMPARE(win->Rel1xAnz->text(), QStringLiteral("040,0"));
+        Click(Px(0, 20), Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+        QCOMPARE(editor, (Lines{"zumpunkt 50  0", "zumpunkt 0  40"}));
+        // The panel shows nothing of the deleted line.
+        QCOMPARE(win->Tools().Panel().state, int(PanelNone));
+        QCOMPARE(win->Rel1xAnz->text(), QStringLiteral("000,0"));
+        QCOMPARE(win->anz1Lbl->text(), common::Text(ruma::TextId::LabelLength));
+        QVERIFY(win->UndoBtn->isEnabled());
+        QVERIFY(!win->RedoBtn->isEnabled());
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor, contour);  // both in one step
+        QVERIFY(win->RedoBtn->isEnabled());
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(editor, (Lines{"zumpunkt 50  0", "zumpunkt 0  40"}));
+        QTest::mouseClick(win->UndoBtn, Qt::LeftButton);
+        QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(editor, (Lines{"zumpunkt 50  0", "zumpunkt 0  40"}));
+        QVERIFY(!win->Wiederherstellen1->isEnabled());
+        QTest::keyClick(w, Qt::Key_L);
+        QCOMPARE(win->Tools().CurrentTool(), int(ToolLine));
+
+        int saved = 0, opened = 0, printed = 0;
+        QObject::connect(win->Speichern1, &QAction::triggered, this, [&] { ++saved; });
+        QObject::connect(win->Oeffnen, &QAction::triggered, this, [&] { ++opened; });
+        QObject::connect(win->Drucken1, &QAction::triggered, this, [&] { ++printed; });
+        const DrawingWindowServices keep = win->services;
+        win->services = {};  // nothing behind the commands
+        QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
+        win->services = keep;
+        QCOMPARE(saved, 1);
+        QCOMPARE(opened, 1);
+        QCOMPARE(printed, 1);
+
+        // Outside drawing mode the letters pick no tool, and the panel
+        // keeps nothing of the drawing mode's measures.
+        Click(Px(50, 20));
+        QCOMPARE(win->Tools().Panel().state, int(PanelLine));
+        access->ShowDrawing(Request(contour));
+        QCOMPARE(win->Tools().Panel().state, int(PanelNone));
+        QCOMPARE(win->Rel1xAnz->text(), QStringLiteral("000,0"));
+        QTest::keyClick(w, Qt::Key_A);
+        QCOMPARE(win->Tools().CurrentTool(), int(ToolNone));
+    }
+
     void zoomStepsButtonsWheelAndScrollBars()
     {
-        access->EnterDrawingMode(Request({"zumpunkt 50  0"}));
+        access->EnterDrawingMode(Request({"zumpunkt 50  0", "zumpunkt 60  20"}));
         const double fit = win->View().ZoomScale;
         QVERIFY(!win->ZoomOutBtn->isEnabled());
         QTest::mouseClick(win->ZoomInBtn, Qt::LeftButton);
-        QCOMPARE(win->ViewFactor(), 2.0);
-        QCOMPARE(win->View().ZoomScale, 2 * fit);
+        QCOMPARE(win->ViewFactor(), 1.25);
+        QCOMPARE(win->View().ZoomScale, 1.25 * fit);
         QVERIFY(win->ScrollBarX->maximum() > 1);
-        QCOMPARE(win->ScrollBarY->value(), win->ScrollBarY->maximum());  // the bottom of the area in view
-        QWheelEvent wheel(QPointF(10, 10), win->PaintBox1->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(win->PaintBox1, &wheel);
-        QCOMPARE(win->ViewFactor(), 4.0);
-        QVERIFY(!win->ZoomInBtn->isEnabled());
-        win->ScrollBarX->setValue(20);
-        QCOMPARE(win->View().ScrollX, 20);
-        QCOMPARE(win->View().ModelToPixelX(20), 0);
-        win->ZoomOut();
-        win->ZoomOut();
+        // The wheel zooms about the pointer: the model point under it stays.
+        for (int i = 0; i < 3; ++i)
+            win->ZoomIn();
+        win->ScrollBarX->setValue(30);
+        win->ScrollBarY->setValue(win->ScrollBarY->maximum() - 20);
+        QCOMPARE(win->View().ScrollY, 20);
+        const QPoint at(win->PaintBox1->width() / 3, win->PaintBox1->height() / 2);
+        const script::PointF under = win->View().PixelToModel({at.x(), at.y()});
+        for (int i = 0; i < 8; ++i) {
+            QWheelEvent wheel(QPointF(at), win->PaintBox1->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(win->PaintBox1, &wheel);
+        }
+        QVERIFY(win->ViewFactor() > 3);
+        // Within the whole millimetre the scroll positions move by, after
+        // eight steps as after one.
+        const double mm = win->View().Zoom();
+        QVERIFY(std::abs(win->View().ModelToPixelX(under.X) - at.x()) <= mm);
+        QVERIFY(std::abs(win->View().ModelToPixelY(under.Y) - at.y()) <= mm);
+        QCOMPARE(win->View().ScrollX, win->ScrollBarX->value());
+        QCOMPARE(win->View().ScrollY, win->ScrollBarY->maximum() - win->ScrollBarY->value());
+
+        // The middle button drags the view along; the tools see nothing of it.
+        const int scrollX = win->View().ScrollX, scrollY = win->View().ScrollY;
+        const Lines before = win->Model().Lines();
+        const QPoint to = at + QPoint(int(std::lround(10 * mm)), int(std::lround(5 * mm)));
+        auto middle = [this](QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
+            QMouseEvent e(type, QPointF(p), win->PaintBox1->mapToGlobal(QPointF(p)), b, held, Qt::NoModifier);
+            QApplication::sendEvent(win->PaintBox1, &e);
+        };
+        middle(QEvent::MouseButtonPress, at, Qt::MiddleButton, Qt::MiddleButton);
+        middle(QEvent::MouseMove, to, Qt::NoButton, Qt::MiddleButton);
+        middle(QEvent::MouseButtonRelease, to, Qt::MiddleButton, Qt::NoButton);
+        // Right and down: the drawing follows the pointer.
+        QCOMPARE(win->View().ScrollX, std::max(scrollX - 10, 0));
+        QCOMPARE(win->View().ScrollY, std::min(scrollY + 5, win->ScrollBarY->maximum()));
+        QCOMPARE(win->Model().Lines(), before);
+
+        QTest::mouseClick(win->FitDrawingBtn, Qt::LeftButton);
+        QVERIFY(win->ViewFactor() > 1);
+        for (double x : {50.0, 60.0})
+            QVERIFY(win->View().ModelToPixelX(x) > 0 && win->View().ModelToPixelX(x) < win->PaintBox1->width());
+        QTest::mouseClick(win->FitAreaBtn, Qt::LeftButton);
         QCOMPARE(win->ViewFactor(), 1.0);
         QCOMPARE(win->View().ZoomScale, fit);
         QCOMPARE(win->ScrollBarX->maximum(), 1);
+        QCOMPARE(win->View().ScrollX, 0);
+        QVERIFY(!win->ZoomOutBtn->isEnabled());
+        win->ZoomIn();
+        win->ZoomOut();
+        QCOMPARE(win->ViewFactor(), 1.0);
+        QCOMPARE(win->View().ZoomScale, fit);
     }
 
     void crosshairAndRulersFollowThePointerWithoutARun()

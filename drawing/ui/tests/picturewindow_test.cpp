@@ -4,6 +4,7 @@
 #include "screenshot.h"
 #include "common/translations.h"
 #include "drawing/letteringcontour.h"
+#include "drawing/picturegeometry.h"
 #include "drawing/ui/bilddlg.h"
 #include "drawing/ui/cutdlg.h"
 #include "drawing/ui/grafikwinaccess.h"
@@ -99,6 +100,7 @@ class PictureWindowTest : public QObject {
         t.InPlaceEd->setText(QStringLiteral("Schaum"));
         QTest::keyClick(t.InPlaceEd, Qt::Key_Return);
         QVERIFY(!t.InPlaceEd->isVisible());
+        QVERIFY(t.isVisible());  // Return takes the text and cancels nothing
         QCOMPARE(t.LetterText(), QStringLiteral("Schaum"));
         QCOMPARE(t.Bar().right, fm.horizontalAdvance(QStringLiteral(" Schaum")));
         barTop = t.Bar().top;
@@ -349,41 +351,70 @@ private slots:
         QVERIFY(editor == lines);
         QVERIFY(lines.size() > 50);
         QCOMPARE(QString::fromStdString(lines.back()).simplified(), QStringLiteral("zumpunkt 0 0"));
-        // The dialog's font, bold and bar, at the height a 60 point capital prints.
-        LetteringOptions same;
-        same.text = QStringLiteral("RumaCAD");
-        same.family = QStringLiteral("DejaVu Sans");
-        same.bold = true;
-        same.bar = true;
-        same.capHeight = 0.72 * 60 * 25.4 / 72;
-        QCOMPARE(lines.size(), ContourProgram(MakeLetteringContour(same)).size());
-
-        // For the picture of the documentation: the lettering as the picture
-        // under its own contour, both at the picture's scale.
+        // The dialog's picture is the background, and the contour lies on
+        // its letters and bar: the same size and place at every zoom.
+        QVERIFY(win->Picture().Shown());
+        const QImage pic = win->Picture().Image();
+        QRect ink;  // the letters' and the bar's pixels, half covered or more
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x)
+                if (qGray(pic.pixel(x, y)) < 220)
+                    ink = ink.united(QRect(x, y, 1, 1));
+        QVERIFY(!ink.isEmpty());
+        auto contourBox = [&] {
+            QRectF box;
+            for (const script::TDrawCommand& e : win->Model().Elements())
+                if (e.Cmd != 0 && !(e.EndPos.X == 0 && e.EndPos.Y == 0))
+                    for (script::PointF p : {e.StartPos, e.EndPos})
+                        if (p.X != 0 || p.Y != 0)
+                            box = box.united(QRectF(p.X, p.Y, 1e-9, 1e-9));
+            return box;
+        };
+        const QRectF contour = contourBox();
+        for (int steps : {0, 3, 7}) {
+            win->FitArea();
+            for (int i = 0; i < steps; ++i)
+                win->ZoomIn();
+            const double m = win->ViewFactor() / win->View().ZoomScale;  // mm per picture pixel
+            const PictureOffset off = win->Picture().Offset();
+            // The ink in mm, from the picture's bottom-left corner.
+            const QRectF inkMm(off.x + ink.left() * m, -off.y + (pic.height() - ink.bottom() - 1) * m, ink.width() * m,
+                               ink.height() * m);
+            const double tol = 0.1 + 0.5 * m;  // and half a pixel of the raster
+            QVERIFY2(std::abs(contour.left() - inkMm.left()) <= tol, qPrintable(QString::number(steps)));
+            QVERIFY2(std::abs(contour.right() - inkMm.right()) <= tol, qPrintable(QString::number(steps)));
+            QVERIFY2(std::abs(contour.top() - inkMm.top()) <= tol, qPrintable(QString::number(steps)));
+            QVERIFY2(std::abs(contour.bottom() - inkMm.bottom()) <= tol, qPrintable(QString::number(steps)));
+            // Where the window paints the picture, the view puts those millimetres.
+            PictureViewParams v;
+            v.zoomScale = win->View().Zoom();
+            v.viewFactor = win->ViewFactor();
+            v.scrollX = win->View().ScrollX;
+            v.scrollY = win->View().ScrollY;
+            v.height = win->View().Height;
+            const PixelRect r = PictureTarget(off, pic.width(), pic.height(), v);
+            QVERIFY(std::abs(r.left - win->View().ModelToPixelX(off.x)) <= 1);
+            QVERIFY(std::abs(r.bottom - win->View().ModelToPixelY(-off.y)) <= 1);
+            QVERIFY(std::abs(r.right - win->View().ModelToPixelX(off.x + pic.width() * m)) <= 1);
+        }
+        QCOMPARE(contourBox(), contour);  // zooming changes no program
+        // The bar reaches over the baseline into the letters' feet, in the
+        // picture and in the contour made from it.
+        win->FitArea();
         TTextDlg t(font, win->LetterText);
-        t.mitSpaceChk->setChecked(false);
         QTest::mouseClick(t.unterstrichbtn, Qt::LeftButton);
-        const QImage pic = t.Picture();
-        win->Picture().SetImage(pic, QStringLiteral("namenlos.bmp"));
-        win->SetPictureShown(true);
-        const double mmPerPixel = win->ViewFactor() / win->View().ZoomScale;
-        QPainterPath h;
-        h.addText(0, 0, font, QStringLiteral("H"));
-        LetteringOptions o;
-        o.text = win->LetterText;
-        o.family = font.family();
-        o.bold = true;
-        o.capHeight = h.boundingRect().height() * mmPerPixel;
-        const LetteringContour c = MakeLetteringContour(o);
-        QVERIFY(c.ok);
-        win->Model().Reload(ContourProgram(c));
-        // Letters' left ink and baseline in the picture, in mm from its bottom-left corner.
-        QPainterPath letters;
-        letters.addText(10, QFontMetrics(font).ascent(), font, win->LetterText);
-        const double inkLeft = letters.boundingRect().left() * mmPerPixel;
-        const double baseline = (pic.height() - QFontMetrics(font).ascent()) * mmPerPixel;
-        win->Picture().SetOffset({int(std::lround(o.margin - inkLeft)), int(std::lround(baseline - o.margin))});
-        win->InvalidateAll();
+        const TTextDlg::Layout l = t.PictureLayout();
+        QVERIFY(!l.bar.isEmpty());
+        QCOMPARE(l.bar.top(), l.origin.y() - kBarOverlap);
+        LetteringOptions again;
+        again.text = l.written;
+        again.bar = true;
+        again.picture = LetteringOptions::OnPicture{l.font, l.origin, l.bar, l.size.height(), 0.3, {0, 0}};
+        const LetteringContour joined = MakeLetteringContour(again);
+        QVERIFY(joined.ok);
+        // Y up: the bar's upper edge above the letters' lowest points.
+        QVERIFY(joined.bar.bottom() > joined.outline.boundingRect().top() + 0.5);
+        QVERIFY(joined.bar.top() < joined.outline.boundingRect().top());
         Screenshot(*win, "drawing-traced-picture.png");
     }
 

@@ -97,28 +97,24 @@ private slots:
                  QStringList{Text(ruma::TextId::NoControllerFound) + "\r\n/dev/ttyUSB0: Permission denied"});
     }
 
-    void livesOffScreen()
+    void staysHiddenUntilCalled()
     {
         Tester t;
         TRumaUSBForm& f = *t.form;
-        f.show();
-        QVERIFY(!f.IsOnScreen());  // shown, but out of sight from the start
-        f.move(0, 40);             // as a window manager places a new window
-        QTRY_VERIFY(f.x() < 0);
-        QVERIFY(!f.IsOnScreen());
-        f.ShowOnScreen();
-        QVERIFY(f.IsOnScreen());
-        f.MoveOffScreen();
-        QCOMPARE(f.x(), -f.frameGeometry().width());
-        QVERIFY(!f.IsOnScreen());
-        f.ToggleOnScreen();
-        QCOMPARE(f.x(), 0);
-        f.SchliessenBtn->click();  // not in free mode: out of sight, still there
+        f.StartService();
+        QVERIFY(!f.TesterShown());
+        QVERIFY(f.SuchTimer->isActive());
+        f.ShowTester();
+        QVERIFY(f.TesterShown());
+        f.HideTester();
+        QVERIFY(!f.isVisible());
+        f.ToggleTester();
         QVERIFY(f.isVisible());
-        QVERIFY(!f.IsOnScreen());
+        f.SchliessenBtn->click();  // not in free mode: hidden, still there
+        QVERIFY(!f.isVisible());
 
         f.SetFreeMode(true);
-        f.ShowOnScreen();
+        f.ShowTester();
         f.OpenComBtnClick();
         QVERIFY(f.Link().IsOpen());
         f.SchliessenBtn->click();

@@ -3,6 +3,7 @@
 #include "machine/ui/grblcutdlg.h"
 #include "common/messagedlg.h"
 #include "common/translations.h"
+#include "machine/cutprogram.h"
 #include "machine/kerfcut.h"
 #include "mainwindow/machinecommands.h"
 #include "script/interpreter.h"
@@ -37,11 +38,26 @@ public:
 
 }  // namespace
 
-QString KerfFeaturesQuestion(const std::vector<script::KerfFeature>& features, double kerf)
+namespace {
+
+// The compensated path is one wire path without the program's pauses, so
+// the operator is told before a cut that would have stopped there.
+bool HasPauses(const std::vector<std::string>& absoluteProgram)
+{
+    const machine::CutProgram with = machine::PrepareCutProgram(absoluteProgram, script::Vocabulary(), {}, true);
+    const machine::CutProgram without = machine::PrepareCutProgram(absoluteProgram, script::Vocabulary());
+    return !with.error && !without.error && with.lines.size() != without.lines.size();
+}
+
+}  // namespace
+
+QString KerfFeaturesQuestion(const std::vector<script::KerfFeature>& features, double kerf, bool pausesDropped)
 {
     using common::Text;
     using Kind = script::KerfFeature::Kind;
     auto n = [](double v) { return QString::fromStdString(script::FormatNumber(v, "0.##")); };
+    if (features.empty())
+        return Text(TextId::KerfDropsPauses) + QStringLiteral("\r\n\r\n") + Text(TextId::KerfCutAnyway);
     QString text = Text(TextId::KerfFeaturesIntro).arg(n(kerf));
     // A long list says no more than its first lines.
     constexpr std::size_t kShown = 12;
@@ -55,6 +71,8 @@ QString KerfFeaturesQuestion(const std::vector<script::KerfFeature>& features, d
     }
     if (features.size() > kShown)
         text += QStringLiteral("\r\n- ...");
+    if (pausesDropped)
+        text += QStringLiteral("\r\n\r\n") + Text(TextId::KerfDropsPauses);
     return text + QStringLiteral("\r\n\r\n") + Text(TextId::KerfCutAnyway);
 }
 
@@ -127,10 +145,13 @@ bool AskCutStart(const std::vector<std::string>& absoluteProgram, const CutStart
     chosen.CutKerf = kerf;
     chosen.KeepInner = keepInner;
     std::vector<script::KerfFeature> features;
-    if (compensate)
+    bool pausesDropped = false;
+    if (compensate) {
         machine::LinesForCut(absoluteProgram, chosen, &features);
-    if (!features.empty()) {
-        const QString question = KerfFeaturesQuestion(features, kerf);
+        pausesDropped = chosen.CutKerf > 0 && HasPauses(absoluteProgram);
+    }
+    if (!features.empty() || pausesDropped) {
+        const QString question = KerfFeaturesQuestion(features, kerf, pausesDropped);
         const bool yes = setup.confirm
                              ? setup.confirm(question)
                              : common::ShowMessageDlg(question, common::MsgQuestion, common::BtnYes | common::BtnNo,

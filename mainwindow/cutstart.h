@@ -35,8 +35,9 @@ struct CutStartSetup {
 };
 
 // The question before a compensated cut of a program with features the
-// wire cannot make: each with its size and place.
-QString KerfFeaturesQuestion(const std::vector<script::KerfFeature>& features, double kerf);
+// wire cannot make (each with its size and place) or with pauses, which
+// the wire path leaves out.
+QString KerfFeaturesQuestion(const std::vector<script::KerfFeature>& features, double kerf, bool pausesDropped = false);
 
 // The wizard belongs to the production workstation with the controller.
 bool UsesStartWizard(const machine::TSettings& s);

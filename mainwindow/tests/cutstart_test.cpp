@@ -3,6 +3,7 @@
 #include "common/translations.h"
 #include "machine/kerfcut.h"
 #include "machine/settings.h"
+#include "script/commandtable.h"
 #include "startwizard/startform.h"
 #include "startwizard/startprofidlg.h"
 
@@ -153,6 +154,16 @@ private slots:
         QVERIFY(asked.isEmpty());
         QVERIFY(s.KerfCompensation && s.KeepInner);
         QCOMPARE(QString::fromStdString(machine::LinesForCut(slot, s).front()), QStringLiteral("zumpunkt 0.5 0.5"));
+        // A pause the wire path leaves out is said before the cut.
+        const std::string pause = script::Vocabulary().LongWord(script::CmdAnhalten);
+        std::vector<std::string> paused = slot;
+        paused.insert(paused.begin() + 2, pause);
+        s.KerfCompensation = s.KeepInner = false;  // the dialog's clicks switch both on again
+        asked.clear();
+        answer = false;
+        QVERIFY(!AskCutStart(paused, setup, memory));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].startsWith(common::Text(TextId::KerfDropsPauses)), qPrintable(asked[0]));
         s.KerfCompensation = s.KeepInner = false;
         s.DefaultKerf = 0;
     }

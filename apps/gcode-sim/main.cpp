@@ -1,6 +1,7 @@
 // gcode-sim: a simulated GRBL 1.1 controller on a pseudo-terminal, for
 // tests, benchmarks and trying the G-code cut without a machine.
 #include "ptyline.h"
+#include "simtool.h"
 #include "simgrbl.h"
 
 #include <csignal>
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+
+using ruma::cutsim::ParseOptionNumber;
 
 namespace {
 
@@ -39,14 +42,6 @@ constexpr const char* kUsage =
     "Receive buffer 128 bytes (an overflow is reported loudly), planner 16\n"
     "blocks. Prints \"heat on S..\" and \"heat off\" as they happen and a summary\n"
     "when it ends on SIGTERM or SIGINT; removes the link.\n";
-
-bool ParseNumber(std::string_view text, double& out)
-{
-    std::string s(text);
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size() && out >= 0 && out < 1e12;
-}
 
 int Usage(const std::string& why)
 {
@@ -88,21 +83,21 @@ int main(int argc, char** argv)
         } else if (a == "--record") {
             record = v;
         } else if (a == "--baud") {
-            if (!ParseNumber(v, n) || n != static_cast<int>(n) || n > 4'000'000)
+            if (!ParseOptionNumber(v, n) || n != static_cast<int>(n) || n > 4'000'000)
                 return Usage("--baud needs a whole number up to 4000000");
             baud = static_cast<int>(n);
         } else if (a == "--speedup") {
-            if (!ParseNumber(v, n) || n < 0.01 || n > 10000)
+            if (!ParseOptionNumber(v, n) || n < 0.01 || n > 10000)
                 return Usage("--speedup needs a number from 0.01 to 10000");
             options.speedup = n;
         } else if (a == "--fail-after") {
-            if (!ParseNumber(v, n) || n != static_cast<long long>(n))
+            if (!ParseOptionNumber(v, n) || n != static_cast<long long>(n))
                 return Usage("--fail-after needs a whole number");
             options.failAfter = static_cast<long long>(n);
         } else if (a == "--error-at") {
             double code = 0;
-            if (!ParseNumber(v, n) || n < 1 || n != static_cast<long long>(n) || i + 1 >= argc ||
-                !ParseNumber(argv[++i], code) || code < 1 || code > 255 || code != static_cast<int>(code))
+            if (!ParseOptionNumber(v, n) || n < 1 || n != static_cast<long long>(n) || i + 1 >= argc ||
+                !ParseOptionNumber(argv[++i], code) || code < 1 || code > 255 || code != static_cast<int>(code))
                 return Usage("--error-at needs a line from 1 and an error code from 1 to 255");
             options.errorAtLine = static_cast<long long>(n);
             options.errorCode = static_cast<int>(code);
@@ -112,7 +107,7 @@ int main(int argc, char** argv)
             size_t start = 0;
             while (axis < 4 && start <= list.size()) {
                 const size_t comma = list.find(',', start);
-                if (!ParseNumber(std::string_view(list).substr(start, comma - start), n))
+                if (!ParseOptionNumber(std::string_view(list).substr(start, comma - start), n))
                     return Usage("--travel needs two to four numbers of mm, such as 300,200");
                 options.travel[axis++] = n;
                 if (comma == std::string::npos)
@@ -135,13 +130,7 @@ int main(int argc, char** argv)
             return Usage("cannot write the record file " + record);
     }
 
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGHUP, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    ruma::cutsim::CatchStopSignals(OnSignal);
 
     ruma::cutsim::PtyLine line(baud, 10);
     std::string reason;

@@ -2,6 +2,7 @@
 // tests, benchmarks and trying the cut without a machine.
 #include "linenoise.h"
 #include "ptyline.h"
+#include "simtool.h"
 #include "simcontroller.h"
 
 #include <csignal>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+using ruma::cutsim::ParseOptionNumber;
 
 namespace {
 
@@ -39,14 +42,6 @@ constexpr const char* kUsage =
     "\n"
     "Ends on SIGTERM or SIGINT and removes the link.\n";
 
-bool ParseNumber(std::string_view text, double& out)
-{
-    std::string s(text);
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size() && out >= 0 && out < 1e12;
-}
-
 int Usage(const std::string& why)
 {
     std::fprintf(stderr, "rumacut-sim: %s\n\n%s", why.c_str(), kUsage);
@@ -76,11 +71,11 @@ int main(int argc, char** argv)
         if (a == "--link") {
             link = v;
         } else if (a == "--records-per-second") {
-            if (!ParseNumber(v, n) || n <= 0)
+            if (!ParseOptionNumber(v, n) || n <= 0)
                 return Usage("--records-per-second needs a number above 0");
             options.recordsPerSecond = n;
         } else if (a == "--fail-after") {
-            if (!ParseNumber(v, n) || n != static_cast<long long>(n))
+            if (!ParseOptionNumber(v, n) || n != static_cast<long long>(n))
                 return Usage("--fail-after needs a whole number");
             options.failAfter = static_cast<long long>(n);
         } else if (a == "--pace") {
@@ -88,23 +83,23 @@ int main(int argc, char** argv)
                 return Usage("--pace needs speed or records");
             options.paceBySpeed = v == "speed";
         } else if (a == "--speed") {
-            if (!ParseNumber(v, n) || n != static_cast<int>(n) || n < 1 || n > 65535)
+            if (!ParseOptionNumber(v, n) || n != static_cast<int>(n) || n < 1 || n > 65535)
                 return Usage("--speed needs a whole number from 1 to 65535");
             options.speed = static_cast<int>(n);
         } else if (a == "--flip" || a == "--garble") {
-            if (!ParseNumber(v, n) || n > 1)
+            if (!ParseOptionNumber(v, n) || n > 1)
                 return Usage(std::string(a) + " needs a share from 0 to 1");
             (a == "--flip" ? noise.flip : noise.garble) = n;
         } else if (a == "--flood") {
-            if (!ParseNumber(v, n) || n > 1e6)
+            if (!ParseOptionNumber(v, n) || n > 1e6)
                 return Usage("--flood needs a number of bytes a second");
             noise.flood = n;
         } else if (a == "--seed") {
-            if (!ParseNumber(v, n) || n != static_cast<std::uint32_t>(n))
+            if (!ParseOptionNumber(v, n) || n != static_cast<std::uint32_t>(n))
                 return Usage("--seed needs a whole number");
             noise.seed = static_cast<std::uint32_t>(n);
         } else if (a == "--baud") {
-            if (!ParseNumber(v, n) || n != static_cast<int>(n) || n > 4'000'000)
+            if (!ParseOptionNumber(v, n) || n != static_cast<int>(n) || n > 4'000'000)
                 return Usage("--baud needs a whole number up to 4000000");
             baud = static_cast<int>(n);
         } else {
@@ -114,13 +109,7 @@ int main(int argc, char** argv)
     if (link.empty())
         return Usage("--link PATH is required");
 
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGHUP, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    ruma::cutsim::CatchStopSignals(OnSignal);
 
     ruma::cutsim::PtyLine line(baud);
     std::string reason;

@@ -1,6 +1,7 @@
 // cut FILE: the program cut on the machine of the settings, on this
 // workstation's port or the simulated one.
 #include "commands.h"
+#include "terminationscope.h"
 
 #include "grblcut.h"
 #include "jsonout.h"
@@ -142,29 +143,6 @@ void OnTermination(int sig)
     g_interrupted = sig;
 }
 
-// The termination signals for the time of a cut; the old handlers come back after it.
-class TerminationScope {
-public:
-    TerminationScope()
-    {
-        g_interrupted = 0;
-        struct sigaction stop {};
-        stop.sa_handler = OnTermination;
-        sigemptyset(&stop.sa_mask);
-        for (size_t i = 0; i < kSignals.size(); ++i)
-            sigaction(kSignals[i], &stop, &m_previous[i]);
-    }
-    ~TerminationScope()
-    {
-        for (size_t i = 0; i < kSignals.size(); ++i)
-            sigaction(kSignals[i], &m_previous[i], nullptr);
-    }
-
-private:
-    static constexpr std::array<int, 4> kSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    std::array<struct sigaction, 4> m_previous{};
-};
-
 std::string Mm(double v)
 {
     char buf[32];
@@ -273,7 +251,8 @@ int RunCutCommand(const CommandArgs& args, const ProgramContext& context, std::o
 
     CutResult r;
     {
-        TerminationScope terminationSignals;
+        g_interrupted = 0;
+        TerminationScope terminationSignals(OnTermination);
         CutWorker worker(run, engine, !noWait);
         worker.StartCut(std::move(prog));
         worker.Join();

@@ -1,6 +1,7 @@
 // cut FILE --grbl DEVICE: the program streamed as G-code to a GRBL
 // controller, with the heat off however the cut ends.
 #include "grblcut.h"
+#include "terminationscope.h"
 
 #include "jsonout.h"
 #include "messages.h"
@@ -34,30 +35,6 @@ void OnTermination(int sig)
     }
     g_stop = sig;
 }
-
-class TerminationScope {
-public:
-    TerminationScope()
-    {
-        g_stop = 0;
-        struct sigaction stop {};
-        stop.sa_handler = OnTermination;
-        sigemptyset(&stop.sa_mask);
-        for (size_t i = 0; i < kSignals.size(); ++i)
-            sigaction(kSignals[i], &stop, &m_previous[i]);
-    }
-    ~TerminationScope()
-    {
-        for (size_t i = 0; i < kSignals.size(); ++i)
-            sigaction(kSignals[i], &m_previous[i], nullptr);
-    }
-    TerminationScope(const TerminationScope&) = delete;
-    TerminationScope& operator=(const TerminationScope&) = delete;
-
-private:
-    static constexpr std::array<int, 4> kSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    std::array<struct sigaction, 4> m_previous{};
-};
 
 const char* EndName(machine::GrblEnd e)
 {
@@ -172,7 +149,8 @@ int RunGrblCut(const CommandArgs& args, ProgramInput& in, const machine::TSettin
     };
     GrblEnd end = GrblEnd::None;
     {
-        TerminationScope terminationSignals;
+        g_stop = 0;
+        TerminationScope terminationSignals(OnTermination);
         end = RunGrblStream(stream, line, hooks, line.Fd());
     }
     line.Close();

@@ -262,6 +262,83 @@ double MaterialKerf(const MaterialList& list, int row, int speedTenths, double d
     return KerfAtSpeed(MaterialKerfPoints(list, row), speedTenths / 10.0).value_or(defaultKerf);
 }
 
+KerfText ParseKerfText(std::string_view text)
+{
+    // "3 : 1,2" is one point: blanks around a colon do not part it.
+    std::string flat;
+    for (char c : text)
+        flat += (c == ';' || c == '\t') ? ' ' : c;
+    for (std::size_t colon = flat.find(':'); colon != std::string::npos; colon = flat.find(':', colon + 1)) {
+        std::size_t a = colon;
+        while (a > 0 && flat[a - 1] == ' ')
+            --a;
+        std::size_t b = colon + 1;
+        while (b < flat.size() && flat[b] == ' ')
+            ++b;
+        flat.replace(a, b - a, ":");
+        colon = a;
+    }
+    KerfText out;
+    auto fail = [&](KerfTextError e, const std::string& point) {
+        out.error = e;
+        out.point = point;
+        out.points.clear();
+        return out;
+    };
+    for (std::size_t pos = 0; pos < flat.size();) {
+        if (flat[pos] == ' ') {
+            ++pos;
+            continue;
+        }
+        std::size_t end = flat.find(' ', pos);
+        if (end == std::string::npos)
+            end = flat.size();
+        const std::string point = flat.substr(pos, end - pos);
+        pos = end;
+        const std::size_t colon = point.find(':');
+        if (colon == std::string::npos || point.find(':', colon + 1) != std::string::npos)
+            return fail(KerfTextError::NotAPoint, point);
+        const std::string_view speedText = std::string_view(point).substr(0, colon);
+        const std::string_view kerfText = std::string_view(point).substr(colon + 1);
+        // A sign is no number of KerfNumber's, but "-1" is a bad value rather than no point.
+        const bool speedNegative = !speedText.empty() && speedText.front() == '-';
+        const bool kerfNegative = !kerfText.empty() && kerfText.front() == '-';
+        const std::optional<double> speed = KerfNumber(speedNegative ? speedText.substr(1) : speedText);
+        const std::optional<double> kerf = KerfNumber(kerfNegative ? kerfText.substr(1) : kerfText);
+        if (!speed || !kerf)
+            return fail(KerfTextError::NotAPoint, point);
+        if (speedNegative || !(*speed > 0))
+            return fail(KerfTextError::BadSpeed, point);
+        if ((kerfNegative && *kerf > 0) || *kerf > kMaxEditedKerf)
+            return fail(KerfTextError::BadKerf, point);
+        const KerfPoint p{*speed, *kerf};
+        // Compared as written back, so that two points the file cannot tell apart are caught.
+        const std::string speedWritten = FormatKerfPoint({p.speed, 0});
+        for (const KerfPoint& q : out.points)
+            if (FormatKerfPoint({q.speed, 0}) == speedWritten)
+                return fail(KerfTextError::SpeedTwice, point);
+        out.points.push_back(p);
+    }
+    if (out.points.size() == 1)
+        return fail(KerfTextError::TooFew, {});
+    std::sort(out.points.begin(), out.points.end(),
+              [](const KerfPoint& a, const KerfPoint& b) { return a.speed < b.speed; });
+    return out;
+}
+
+std::string FormatKerfText(const std::vector<KerfPoint>& points, char decimalSeparator)
+{
+    std::string out;
+    for (const KerfPoint& p : points) {
+        if (!out.empty())
+            out += "  ";
+        std::string cell = FormatKerfPoint(p);
+        std::replace(cell.begin(), cell.end(), '.', decimalSeparator);
+        out += cell;
+    }
+    return out;
+}
+
 std::optional<std::string> WithKerfPoints(std::string_view fileText, int row, const std::vector<KerfPoint>& points,
                                           const std::string& kerfTitle)
 {

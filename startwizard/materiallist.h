@@ -103,6 +103,25 @@ std::optional<double> KerfAtSpeed(const std::vector<KerfPoint>& points, double s
 // 0 = no compensation).
 double MaterialKerf(const MaterialList& list, int row, int speedTenths, double defaultKerf);
 
+// The kerf points as the operator edits them in one line: "3:1,2  9:0,8",
+// points apart by blanks (or ";"), numbers with "." or ",", no units.
+// Empty means none: the material then cuts with the settings' kerf.
+enum class KerfTextError : std::uint8_t { None, NotAPoint, BadSpeed, BadKerf, TooFew, SpeedTwice };
+struct KerfText {
+    KerfTextError error = KerfTextError::None;
+    std::string point;              // the point at fault, as written
+    std::vector<KerfPoint> points;  // by rising speed when error is None
+};
+// A kerf beyond this is no wire's but a typing error.
+inline constexpr double kMaxEditedKerf = 5;
+// Refuses a point that is no SPEED:KERF, a speed of 0 or less, a kerf
+// outside 0..5 mm, a speed given twice, and a single point (one speed says
+// nothing about how the kerf changes with it).
+KerfText ParseKerfText(std::string_view text);
+// The points as ParseKerfText reads them, two blanks apart, with the given
+// decimal separator.
+std::string FormatKerfText(const std::vector<KerfPoint>& points, char decimalSeparator);
+
 // The text of the list file with the kerf points of material row `row`
 // replaced by `points` (the row's other cells, every other line and the
 // line ends kept). The title line gets kerfTitle cells when it has fewer

@@ -175,26 +175,13 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
     const MaterialList& list = loaded.list;
     werkstoffgrid = new QTableWidget(materialPage);
     werkstoffgrid->setObjectName(QStringLiteral("werkstoffgrid"));
-    werkstoffgrid->setGeometry(0, 124, 330, 196);
-    werkstoffgrid->setColumnCount(list.Columns());
-    werkstoffgrid->setRowCount(list.Materials());
+    werkstoffgrid->setGeometry(0, 124, 330, 166);
     werkstoffgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     werkstoffgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     werkstoffgrid->setSelectionMode(QAbstractItemView::SingleSelection);
     werkstoffgrid->verticalHeader()->setVisible(false);
     werkstoffgrid->verticalHeader()->setDefaultSectionSize(22);
-    QStringList titles;
-    for (int c = 0; c < list.Columns(); ++c)
-        titles << FromCp1252(list.Cell(0, c));
-    werkstoffgrid->setHorizontalHeaderLabels(titles);
-    for (int r = 1; r <= list.Materials(); ++r)
-        for (int c = 0; c < list.Columns(); ++c)
-            werkstoffgrid->setItem(r - 1, c, new QTableWidgetItem(FromCp1252(list.Cell(r, c))));
-    // The size and speed columns as wide as their texts, the name takes the rest.
-    for (int c = 1; c < list.Columns(); ++c)
-        werkstoffgrid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    if (list.Columns() > 0)
-        werkstoffgrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    FillGrid(list);
     connect(werkstoffgrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (!m_filling && row >= 0)
             CellSelected(row + 1);
@@ -202,7 +189,7 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
 
     TempoLbl = new QLabel(materialPage);
     TempoLbl->setObjectName(QStringLiteral("TempoLbl"));
-    TempoLbl->setGeometry(4, 330, 130, 36);
+    TempoLbl->setGeometry(4, 296, 130, 36);
     TempoLbl->setFont(big);
     TempoLbl->setFrameShape(QFrame::Panel);
     TempoLbl->setFrameShadow(QFrame::Sunken);
@@ -210,11 +197,11 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
     SpinUpBtn = new QToolButton(materialPage);
     SpinUpBtn->setObjectName(QStringLiteral("SpinButton1Up"));
     SpinUpBtn->setArrowType(Qt::UpArrow);
-    SpinUpBtn->setGeometry(138, 330, 26, 18);
+    SpinUpBtn->setGeometry(138, 296, 26, 18);
     SpinDownBtn = new QToolButton(materialPage);
     SpinDownBtn->setObjectName(QStringLiteral("SpinButton1Down"));
     SpinDownBtn->setArrowType(Qt::DownArrow);
-    SpinDownBtn->setGeometry(138, 348, 26, 18);
+    SpinDownBtn->setGeometry(138, 314, 26, 18);
     connect(SpinUpBtn, &QToolButton::clicked, this, [this] {
         m_model->SpeedUpClicked();
         Refresh();
@@ -225,8 +212,29 @@ TStartForm::TStartForm(const StartWizardModel::Inputs& in, const QString& progra
     });
     feinCbx = new QCheckBox(Text(TextId::FineSteps), materialPage);
     feinCbx->setObjectName(QStringLiteral("feinCbx"));
-    feinCbx->setGeometry(180, 336, 150, 24);
+    feinCbx->setGeometry(180, 302, 150, 24);
     connect(feinCbx, &QCheckBox::toggled, this, [this](bool on) { m_model->SetFineSteps(on); });
+
+    auto* kerfCaption = new QLabel(Text(TextId::KerfPointsLabel), materialPage);
+    kerfCaption->setGeometry(4, 340, 108, 26);
+    FugenEd = new QLineEdit(materialPage);
+    FugenEd->setObjectName(QStringLiteral("FugenEd"));
+    FugenEd->setGeometry(112, 340, 140, 26);
+    FugenEd->setMaxLength(200);
+    FugenEd->setToolTip(Text(TextId::KerfPointsHint));
+    connect(FugenEd, &QLineEdit::returnPressed, this, [this] { SaveKerfPoints(); });
+    FugenSpeichernBtn = new QPushButton(Text(TextId::KerfPointsSave), materialPage);
+    FugenSpeichernBtn->setObjectName(QStringLiteral("FugenSpeichernBtn"));
+    FugenSpeichernBtn->setGeometry(256, 340, 74, 26);
+    connect(FugenSpeichernBtn, &QPushButton::clicked, this, [this] { SaveKerfPoints(); });
+    FugenHinweisLbl = new QLabel(Text(TextId::KerfPointsHint), materialPage);
+    FugenHinweisLbl->setObjectName(QStringLiteral("FugenHinweisLbl"));
+    FugenHinweisLbl->setGeometry(4, 368, 326, 30);
+    FugenHinweisLbl->setWordWrap(true);
+    QFont hintFont = f;
+    hintFont.setPixelSize(11);
+    FugenHinweisLbl->setFont(hintFont);
+    FugenHinweisLbl->setStyleSheet(QStringLiteral("color: #505050;"));
 
     QWidget* summary = pages[5];
     auto summaryRow = [&](int y, TextId captionText, const char* name) {
@@ -367,6 +375,64 @@ void TStartForm::CellSelected(int row)
     }
 }
 
+void TStartForm::FillGrid(const MaterialList& list)
+{
+    m_filling = true;
+    werkstoffgrid->clear();
+    werkstoffgrid->setColumnCount(list.Columns());
+    werkstoffgrid->setRowCount(list.Materials());
+    QStringList titles;
+    for (int c = 0; c < list.Columns(); ++c)
+        titles << FromCp1252(list.Cell(0, c));
+    werkstoffgrid->setHorizontalHeaderLabels(titles);
+    for (int r = 1; r <= list.Materials(); ++r)
+        for (int c = 0; c < list.Columns(); ++c)
+            werkstoffgrid->setItem(r - 1, c, new QTableWidgetItem(FromCp1252(list.Cell(r, c))));
+    // The size and speed columns as wide as their texts, the name takes the rest.
+    for (int c = 1; c < list.Columns(); ++c)
+        werkstoffgrid->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    if (list.Columns() > 0)
+        werkstoffgrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_filling = false;
+}
+
+void TStartForm::SaveKerfPoints()
+{
+    // A character the list cannot hold makes its point no point, rather than vanish.
+    QString typed = FugenEd->text();
+    for (QChar& c : typed)
+        if (!common::EncodableInCp1252(c))
+            c = QLatin1Char('?');
+    const KerfText parsed = ParseKerfText(common::ToCp1252Lossy(typed));
+    if (parsed.error != KerfTextError::None) {
+        static constexpr TextId sentences[] = {TextId::None,
+                                               TextId::KerfPointsNotAPoint,
+                                               TextId::KerfPointsBadSpeed,
+                                               TextId::KerfPointsBadKerf,
+                                               TextId::KerfPointsTooFew,
+                                               TextId::KerfPointsSpeedTwice};
+        QString sentence = Text(sentences[static_cast<int>(parsed.error)]);
+        if (sentence.contains(QLatin1String("%1")))
+            sentence = sentence.arg(FromCp1252(parsed.point));
+        showMessage(sentence, common::MsgError);
+        return;
+    }
+    const std::string path = (m_folder + QLatin1String(kMaterialListFile)).toStdString();
+    std::string reason;
+    if (!StoreKerfPoints(path, m_model->MaterialRow(), parsed.points,
+                         common::ToCp1252Lossy(Text(TextId::KerfColumnTitle)), &reason)) {
+        showMessage(Text(TextId::KerfPointsNotStored).arg(materialName(), QString::fromStdString(reason)),
+                    common::MsgError);
+        return;
+    }
+    // The list as written, so that grid, field and summary show what the file holds.
+    LoadedMaterialList reread = LoadMaterialList(m_folder.toStdString(), kMaterialListFile, m_model->Materials());
+    FillGrid(reread.list);
+    m_model->ReplaceMaterials(std::move(reread.list));
+    m_kerfRowShown = -1;
+    Refresh();
+}
+
 void TStartForm::Refresh()
 {
     const StartWizardModel& m = *m_model;
@@ -397,6 +463,11 @@ void TStartForm::Refresh()
     if (m.MaterialRow() - 1 < werkstoffgrid->rowCount())
         werkstoffgrid->setCurrentCell(m.MaterialRow() - 1, 0);
     m_filling = false;
+    // Typing is kept while the row stays; another row shows its own points.
+    if (m.MaterialRow() != m_kerfRowShown) {
+        m_kerfRowShown = m.MaterialRow();
+        FugenEd->setText(FromCp1252(FormatKerfText(m.KerfPoints(), DecimalSeparator())));
+    }
     TempoLbl->setText(Formatted(m.Speed() / 10.0, TextId::SpeedPicture));
     StartBtn->setVisible(m.StartVisible());
     laengenLbl->setText(Formatted(m.Length(), TextId::PathLengthPicture));

@@ -63,6 +63,9 @@ public:
     QLabel* TempoLbl;
     QToolButton *SpinUpBtn, *SpinDownBtn;  // SpinButton1
     QCheckBox* feinCbx;
+    QLineEdit* FugenEd;  // the chosen material's kerf points
+    QPushButton* FugenSpeichernBtn;
+    QLabel* FugenHinweisLbl;
     QLabel *laengenLbl, *geschwlbl, *ZeitLbl;
     QLabel* FugeLbl;      // the kerf in use
     QCheckBox* FugeCbx;   // compensation on
@@ -74,6 +77,8 @@ private:
     void ShowPicture(const QString& file);
     void AfterClick(bool changed);
     void CellSelected(int row);
+    void FillGrid(const MaterialList& list);
+    void SaveKerfPoints();
     QString Picture(int step) const;
 
     std::unique_ptr<StartWizardModel> m_model;
@@ -83,6 +88,7 @@ private:
     std::array<class common::THeftSeite*, StartWizardModel::kSteps> m_notes{};
     QPixmap m_boxIcon, m_checkIcon;
     int m_lastPage = -1;
+    int m_kerfRowShown = -1;  // the row whose points the kerf field holds
     bool m_filling = false;
 };
 

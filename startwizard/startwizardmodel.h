@@ -114,6 +114,10 @@ public:
     // The kerf the cut makes with the chosen material at the chosen speed
     // (mm), and whether the wire path makes up for it.
     double KerfInUse() const { return MaterialKerf(m_materials, m_materialRow, m_speed, m_in.defaultKerf); }
+    // The chosen material's kerf points, and the list after they were
+    // rewritten in its file (the chosen row and speed stay).
+    std::vector<KerfPoint> KerfPoints() const { return MaterialKerfPoints(m_materials, m_materialRow); }
+    void ReplaceMaterials(MaterialList materials) { m_materials = std::move(materials); }
     bool CompensateKerf() const { return m_compensate; }
     void SetCompensateKerf(bool on) { m_compensate = on; }
     bool KeepInner() const { return m_keepInner; }

@@ -162,5 +162,63 @@ TEST(MaterialKerf, OldListsReadUnchangedAndPointsAreWrittenIntoTheRow)
     EXPECT_FALSE(WithKerfPoints(old, 0, {{5, 1.0}}, "Fuge"));
 }
 
+TEST(KerfText, PointsTheOperatorTypes)
+{
+    struct Case {
+        const char* text;
+        KerfTextError error;
+        std::string point;
+        std::vector<KerfPoint> points;
+    };
+    const Case cases[] = {
+        {"", KerfTextError::None, "", {}},
+        {"   ", KerfTextError::None, "", {}},
+        {"3:1,2  9:0,8", KerfTextError::None, "", {{3, 1.2}, {9, 0.8}}},
+        {"9:0.8;3 : 1,2", KerfTextError::None, "", {{3, 1.2}, {9, 0.8}}},  // sorted, ";" and blanks allowed
+        {"2,5:0 10:5", KerfTextError::None, "", {{2.5, 0}, {10, 5}}},      // both ends of the kerf range
+        {"3:1,2", KerfTextError::TooFew, "", {}},
+        {"3:1,2 9", KerfTextError::NotAPoint, "9", {}},
+        {"3:1,2 9:0,8:1", KerfTextError::NotAPoint, "9:0,8:1", {}},
+        {"3:1,2 x:0,8", KerfTextError::NotAPoint, "x:0,8", {}},
+        {"3:1,2 9mm/s:0,8", KerfTextError::NotAPoint, "9mm/s:0,8", {}},
+        {"3:1,2 9:", KerfTextError::NotAPoint, "9:", {}},
+        {"0:1,2 9:0,8", KerfTextError::BadSpeed, "0:1,2", {}},
+        {"-3:1,2 9:0,8", KerfTextError::BadSpeed, "-3:1,2", {}},
+        {"3:5,01 9:0,8", KerfTextError::BadKerf, "3:5,01", {}},
+        {"3:-0,5 9:0,8", KerfTextError::BadKerf, "3:-0,5", {}},
+        {"3:1,2 3,0:0,8", KerfTextError::SpeedTwice, "3,0:0,8", {}},
+    };
+    for (const Case& c : cases) {
+        const KerfText got = ParseKerfText(c.text);
+        EXPECT_EQ(got.error, c.error) << c.text;
+        EXPECT_EQ(got.point, c.point) << c.text;
+        EXPECT_EQ(got.points, c.points) << c.text;
+    }
+    EXPECT_EQ(FormatKerfText({{3, 1.2}, {9, 0.85}}, ','), "3:1,2  9:0,85");
+    EXPECT_EQ(FormatKerfText({}, ','), "");
+}
+
+TEST(KerfText, EditedPointsGoIntoTheirRowOnlyAndReadBackAsTyped)
+{
+    const std::string old =
+        "Werkstoff;St\xe4rke;Tempo;Wert;Fuge;Fuge\r\nEPS;10 mm;12 mm/s;3;4:1;8:0.5\r\n"
+        "Styropor|XPS;20 mm;8 mm/s;4;3:1.2;9:0.8\r\n\r\nPU;5 mm;6 mm/s\r\n";
+    const KerfText typed = ParseKerfText("2:1,5  6:1,1  12:0,75");
+    ASSERT_EQ(typed.error, KerfTextError::None);
+    const std::string text = *WithKerfPoints(old, 2, typed.points, "Fuge");
+    EXPECT_EQ(text,
+              "Werkstoff;St\xe4rke;Tempo;Wert;Fuge;Fuge;Fuge\r\nEPS;10 mm;12 mm/s;3;4:1;8:0.5\r\n"
+              "Styropor|XPS;20 mm;8 mm/s;4;2:1.5;6:1.1;12:0.75\r\n\r\nPU;5 mm;6 mm/s\r\n");
+    const MaterialList list = ParseMaterialList(text);
+    EXPECT_EQ(FormatKerfText(MaterialKerfPoints(list, 2), ','), "2:1,5  6:1,1  12:0,75");
+    EXPECT_EQ(MaterialKerfPoints(list, 1), (std::vector<KerfPoint>{{4, 1}, {8, 0.5}}));
+    // Emptied: back to the settings' kerf, the row keeps its other cells.
+    const std::string cleared = *WithKerfPoints(text, 2, ParseKerfText("").points, "Fuge");
+    EXPECT_EQ(cleared,
+              "Werkstoff;St\xe4rke;Tempo;Wert;Fuge;Fuge;Fuge\r\nEPS;10 mm;12 mm/s;3;4:1;8:0.5\r\n"
+              "Styropor|XPS;20 mm;8 mm/s;4\r\n\r\nPU;5 mm;6 mm/s\r\n");
+    EXPECT_EQ(MaterialKerf(ParseMaterialList(cleared), 2, 80, 0.3), 0.3);
+}
+
 }  // namespace
 }  // namespace ruma::startwizard

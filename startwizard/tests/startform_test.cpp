@@ -220,6 +220,83 @@ private slots:
         QVERIFY(!d.compensateKerf());
     }
 
+    void kerfPointsEditedOnTheMaterialPage()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/werkstoffe.lst");
+        const QByteArray before = "Werkstoff;St\xe4rke;Tempo;Wert\r\nEPS;1;6 mm/s;1\r\nXPS;1;6 mm/s;2\r\n";
+        auto write = [&](const QByteArray& bytes) {
+            QFile list(path);
+            QVERIFY(list.open(QIODevice::WriteOnly));
+            list.write(bytes);
+        };
+        auto read = [&] {
+            QFile list(path);
+            return list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
+        };
+        write(before);
+        TStartForm f(Inputs(2), dir.path() + QLatin1Char('/'), nullptr);
+        QStringList messages;
+        f.showMessage = [&](const QString& t, int) { messages << t; };
+        f.NameEd->setText(QStringLiteral("Bo"));
+        for (int s = 1; s <= 5; ++s)
+            QTest::mouseClick(Img(f, s), Qt::LeftButton);
+        QCOMPARE(f.Notebook1->currentIndex(), 4);
+        QCOMPARE(f.FugenEd->text(), QString());  // no points: the settings' kerf (none here)
+        QCOMPARE(f.FugeLbl->text(), Text(ruma::TextId::KerfOff));
+
+        // A bad text says why and leaves the file alone.
+        f.FugenEd->setText(QStringLiteral("3:1,2  9:7"));
+        QTest::mouseClick(f.FugenSpeichernBtn, Qt::LeftButton);
+        QCOMPARE(messages, QStringList({Text(ruma::TextId::KerfPointsBadKerf).arg(QStringLiteral("9:7"))}));
+        QCOMPARE(read(), before);
+        f.FugenEd->setText(QStringLiteral("3:1,2"));
+        QTest::keyClick(f.FugenEd, Qt::Key_Return);
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.back(), Text(ruma::TextId::KerfPointsTooFew));
+        QCOMPARE(read(), before);
+
+        // Good points go into XPS's row only; the summary's kerf follows at once.
+        f.FugenEd->setText(QStringLiteral("9:0,8  3:1,2"));
+        QTest::mouseClick(f.FugenSpeichernBtn, Qt::LeftButton);
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(
+            read(),
+            QByteArray("Werkstoff;St\xe4rke;Tempo;Wert;Fuge;Fuge\r\nEPS;1;6 mm/s;1\r\nXPS;1;6 mm/s;2;3:1.2;9:0.8\r\n"));
+        QCOMPARE(f.FugenEd->text(), QStringLiteral("3:1,2  9:0,8"));
+        QCOMPARE(f.werkstoffgrid->columnCount(), 6);
+        QCOMPARE(f.werkstoffgrid->item(1, 5)->text(), QStringLiteral("9:0.8"));
+        QCOMPARE(f.kerf(), 1.0);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        Screenshot(f, "startwizard-schnittfuge-bearbeiten.png");
+        // The other material shows its own (no) points, and back again.
+        f.werkstoffgrid->setCurrentCell(0, 0);
+        QCOMPARE(f.FugenEd->text(), QString());
+        f.werkstoffgrid->setCurrentCell(1, 0);
+        QCOMPARE(f.FugenEd->text(), QStringLiteral("3:1,2  9:0,8"));
+        QTest::mouseClick(Img(f, 6), Qt::LeftButton);
+        QCOMPARE(f.FugeLbl->text(), QStringLiteral("1,00 mm"));
+        QVERIFY(f.FugeCbx->isEnabled());
+
+        // Emptied: the row loses its points and the kerf is off again.
+        QTest::mouseClick(Lbl(f, 6), Qt::LeftButton);
+        f.FugenEd->clear();
+        QTest::mouseClick(f.FugenSpeichernBtn, Qt::LeftButton);
+        QCOMPARE(read(),
+                 QByteArray("Werkstoff;St\xe4rke;Tempo;Wert;Fuge;Fuge\r\nEPS;1;6 mm/s;1\r\nXPS;1;6 mm/s;2\r\n"));
+        QCOMPARE(f.kerf(), 0.0);
+
+        // Without a list file there is no row to write into: a sentence, no file.
+        QTemporaryDir empty;
+        TStartForm g(Inputs(1), empty.path() + QLatin1Char('/'), nullptr);
+        g.showMessage = [&](const QString& t, int) { messages << t; };
+        g.FugenEd->setText(QStringLiteral("3:1,2  9:0,8"));
+        QTest::mouseClick(g.FugenSpeichernBtn, Qt::LeftButton);
+        QVERIFY(messages.back().startsWith(Text(ruma::TextId::KerfPointsNotStored).section(QLatin1Char('%'), 0, 0)));
+        QVERIFY(!QFileInfo::exists(empty.path() + QStringLiteral("/werkstoffe.lst")));
+    }
+
     void basePositionAndRefusedMaterial()
     {
         QTemporaryDir dir;

@@ -1,6 +1,6 @@
 // The main window's "Importieren…" driven as a user would: the file dialog
 // answered by the test, the import dialog itself clicked and typed into.
-#include "copyfolder.h"
+#include "rumascriptformfixture.h"
 #include "screenshot.h"
 #include "common/messagedlg.h"
 #include "common/translations.h"
@@ -24,7 +24,6 @@
 
 using namespace ruma;
 using mainwindow::TImportDlg;
-using mainwindow::TRumaScriptForm;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -52,17 +51,9 @@ const char* const kSquareDxf =
 
 }  // namespace
 
-class ImportDialogTest : public QObject {
+class ImportDialogTest : public ruma::test::RumaScriptFormFixture {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    QString folder;
-    std::unique_ptr<drawing::StandInDrawingWindow> drawing;
-    std::unique_ptr<drawing::NoController> controller;
-    std::unique_ptr<TRumaScriptForm> form;
-    QStringList messages;
-    QList<int> answers;
-    QString nextFile;
     int fileDialogs = 0;
 
     QString Write(const QString& name, const QByteArray& bytes)
@@ -107,32 +98,11 @@ class ImportDialogTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        folder = dir.filePath(QStringLiteral("home")) + '/';
-        QVERIFY(CopyFolder(QStringLiteral(RUMA_DATA_DIR), folder));
-        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-        QVERIFY(common::OpenTranslations(folder + QStringLiteral("rumacad-fl.abs")));
-    }
-
     void init()
     {
-        messages.clear();
-        answers.clear();
+        MakeForm();
         fileDialogs = 0;
-        drawing = std::make_unique<drawing::StandInDrawingWindow>();
-        controller = std::make_unique<drawing::NoController>();
-        form = std::make_unique<TRumaScriptForm>(mainwindow::MainWindowOptions{folder, QString()}, drawing.get(),
-                                                 controller.get());
-        form->showMessage = [this](const QString& text, std::uint8_t, std::uint16_t) {
-            messages << text;
-            return answers.isEmpty() ? int(common::ResultOk) : answers.takeFirst();
-        };
-        form->askLogin = [](bool, QString& user, QString& group) {
-            user = QStringLiteral("anna");
-            group = QStringLiteral("gruppe1");
-            return true;
-        };
+        // The import's file dialog offers both kinds of drawing.
         form->chooseFile = [this](TRumaScriptForm::FileDialog kind, const QString&, const QString& filter,
                                   const QString&) {
             ++fileDialogs;
@@ -141,12 +111,7 @@ private slots:
                        ? nextFile
                        : QString();
         };
-        form->show();
-        QVERIFY(form->StartUp());
-        QVERIFY(messages.isEmpty());
     }
-
-    void cleanup() { form.reset(); }
 
     void theMenuItemSaysWhatItDoes()
     {
@@ -306,5 +271,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(ImportDialogTest)
+ruma::test::QtTestClass ImportTests() { return ruma::test::QtTestClassOf<ImportDialogTest>(); }
+
 #include "importdialog_test.moc"

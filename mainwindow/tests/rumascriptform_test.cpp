@@ -365,7 +365,8 @@ ruma::test::QtTestClass EditorTests() { return ruma::test::QtTestClassOf<RumaScr
 
 int main(int argc, char** argv)
 {
-    return ruma::test::RunQtTestClasses(argc, argv, {EditorTests(), FileTests(), TransformTests(), ProductionTests()});
+    return ruma::test::RunQtTestClasses(
+        argc, argv, {EditorTests(), FileTests(), TransformTests(), ProductionTests(), ImportTests()});
 }
 
 #include "rumascriptform_test.moc"

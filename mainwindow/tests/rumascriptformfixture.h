@@ -21,6 +21,7 @@ ruma::test::QtTestClass EditorTests();
 ruma::test::QtTestClass FileTests();
 ruma::test::QtTestClass TransformTests();
 ruma::test::QtTestClass ProductionTests();
+ruma::test::QtTestClass ImportTests();
 
 namespace ruma::test {
 

@@ -16,10 +16,6 @@ using ruma::cutsim::ParseOptionNumber;
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
-
-void OnSignal(int) { g_stop = 1; }
-
 constexpr const char* kUsage =
     "Usage: gcode-sim --link PATH [--baud N] [--speedup N] [--homing] [--travel X,Y[,Z,A]]\n"
     "                 [--fail-after N] [--error-at LINE CODE] [--record FILE]\n"
@@ -130,7 +126,7 @@ int main(int argc, char** argv)
             return Usage("cannot write the record file " + record);
     }
 
-    ruma::cutsim::CatchStopSignals(OnSignal);
+    ruma::cutsim::CatchStopSignals();
 
     ruma::cutsim::PtyLine line(baud, 10);
     std::string reason;
@@ -148,7 +144,7 @@ int main(int argc, char** argv)
         for (const std::string& e : sim.TakeEvents())
             Print(e);
     };
-    while (!g_stop) {
+    while (!ruma::cutsim::StopRequested()) {
         const std::vector<std::uint8_t> bytes = line.Read(1);
         if (!bytes.empty()) {
             if (recordFd >= 0 && ::write(recordFd, bytes.data(), bytes.size()) < 0) {

@@ -15,10 +15,6 @@ using ruma::cutsim::ParseOptionNumber;
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
-
-void OnSignal(int) { g_stop = 1; }
-
 constexpr const char* kUsage =
     "Usage: rumacut-sim --link PATH [--records-per-second N | --pace speed] [--speed N]\n"
     "                   [--fail-after N] [--baud N] [--flip P] [--garble P] [--flood N] [--seed N]\n"
@@ -109,7 +105,7 @@ int main(int argc, char** argv)
     if (link.empty())
         return Usage("--link PATH is required");
 
-    ruma::cutsim::CatchStopSignals(OnSignal);
+    ruma::cutsim::CatchStopSignals();
 
     ruma::cutsim::PtyLine line(baud);
     std::string reason;
@@ -122,7 +118,7 @@ int main(int argc, char** argv)
 
     ruma::cutsim::SimController sim(options);
     ruma::cutsim::LineNoise damage(noise);
-    while (!g_stop) {
+    while (!ruma::cutsim::StopRequested()) {
         std::vector<std::uint8_t> bytes = line.Read(noise.flood > 0 ? 10 : 50);
         const std::int64_t nowMs = ruma::cutsim::PtyLine::NowNs() / 1'000'000;
         if (!bytes.empty())

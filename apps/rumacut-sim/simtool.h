@@ -19,17 +19,24 @@ inline bool ParseOptionNumber(std::string_view text, double& out)
     return !s.empty() && end == s.c_str() + s.size() && out >= 0 && out < 1e12;
 }
 
-// The signals that end a simulator call stop (which sets a flag the main
-// loop watches); a reader that went away is no reason to die.
-inline void CatchStopSignals(void (*stop)(int))
+// Set by the signals that end a simulator; its main loop watches it.
+inline volatile std::sig_atomic_t g_stopRequested = 0;
+
+inline void OnStopSignal(int) { g_stopRequested = 1; }
+
+// The signals that end a simulator ask its loop to stop, so that it closes
+// its line and removes the link; a reader that went away is no reason to die.
+inline void CatchStopSignals()
 {
     struct sigaction sa {};
-    sa.sa_handler = stop;
+    sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 }
+
+inline bool StopRequested() { return g_stopRequested != 0; }
 
 }  // namespace ruma::cutsim

@@ -42,7 +42,7 @@ bool PrepareCutLines(ProgramInput& in, std::vector<std::string>& lines, std::vec
     machine::CutProgram cp = machine::PrepareCutProgram(prepared, Vocabulary(), in.Origins(), true);
     if (cp.error) {
         TProg prog;
-        err << cp.error.line + 1 << ":1:0: " << RunErrorMessage(cp.error, prog) << '\n';
+        PrintRunError(err, cp.error, prog);
         return false;
     }
     lines = std::move(cp.lines);

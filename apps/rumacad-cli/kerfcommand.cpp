@@ -68,13 +68,13 @@ int RunKerfCommand(const CommandArgs& args, const ProgramContext& context, std::
     machine::CutProgram cp = machine::PrepareCutProgram(lines, script::Vocabulary(), in.Origins());
     if (cp.error) {
         script::TProg prog;
-        err << cp.error.line + 1 << ":1:0: " << RunErrorMessage(cp.error, prog) << '\n';
+        PrintRunError(err, cp.error, prog);
         return 1;
     }
     machine::KerfCutProgram k = machine::CompensateCutProgram(cp.lines, kerf, keep);
     if (k.error) {
         script::TProg prog;
-        err << k.error.line + 1 << ":1:0: " << RunErrorMessage(k.error, prog) << '\n';
+        PrintRunError(err, k.error, prog);
         return 1;
     }
     PrintLines(out, k.lines);

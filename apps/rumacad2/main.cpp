@@ -2,6 +2,7 @@
 #include "common/appicon.h"
 #include "common/messagedlg.h"
 #include "common/qtlanguage.h"
+#include "common/screencolormap.h"
 #include "common/translations.h"
 #include "common/startuptrace.h"
 #include "drawing/ui/grafikwinaccess.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     common::StartupMark("QApplication");
     app.installEventFilter(new FirstPaint(&app));
+    common::UseScreenColormap(app);
     QApplication::setApplicationName(QStringLiteral("RumaCAD 2"));
     QApplication::setOrganizationName(QStringLiteral("RumaCAD"));
     QApplication::setWindowIcon(ruma::common::AppIcon());

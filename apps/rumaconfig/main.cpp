@@ -2,6 +2,7 @@
 // networked cutters) in the program folder.
 #include "common/appicon.h"
 #include "common/qtlanguage.h"
+#include "common/screencolormap.h"
 #include "common/translations.h"
 #include "config/configform.h"
 #include "config/configsettings.h"
@@ -15,6 +16,7 @@ using namespace ruma;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    common::UseScreenColormap(app);
     QApplication::setApplicationName(QStringLiteral("RumaCAD konfigurieren"));
     QApplication::setWindowIcon(ruma::common::AppIcon());
     QApplication::setApplicationDisplayName(QStringLiteral("RumaCAD konfigurieren"));

@@ -1,6 +1,8 @@
 // The main window with the real drawing window: its draw, direct and show
 // commands open the window, and what the user draws arrives in the editor.
 #include "copyfolder.h"
+#include "xwdscreen.h"
+#include "common/screencolormap.h"
 #include "common/messagedlg.h"
 #include "common/translations.h"
 #include "drawing/ui/bilddlg.h"
@@ -33,23 +35,6 @@ using Lines = std::vector<std::string>;
 namespace {
 
 using ruma::test::CopyFolder;
-
-// The share of a window's pixels, as the screen shows them, that are not
-// black: a window that was painted but not put on the screen shows none.
-double PaintedShare(QWidget& w)
-{
-    if (!QTest::qWaitFor([&] { return w.windowHandle() && w.windowHandle()->isExposed(); }, 2000))
-        return 0;
-    QTest::qWait(50);  // the first paint reaches the screen
-    const QImage img = w.screen()->grabWindow(w.winId()).toImage();
-    if (img.isNull())
-        return 0;
-    qint64 lit = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            lit += qGray(img.pixel(x, y)) > 40;
-    return double(lit) / (double(img.width()) * img.height());
-}
 
 }  // namespace
 
@@ -167,29 +152,6 @@ private slots:
             QVERIFY(made.frameGeometry().top() >= area.top());
             QCOMPARE(second.DialogOwner(), static_cast<QWidget*>(&made));
 
-            // Dialogs owned by the drawing window are on the screen painted.
-            common::TUDMsgDlg about(&made);
-            about.applyKind(common::MsgPlain);
-            about.applyText(QStringLiteral("RumaCAD 2"));
-            about.show();
-            QVERIFY2(PaintedShare(about) > 0.5, "message dialog");
-            about.close();
-            startwizard::TStartProfiDlg start(200, 350, nullptr, &made);
-            start.show();
-            QVERIFY2(PaintedShare(start) > 0.5, "start dialog");
-            start.close();
-            startwizard::StartWizardModel::Inputs in;
-            in.speed = 200;
-            in.maxSpeed = 350;
-            startwizard::TStartForm wizard(in, form->ProgramFolder(), nullptr, &made);
-            wizard.show();
-            QVERIFY2(PaintedShare(wizard) > 0.5, "start wizard");
-            wizard.close();
-            production::TBenutzerDlg login(&second);
-            login.show();
-            QVERIFY2(PaintedShare(login) > 0.5, "login");
-            login.close();
-
             made.move(area.x() + 40, area.y() + 30);
             made.resize(660, 490);
             second.move(area.x() + 20, area.y() + 10);
@@ -218,6 +180,57 @@ private slots:
         QSettings().remove(QStringLiteral("drawingWindow"));
         QSettings().remove(QStringLiteral("mainWindow"));
         QCoreApplication::setOrganizationName(QString());
+    }
+
+    // On an X server the dialogs stand over the window that owns them and
+    // show painted: to the screen, and to a screenshot taken with xwd, which
+    // once read every one of them black.
+    void dialogsOverTheirOwnerShowOnTheScreen()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server; ctest runs this under xvfb-run as mainwindowdrawing_x11_test");
+        QVERIFY2(test::HaveXwd(), "xwd (x11-apps, installed by scripts/setup) reads the screen as screenshots do");
+        common::UseScreenColormap(*qApp);  // as the programs do first of all
+
+        drawing::GrafikWinAccess lazy;
+        mainwindow::TRumaScriptForm second(mainwindow::MainWindowOptions{form->ProgramFolder(), QString()}, &lazy,
+                                           controller.get());
+        second.showMessage = form->showMessage;
+        second.askLogin = form->askLogin;
+        lazy.FollowMainWindow(&second);
+        second.show();
+        QVERIFY(second.StartUp());
+        second.SetEditorLines({"zumpunkt 20  0"});
+        second.ShowDrawing(false);
+        drawing::TGrafikWin& made = lazy.Window();
+        QVERIFY(QTest::qWaitForWindowExposed(&made));
+
+        auto shows = [&](QWidget& dialog, QWidget& owner, const char* what) {
+            dialog.show();
+            QVERIFY2(QTest::qWaitForWindowExposed(&dialog), what);
+            QTest::qWait(100);  // the first paint reaches the screen
+            const QRect at = dialog.geometry();
+            QVERIFY2(at.intersects(owner.geometry()), what);
+            const QImage screen = dialog.screen()->grabWindow(0).toImage();
+            QVERIFY2(test::LitShare(screen, at) > 0.5, what);
+            QVERIFY2(test::LitShare(test::XwdScreen(), at) > 0.5, what);
+            dialog.close();
+        };
+        common::TUDMsgDlg about(&made);
+        about.applyKind(common::MsgPlain);
+        about.applyText(QStringLiteral("RumaCAD 2"));
+        shows(about, made, "message dialog over the drawing window");
+        startwizard::TStartProfiDlg start(200, 350, nullptr, &made);
+        shows(start, made, "start dialog");
+        startwizard::StartWizardModel::Inputs in;
+        in.speed = 200;
+        in.maxSpeed = 350;
+        startwizard::TStartForm wizard(in, form->ProgramFolder(), nullptr, &made);
+        shows(wizard, made, "start wizard");
+        made.hide();
+        production::TBenutzerDlg login(&second);
+        shows(login, second, "login over the main window");
+        second.close();
     }
 
     void drawnLinesArriveInTheEditor()

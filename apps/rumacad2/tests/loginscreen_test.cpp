@@ -2,6 +2,7 @@
 // the login stands over the main window and shows, also to a screenshot.
 // This is the process's own start, so it covers what main() sets up.
 #include "copyfolder.h"
+#include "programprocess.h"
 #include "xwdscreen.h"
 
 #include <QDir>
@@ -66,15 +67,10 @@ private slots:
 
         QTemporaryDir dir;
         const QString home = dir.filePath(QStringLiteral("home")) + '/';
-        const QString run = dir.filePath(QStringLiteral("run"));
         QVERIFY(ruma::test::CopyFolder(QStringLiteral(RUMA_DATA_DIR), home));
-        QVERIFY(QDir().mkpath(run));
-        QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QProcessEnvironment env = ruma::test::ProgramProcessEnvironment(dir, QStringLiteral("xcb"));
+        QVERIFY(!env.isEmpty());
         QProcess cad;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
         cad.setProcessEnvironment(env);
         cad.start(QStringLiteral(RUMACAD2), {QStringLiteral("--home"), home});
         QVERIFY(cad.waitForStarted());

@@ -47,6 +47,22 @@ class MainWindowDrawingTest : public QObject {
     std::unique_ptr<mainwindow::TRumaScriptForm> form;
     drawing::TGrafikWin* win = nullptr;
 
+    // Another start of the program beside the fixture's; its drawing window
+    // is made when first needed.
+    struct SecondStart {
+        drawing::GrafikWinAccess lazy;
+        mainwindow::TRumaScriptForm second;
+        SecondStart(mainwindow::TRumaScriptForm& like, drawing::NoController* controller, bool followMain = true)
+            : second(mainwindow::MainWindowOptions{like.ProgramFolder(), QString()}, &lazy, controller)
+        {
+            second.showMessage = like.showMessage;
+            second.askLogin = like.askLogin;
+            if (followMain)
+                lazy.FollowMainWindow(&second);
+            second.show();
+        }
+    };
+
     void Click(double x, double y)
     {
         const script::PointI p = win->View().ModelToPixel({x, y});
@@ -93,13 +109,9 @@ private slots:
     // later still gets the services and the template.
     void drawingWindowIsMadeOnFirstUse()
     {
-        drawing::GrafikWinAccess lazy;
-        mainwindow::TRumaScriptForm second(mainwindow::MainWindowOptions{form->ProgramFolder(), QString()}, &lazy,
-                                           controller.get());
-        second.showMessage = form->showMessage;
-        second.askLogin = form->askLogin;
-        lazy.FollowMainWindow(&second);
-        second.show();
+        SecondStart again(*form, controller.get());
+        drawing::GrafikWinAccess& lazy = again.lazy;
+        mainwindow::TRumaScriptForm& second = again.second;
         QVERIFY(second.StartUp());
         second.SetEditorLines({"zumpunkt 20  0"});
         QVERIFY(!lazy.WindowMade());
@@ -133,13 +145,9 @@ private slots:
         QPoint drawingAt, mainAt;
         QSize drawingSize, mainSize;
         {
-            drawing::GrafikWinAccess lazy;
-            mainwindow::TRumaScriptForm second(mainwindow::MainWindowOptions{form->ProgramFolder(), QString()}, &lazy,
-                                               controller.get());
-            second.showMessage = form->showMessage;
-            second.askLogin = form->askLogin;
-            lazy.FollowMainWindow(&second);
-            second.show();
+            SecondStart again(*form, controller.get());
+            drawing::GrafikWinAccess& lazy = again.lazy;
+            mainwindow::TRumaScriptForm& second = again.second;
             QVERIFY(second.StartUp());
             QVERIFY(area.contains(second.frameGeometry().topLeft()));
             QCOMPARE(second.DialogOwner(), static_cast<QWidget*>(&second));
@@ -166,12 +174,9 @@ private slots:
             second.close();
         }
         // The next start.
-        drawing::GrafikWinAccess lazy;
-        mainwindow::TRumaScriptForm second(mainwindow::MainWindowOptions{form->ProgramFolder(), QString()}, &lazy,
-                                           controller.get());
-        second.showMessage = form->showMessage;
-        second.askLogin = form->askLogin;
-        second.show();
+        SecondStart again(*form, controller.get(), false);
+        drawing::GrafikWinAccess& lazy = again.lazy;
+        mainwindow::TRumaScriptForm& second = again.second;
         QVERIFY(second.StartUp());
         QCOMPARE(second.pos(), mainAt);
         QCOMPARE(second.size(), mainSize);
@@ -192,13 +197,9 @@ private slots:
         QVERIFY2(test::HaveXwd(), "xwd (x11-apps, installed by scripts/setup) reads the screen as screenshots do");
         common::UseScreenColormap(*qApp);  // as the programs do first of all
 
-        drawing::GrafikWinAccess lazy;
-        mainwindow::TRumaScriptForm second(mainwindow::MainWindowOptions{form->ProgramFolder(), QString()}, &lazy,
-                                           controller.get());
-        second.showMessage = form->showMessage;
-        second.askLogin = form->askLogin;
-        lazy.FollowMainWindow(&second);
-        second.show();
+        SecondStart again(*form, controller.get());
+        drawing::GrafikWinAccess& lazy = again.lazy;
+        mainwindow::TRumaScriptForm& second = again.second;
         QVERIFY(second.StartUp());
         second.SetEditorLines({"zumpunkt 20  0"});
         second.ShowDrawing(false);

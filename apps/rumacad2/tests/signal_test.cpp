@@ -2,6 +2,7 @@
 // message of the start-up (no settings file in the folder) and the login
 // after it once kept the process alive, without windows, holding the
 // single-instance lock.
+#include "programprocess.h"
 #include "mainwindow/singleinstance.h"
 
 #include <QDir>
@@ -24,17 +25,13 @@ private slots:
         const QString home = dir.filePath(QStringLiteral("home")) + '/';
         const QString run = dir.filePath(QStringLiteral("run"));
         QVERIFY(QDir().mkpath(home));
-        QVERIFY(QDir().mkpath(run));
-        QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QProcessEnvironment env = ruma::test::ProgramProcessEnvironment(dir, QStringLiteral("offscreen"));
+        QVERIFY(!env.isEmpty());
         // Only the texts: the missing settings file is reported in a modal
         // message, and the login would follow it.
         QVERIFY(QFile::copy(QStringLiteral(RUMA_DATA_DIR "/rumacad-fl.abs"), home + QStringLiteral("rumacad-fl.abs")));
 
         QProcess cad;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
         cad.setProcessEnvironment(env);
         cad.start(QStringLiteral(RUMACAD2), {QStringLiteral("--home"), home});
         QVERIFY(cad.waitForStarted());

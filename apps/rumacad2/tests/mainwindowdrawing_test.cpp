@@ -209,12 +209,11 @@ private slots:
         auto shows = [&](QWidget& dialog, QWidget& owner, const char* what) {
             dialog.show();
             QVERIFY2(QTest::qWaitForWindowExposed(&dialog), what);
-            QTest::qWait(100);  // the first paint reaches the screen
             const QRect at = dialog.geometry();
             QVERIFY2(at.intersects(owner.geometry()), what);
-            const QImage screen = dialog.screen()->grabWindow(0).toImage();
-            QVERIFY2(test::LitShare(screen, at) > 0.5, what);
-            QVERIFY2(test::LitShare(test::XwdScreen(), at) > 0.5, what);
+            // The first paint reaches the screen within moments.
+            QTRY_VERIFY2_WITH_TIMEOUT(test::LitShare(dialog.screen()->grabWindow(0).toImage(), at) > 0.5, what, 5000);
+            QTRY_VERIFY2_WITH_TIMEOUT(test::LitShare(test::XwdScreen(), at) > 0.5, what, 5000);
             dialog.close();
         };
         common::TUDMsgDlg about(&made);

@@ -143,13 +143,6 @@ void OnTermination(int sig)
     g_interrupted = sig;
 }
 
-std::string Mm(double v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
-}
-
 }  // namespace
 
 int RunCutCommand(const CommandArgs& args, const ProgramContext& context, std::ostream& out, std::ostream& err)
@@ -180,30 +173,11 @@ int RunCutCommand(const CommandArgs& args, const ProgramContext& context, std::o
         lines = std::move(in.Lines());
         Vocabulary().SetProcedureNames(CollectProcedureNames(lines, Vocabulary()));
     } else {
-        if (!in.Prepare(lines))
+        if (!in.PrepareCut(lines))
             return 1;
-        CutProgram cp = PrepareCutProgram(lines, Vocabulary(), in.Origins());
-        if (cp.error) {
-            TProg prog;
-            PrintRunError(err, cp.error, prog);
-            return 1;
-        }
-        lines = std::move(cp.lines);
-        in.Origins() = std::move(cp.origins);
     }
-
-    // A path beyond the working area would drive the wire into the
-    // machine's frame.
-    if (!args.Has("--force")) {
-        PathBounds b = BoundsOfProgram(lines, Vocabulary());
-        if (!InsideWorkArea(b, settings.MachineWidth, settings.MachineHeight)) {
-            err << "rumacad-cli: "
-                << Said(TextId::OutsideWorkArea, {Mm(settings.MachineWidth), Mm(settings.MachineHeight), Mm(b.minX),
-                                                  Mm(b.maxX), Mm(b.minY), Mm(b.maxY)})
-                << " (--force cuts it all the same)\n";
-            return 1;
-        }
-    }
+    if (RefusedOutsideWorkArea(args, lines, settings, err))
+        return 1;
 
     std::unique_ptr<StepClock> clock;
     if (noWait)

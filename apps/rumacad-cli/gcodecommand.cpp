@@ -32,24 +32,6 @@ bool ParseGcodeAxes(std::string_view text, machine::GcodeAxes& axes)
     return true;
 }
 
-bool PrepareCutLines(ProgramInput& in, std::vector<std::string>& lines, std::vector<std::int32_t>& origins,
-                     std::ostream& err)
-{
-    using namespace ruma::script;
-    std::vector<std::string> prepared;
-    if (!in.Prepare(prepared))
-        return false;
-    machine::CutProgram cp = machine::PrepareCutProgram(prepared, Vocabulary(), in.Origins(), true);
-    if (cp.error) {
-        TProg prog;
-        PrintRunError(err, cp.error, prog);
-        return false;
-    }
-    lines = std::move(cp.lines);
-    origins = std::move(cp.origins);
-    return true;
-}
-
 int RunGcodeCommand(const CommandArgs& args, const ProgramContext& context, std::ostream& out, std::ostream& err)
 {
     machine::GcodeOptions o = machine::GcodeOptionsOf(machine::Settings());
@@ -70,10 +52,9 @@ int RunGcodeCommand(const CommandArgs& args, const ProgramContext& context, std:
     if (!in.Read(args.positional[0], true))
         return 2;
     std::vector<std::string> lines;
-    std::vector<std::int32_t> origins;
-    if (!PrepareCutLines(in, lines, origins, err))
+    if (!in.PrepareCut(lines, true))
         return 1;
-    const machine::GcodeProgram g = machine::WriteGcode(lines, o, script::Vocabulary(), origins);
+    const machine::GcodeProgram g = machine::WriteGcode(lines, o, script::Vocabulary(), in.Origins());
     if (!g) {
         err << "rumacad-cli: " << Said(g.error, {std::to_string(g.errorLine)}) << "\n";
         return 1;

@@ -1,5 +1,5 @@
 // The cut on a GRBL controller (cut --grbl, or the G-code controller of the
-// settings), and the preparation it shares with the gcode command.
+// settings).
 #pragma once
 #include "commands.h"
 #include "machine/machinetypes.h"
@@ -19,11 +19,6 @@ namespace ruma::cli {
 class ProgramInput;
 
 bool ParseGcodeAxes(std::string_view text, machine::GcodeAxes& axes);
-
-// Checked, expanded and rewritten as a cut takes it, "anhalten" kept; false
-// (and the reason printed) when refused.
-bool PrepareCutLines(ProgramInput& in, std::vector<std::string>& lines, std::vector<std::int32_t>& origins,
-                     std::ostream& err);
 
 // Prints {"completed":..,"end":"..","lines":N,"acknowledged":N,"position":[x,y]}.
 int RunGrblCut(const CommandArgs& args, ProgramInput& in, const machine::TSettings& settings, std::ostream& out,

@@ -52,13 +52,6 @@ const char* EndName(machine::GrblEnd e)
     return "none";
 }
 
-std::string Mm(double v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
-}
-
 // A line typed on a terminal continues a paused cut.
 bool LineTyped()
 {
@@ -99,20 +92,9 @@ int RunGrblCut(const CommandArgs& args, ProgramInput& in, const machine::TSettin
     }
 
     std::vector<std::string> lines;
-    std::vector<std::int32_t> origins;
-    if (!PrepareCutLines(in, lines, origins, err))
+    if (!in.PrepareCut(lines, true) || RefusedOutsideWorkArea(args, lines, settings, err))
         return 1;
-    if (!args.Has("--force")) {
-        const PathBounds b = BoundsOfProgram(lines);
-        if (!InsideWorkArea(b, settings.MachineWidth, settings.MachineHeight)) {
-            err << "rumacad-cli: "
-                << Said(TextId::OutsideWorkArea, {Mm(settings.MachineWidth), Mm(settings.MachineHeight), Mm(b.minX),
-                                                  Mm(b.maxX), Mm(b.minY), Mm(b.maxY)})
-                << " (--force cuts it all the same)\n";
-            return 1;
-        }
-    }
-    const GcodeProgram program = WriteGcode(lines, GcodeOptionsOf(settings), script::Vocabulary(), origins);
+    const GcodeProgram program = WriteGcode(lines, GcodeOptionsOf(settings), script::Vocabulary(), in.Origins());
     if (!program) {
         err << "rumacad-cli: " << Said(program.error, {std::to_string(program.errorLine)}) << "\n";
         return 1;

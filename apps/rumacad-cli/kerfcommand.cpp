@@ -63,15 +63,9 @@ int RunKerfCommand(const CommandArgs& args, const ProgramContext& context, std::
     if (!in.Read(args.positional[0], true))
         return 2;
     std::vector<std::string> lines;
-    if (!in.Prepare(lines))
+    if (!in.PrepareCut(lines))
         return 1;
-    machine::CutProgram cp = machine::PrepareCutProgram(lines, script::Vocabulary(), in.Origins());
-    if (cp.error) {
-        script::TProg prog;
-        PrintRunError(err, cp.error, prog);
-        return 1;
-    }
-    machine::KerfCutProgram k = machine::CompensateCutProgram(cp.lines, kerf, keep);
+    machine::KerfCutProgram k = machine::CompensateCutProgram(lines, kerf, keep);
     if (k.error) {
         script::TProg prog;
         PrintRunError(err, k.error, prog);

@@ -3,13 +3,25 @@
 #include "messages.h"
 #include "common/textcodec.h"
 #include "common/translations.h"
+#include "machine/cutprogram.h"
+#include "machine/settings.h"
 
 #include <QString>
+#include <cstdio>
 #include <ostream>
 
 namespace ruma::cli {
 
 using namespace ruma::script;
+
+namespace {
+std::string Mm(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+}  // namespace
 
 std::string Utf8(std::string_view cp1252) { return common::Cp1252ToUtf8(cp1252); }
 
@@ -126,6 +138,36 @@ bool ProgramInput::Prepare(std::vector<std::string>& out)
     }
     out = std::move(p.lines);
     m_origins = std::move(p.origins);
+    return true;
+}
+
+bool ProgramInput::PrepareCut(std::vector<std::string>& out, bool keepPauses)
+{
+    std::vector<std::string> prepared;
+    if (!Prepare(prepared))
+        return false;
+    machine::CutProgram cp = machine::PrepareCutProgram(prepared, Vocabulary(), m_origins, keepPauses);
+    if (cp.error) {
+        PrintRunError(m_err, cp.error, TProg());
+        return false;
+    }
+    out = std::move(cp.lines);
+    m_origins = std::move(cp.origins);
+    return true;
+}
+
+bool RefusedOutsideWorkArea(const CommandArgs& args, const std::vector<std::string>& lines,
+                            const machine::TSettings& settings, std::ostream& err)
+{
+    if (args.Has("--force"))
+        return false;
+    const machine::PathBounds b = machine::BoundsOfProgram(lines, Vocabulary());
+    if (machine::InsideWorkArea(b, settings.MachineWidth, settings.MachineHeight))
+        return false;
+    err << "rumacad-cli: "
+        << Said(TextId::OutsideWorkArea,
+                {Mm(settings.MachineWidth), Mm(settings.MachineHeight), Mm(b.minX), Mm(b.maxX), Mm(b.minY), Mm(b.maxY)})
+        << " (--force cuts it all the same)\n";
     return true;
 }
 

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+namespace ruma::machine {
+struct TSettings;
+}
+
 namespace ruma::cli {
 
 std::string Utf8(std::string_view cp1252);
@@ -32,6 +36,12 @@ void ReadError(std::ostream& err, TextId message, const std::string& path, const
 void PrintCheckError(std::ostream& err, const script::ProgramCheck& c);
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines, bool raw = false);
 
+// A path beyond the working area would drive the wire into the machine's
+// frame: true (and the reason printed) when the cut is refused for it;
+// --force cuts it all the same.
+bool RefusedOutsideWorkArea(const CommandArgs& args, const std::vector<std::string>& lines,
+                            const machine::TSettings& settings, std::ostream& err);
+
 class ProgramInput {
 public:
     ProgramInput(const ProgramContext& context, std::ostream& err) : m_context(context), m_err(err) {}
@@ -49,6 +59,10 @@ public:
     // Checked, loops expanded, "," turned into "."; false (and the reason
     // printed) when the program is refused.
     bool Prepare(std::vector<std::string>& out);
+    // Prepared, then rewritten as a cut takes it (absolute commands, the
+    // origins following); keepPauses keeps the "anhalten" lines (the G-code
+    // controller pauses there). False (and the reason printed) when refused.
+    bool PrepareCut(std::vector<std::string>& out, bool keepPauses = false);
 
     // Run errors name the lines of the file through the origins of the
     // prepared lines (none for lines as they stand). Large programs are not

@@ -73,23 +73,18 @@ int main(int argc, char** argv)
         if (i + 1 >= argc)
             return Usage("option " + std::string(a) + " needs a value");
         const std::string_view v = argv[++i];
+        if (std::string error; ruma::cutsim::SharedOption(a, v, link, baud, options.failAfter, error)) {
+            if (!error.empty())
+                return Usage(error);
+            continue;
+        }
         double n = 0;
-        if (a == "--link") {
-            link = v;
-        } else if (a == "--record") {
+        if (a == "--record") {
             record = v;
-        } else if (a == "--baud") {
-            if (!ParseOptionNumber(v, n) || n != static_cast<int>(n) || n > 4'000'000)
-                return Usage("--baud needs a whole number up to 4000000");
-            baud = static_cast<int>(n);
         } else if (a == "--speedup") {
             if (!ParseOptionNumber(v, n) || n < 0.01 || n > 10000)
                 return Usage("--speedup needs a number from 0.01 to 10000");
             options.speedup = n;
-        } else if (a == "--fail-after") {
-            if (!ParseOptionNumber(v, n) || n != static_cast<long long>(n))
-                return Usage("--fail-after needs a whole number");
-            options.failAfter = static_cast<long long>(n);
         } else if (a == "--error-at") {
             double code = 0;
             if (!ParseOptionNumber(v, n) || n < 1 || n != static_cast<long long>(n) || i + 1 >= argc ||

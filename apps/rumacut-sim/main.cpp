@@ -63,17 +63,16 @@ int main(int argc, char** argv)
         if (i + 1 >= argc)
             return Usage("option " + std::string(a) + " needs a value");
         const std::string_view v = argv[++i];
+        if (std::string error; ruma::cutsim::SharedOption(a, v, link, baud, options.failAfter, error)) {
+            if (!error.empty())
+                return Usage(error);
+            continue;
+        }
         double n = 0;
-        if (a == "--link") {
-            link = v;
-        } else if (a == "--records-per-second") {
+        if (a == "--records-per-second") {
             if (!ParseOptionNumber(v, n) || n <= 0)
                 return Usage("--records-per-second needs a number above 0");
             options.recordsPerSecond = n;
-        } else if (a == "--fail-after") {
-            if (!ParseOptionNumber(v, n) || n != static_cast<long long>(n))
-                return Usage("--fail-after needs a whole number");
-            options.failAfter = static_cast<long long>(n);
         } else if (a == "--pace") {
             if (v != "speed" && v != "records")
                 return Usage("--pace needs speed or records");
@@ -94,10 +93,6 @@ int main(int argc, char** argv)
             if (!ParseOptionNumber(v, n) || n != static_cast<std::uint32_t>(n))
                 return Usage("--seed needs a whole number");
             noise.seed = static_cast<std::uint32_t>(n);
-        } else if (a == "--baud") {
-            if (!ParseOptionNumber(v, n) || n != static_cast<int>(n) || n > 4'000'000)
-                return Usage("--baud needs a whole number up to 4000000");
-            baud = static_cast<int>(n);
         } else {
             return Usage("unknown option " + std::string(a));
         }

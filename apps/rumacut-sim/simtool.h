@@ -19,6 +19,31 @@ inline bool ParseOptionNumber(std::string_view text, double& out)
     return !s.empty() && end == s.c_str() + s.size() && out >= 0 && out < 1e12;
 }
 
+// The options both simulators take alike: --link, --baud and --fail-after.
+// True when option is one of them; error then tells what is wrong with its
+// value, or stays empty.
+inline bool SharedOption(std::string_view option, std::string_view value, std::string& link, int& baud,
+                         long long& failAfter, std::string& error)
+{
+    double n = 0;
+    if (option == "--link") {
+        link = value;
+    } else if (option == "--baud") {
+        if (!ParseOptionNumber(value, n) || n != static_cast<int>(n) || n > 4'000'000)
+            error = "--baud needs a whole number up to 4000000";
+        else
+            baud = static_cast<int>(n);
+    } else if (option == "--fail-after") {
+        if (!ParseOptionNumber(value, n) || n != static_cast<long long>(n))
+            error = "--fail-after needs a whole number";
+        else
+            failAfter = static_cast<long long>(n);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Set by the signals that end a simulator; its main loop watches it.
 inline volatile std::sig_atomic_t g_stopRequested = 0;
 

@@ -21,6 +21,8 @@
 #include "machine/settings.h"
 #include "script/commandtable.h"
 
+#include "samples.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -34,6 +36,9 @@ using namespace ruma;
 using machine::Nanos;
 
 namespace {
+
+using ruma::bench::Median;
+using ruma::bench::Percentile;
 
 constexpr int kElements = 10000;
 constexpr double kStepMm = 0.02;
@@ -74,21 +79,6 @@ public:
     std::vector<Nanos> late;
 };
 
-double Percentile(std::vector<Nanos> v, double p)
-{
-    if (v.empty())
-        return 0;
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * double(v.size())));
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(i), v.end());
-    return double(v[i]) / 1000.0;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 struct Run {
     double windowShare = 0, stepShare = 0, p50 = 0, p99 = 0, p999 = 0;
     bool completed = false;
@@ -122,9 +112,9 @@ Run WithWindow(const std::vector<std::string>& program)
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     r.windowShare = double(machine::ThreadCpuTime() - cpu0) / 1e9 / seconds;
     w.Cutting().timing = nullptr;
-    r.p50 = Percentile(log.late, 0.5);
-    r.p99 = Percentile(log.late, 0.99);
-    r.p999 = Percentile(log.late, 0.999);
+    r.p50 = Percentile(log.late, 0.5) / 1000;
+    r.p99 = Percentile(log.late, 0.99) / 1000;
+    r.p999 = Percentile(log.late, 0.999) / 1000;
     return r;
 }
 
@@ -144,9 +134,9 @@ Run WithoutWindow(const std::vector<std::string>& program)
     r.completed = session.Finish().cut.completed;
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     r.windowShare = double(machine::ThreadCpuTime() - cpu0) / 1e9 / seconds;
-    r.p50 = Percentile(log.late, 0.5);
-    r.p99 = Percentile(log.late, 0.99);
-    r.p999 = Percentile(log.late, 0.999);
+    r.p50 = Percentile(log.late, 0.5) / 1000;
+    r.p99 = Percentile(log.late, 0.99) / 1000;
+    r.p999 = Percentile(log.late, 0.999) / 1000;
     return r;
 }
 

@@ -29,6 +29,8 @@
 #include "machine/monotonicclock.h"
 #include "machine/simport.h"
 
+#include "samples.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,6 +45,9 @@ using namespace ruma;
 using namespace ruma::machine;
 
 namespace {
+
+using ruma::bench::Median;
+using ruma::bench::Percentile;
 
 class CountingSink final : public StepSink {
 public:
@@ -114,15 +119,6 @@ public:
     Nanos last = 0;
 };
 
-double Percentile(std::vector<Nanos> v, double p)
-{
-    if (v.empty())
-        return 0;
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * double(v.size())));
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(i), v.end());
-    return double(v[i]) / 1000.0;
-}
-
 std::uint64_t BenchSteps()
 {
     const char* e = std::getenv("RUMA_BENCH_STEPS");
@@ -137,15 +133,6 @@ int BenchRounds()
     return n > 0 ? n : 3;
 }
 
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 struct Round {
     double p50 = 0, p99 = 0, p999 = 0, max = 0;  // lateness, microseconds
     double scheduleP99 = 0;                      // behind the ideal schedule
@@ -156,10 +143,10 @@ struct Round {
 Round Summarise(const std::vector<Nanos>& lateness, const std::vector<Nanos>& behindSchedule, Nanos cpu, Nanos wall)
 {
     Round r;
-    r.scheduleP99 = Percentile(behindSchedule, 0.99);
-    r.p50 = Percentile(lateness, 0.50);
-    r.p99 = Percentile(lateness, 0.99);
-    r.p999 = Percentile(lateness, 0.999);
+    r.scheduleP99 = Percentile(behindSchedule, 0.99) / 1000;
+    r.p50 = Percentile(lateness, 0.50) / 1000;
+    r.p99 = Percentile(lateness, 0.99) / 1000;
+    r.p999 = Percentile(lateness, 0.999) / 1000;
     r.max = lateness.empty() ? 0 : double(*std::max_element(lateness.begin(), lateness.end())) / 1000.0;
     r.cpu = wall > 0 ? double(cpu) / double(wall) : 0;
     return r;

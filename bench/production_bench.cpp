@@ -13,6 +13,8 @@
 #include "production/jobclient.h"
 #include "production/jobserver.h"
 
+#include "samples.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,20 +37,14 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using ruma::bench::Percentile;
+
 std::size_t CountEntries(const char* folder)
 {
     std::size_t n = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder))
         ++n;
     return n;
-}
-
-double Percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
 int IdleConnection(std::uint16_t port)

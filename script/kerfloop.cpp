@@ -120,6 +120,15 @@ struct Event {
     std::size_t crossing;
 };
 
+// How many segment ends the way forward from `from` to `to` passes, round a
+// loop of n segments: n when `to` lies behind `from` on the same segment,
+// so that the way goes all round.
+std::size_t SegmentsBetween(std::size_t n, const Event& from, const Event& to)
+{
+    const std::size_t span = (to.seg + n - from.seg) % n;
+    return span == 0 && to.t <= from.t ? n : span;
+}
+
 // Every place where the raw offset crosses itself, two events each.
 std::vector<Event> SelfCrossings(const std::vector<Seg>& raw)
 {
@@ -180,9 +189,7 @@ std::vector<Event> SelfCrossings(const std::vector<Seg>& raw)
 PointF MiddleBetween(const std::vector<Seg>& raw, const Event& from, const Event& to)
 {
     const std::size_t n = raw.size();
-    std::size_t span = (to.seg + n - from.seg) % n;
-    if (span == 0 && to.t <= from.t)
-        span = n;
+    const std::size_t span = SegmentsBetween(n, from, to);
     if (span == 0)
         return PointAt(raw[from.seg], (from.t + to.t) / 2);
     if (span == 1) {
@@ -196,9 +203,7 @@ PointF MiddleBetween(const std::vector<Seg>& raw, const Event& from, const Event
 double PieceLength(const std::vector<Seg>& raw, const Event& from, const Event& to)
 {
     const std::size_t n = raw.size();
-    std::size_t span = (to.seg + n - from.seg) % n;
-    if (span == 0 && to.t <= from.t)
-        span = n;
+    const std::size_t span = SegmentsBetween(n, from, to);
     if (span == 0)
         return (to.t - from.t) * Length(raw[from.seg]);
     double l = (1 - from.t) * Length(raw[from.seg]) + to.t * Length(raw[to.seg]);
@@ -266,9 +271,7 @@ void ReportNarrow(const std::vector<Seg>& segs, const std::vector<Seg>& raw, con
                   double left, KerfFeature::Kind narrow, std::vector<KerfFeature>& features)
 {
     const std::size_t n = raw.size();
-    std::size_t span = (to.seg + n - from.seg) % n;
-    if (span == 0 && to.t <= from.t)
-        span = n;
+    const std::size_t span = SegmentsBetween(n, from, to);
     // A few dozen looks along the piece are enough to find the narrowest.
     const std::size_t stride = std::max<std::size_t>(1, (span + 1) / 48);
     double best = std::numeric_limits<double>::infinity();
